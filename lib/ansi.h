@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+// Services of the ANSI code page (Windows-1252 assumed). The Windows build asks the system; the host
+// build, used for sanitizer and fuzzing runs, applies the Windows-1252 rules written out in Lower1252.
+
+/// Lower-cases every byte of text in place by the system's ANSI rules (CharLowerBuffA on Windows).
+void LowerCaseAnsi(std::string& text);
+
+/// True when a and b are equal ignoring case under the user's locale (CompareStringA on Windows).
+bool SameTextIgnoreCase(const std::string& a, const std::string& b);
+
+/// True when c is the lead byte of a double-byte character in the ANSI code page (never under 1252).
+bool IsLeadByte(unsigned char c);
+
+/// The Windows-1252 lower-case rule for one byte: A-Z, 0xC0-0xD6 and 0xD8-0xDE up by 0x20; 0x8A, 0x8C
+/// and 0x8E up by 0x10; 0x9F to 0xFF; every other byte unchanged.
+unsigned char Lower1252(unsigned char c);

@@ -1,0 +1,15 @@
+// Host build: the Windows-1252 rules without a system to ask.
+#include "ansi.h"
+
+void LowerCaseAnsi(std::string& text) {
+  for (char& c : text) c = static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
+}
+
+bool SameTextIgnoreCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower1252(static_cast<unsigned char>(a[i])) != Lower1252(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool IsLeadByte(unsigned char) { return false; }

@@ -1,0 +1,34 @@
+// The Windows build asks the system for lower-casing; the host build uses the written-out rule. Both
+// must agree, and the tests run with the ANSI code page the program assumes.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "ansi.h"
+#include "text.h"
+
+namespace {
+
+TEST(Ansi, CodePageIs1252) { EXPECT_EQ(GetACP(), 1252u); }
+
+TEST(Ansi, SystemLowerCaseAgreesWithTheWrittenRuleOnAllBytes) {
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    CharLowerBuffA(&c, 1);
+    EXPECT_EQ(static_cast<unsigned char>(c), Lower1252(static_cast<unsigned char>(b))) << "byte 0x" << std::hex << b;
+  }
+}
+
+TEST(Ansi, SameTextIgnoresCaseOnly) {
+  EXPECT_TRUE(SameTextIgnoreCase("Source", "SOURCE"));
+  EXPECT_TRUE(SameTextIgnoreCase("explorer", "Explorer"));
+  EXPECT_FALSE(SameTextIgnoreCase("Source ", "Source"));
+  EXPECT_FALSE(SameTextIgnoreCase("Destination", "Destinatio"));
+  EXPECT_TRUE(SameTextIgnoreCase("", ""));
+}
+
+TEST(Ansi, NoLeadBytesUnder1252) {
+  for (int b = 0; b < 256; ++b) EXPECT_FALSE(IsLeadByte(static_cast<unsigned char>(b)));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "text.h"
+
+#include "ansi.h"
+
+std::string ExtractField(std::string_view text, int n, char delimiter) {
+  if (n == 0 || text.empty()) return {};
+  // k delimiters make k + 1 fields; a negative n counts from the right, so it selects field k + 2 + n.
+  long long wanted = n;
+  if (n < 0) {
+    long long k = 0;
+    for (char c : text) k += c == delimiter;
+    wanted = k + 2 + n;
+    if (wanted < 1) return {};
+  }
+  size_t begin = 0;
+  for (long long field = 1;; ++field) {
+    size_t cut = text.find(delimiter, begin);
+    if (field == wanted) return std::string(text.substr(begin, cut == std::string_view::npos ? cut : cut - begin));
+    if (cut == std::string_view::npos) return {};
+    begin = cut + 1;
+  }
+}
+
+std::string ReplaceChar(char find, char replacement, std::string text) {
+  for (char& c : text)
+    if (c == find) c = replacement;
+  return text;
+}
+
+namespace {
+
+// What each byte becomes after lower-casing; 0 marks the colon, whose fate depends on its position.
+struct FileNameTable {
+  unsigned char to[256];
+  constexpr FileNameTable() : to() {
+    for (int c = 0; c < 256; ++c) to[c] = '_';
+    to[0x21] = 0x21;
+    for (int c = 0x2D; c <= 0x39; ++c) to[c] = static_cast<unsigned char>(c);
+    to[0x3A] = 0;
+    for (int c = 0x3B; c <= 0x40; ++c) to[c] = '-';
+    to[0x5C] = 0x5C;
+    to[0x5F] = 0x5F;
+    for (int c = 0x61; c <= 0x7A; ++c) to[c] = static_cast<unsigned char>(c);
+    for (int c = 0xE0; c <= 0xE6; ++c) to[c] = 'a';
+    for (int c = 0xE8; c <= 0xEB; ++c) to[c] = 'e';
+    for (int c = 0xEC; c <= 0xEF; ++c) to[c] = 'i';
+    for (int c = 0xF2; c <= 0xF8; ++c) to[c] = 'o';
+    for (int c = 0xF9; c <= 0xFC; ++c) to[c] = 'u';
+  }
+};
+constexpr FileNameTable kFileName;
+
+}  // namespace
+
+std::string MakeFileName(std::string text) {
+  LowerCaseAnsi(text);
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char to = kFileName.to[static_cast<unsigned char>(text[i])];
+    if (to == 0) to = i == 1 ? ':' : '-';  // only a drive colon, at position 2, stays
+    text[i] = static_cast<char>(to);
+  }
+  return text;
+}
+
+std::string_view Trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+  return text.substr(begin, end - begin);
+}
+
+namespace {
+
+// Index of the last backslash or colon that is not the trail byte of a double-byte character, or npos.
+size_t LastDelimiter(std::string_view path) {
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (c == '\\' || c == ':') last = i;
+    else if (IsLeadByte(c)) ++i;
+  }
+  return last;
+}
+
+}  // namespace
+
+std::string FolderPart(std::string_view path) {
+  size_t last = LastDelimiter(path);
+  return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
+}
+
+bool EndsWithBackslash(std::string_view path) {
+  if (path.empty() || path.back() != '\\') return false;
+  size_t last = LastDelimiter(path);
+  return last == path.size() - 1;
+}
+
+std::string AsFolderPath(std::string path) {
+  if (!EndsWithBackslash(path)) path += '\\';
+  return path;
+}

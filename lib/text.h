@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Text and path helpers. A text is a byte string in the ANSI code page (Windows-1252 assumed): every byte
+// value may occur and one byte is one character. None of these raise or show anything.
+
+/// Field n of text cut at every delimiter byte: 1 is the first field, -1 the last; 0, the empty text or a
+/// number past either end give the empty text. Nothing is trimmed.
+std::string ExtractField(std::string_view text, int n, char delimiter);
+
+/// text with every byte equal to find turned into replacement.
+std::string ReplaceChar(char find, char replacement, std::string text);
+
+/// A name from a copy script as a safe lower-case file name of the same length: lower-cased by the ANSI
+/// rules, then letters, digits and a few marks kept, accented vowels made plain, everything else "-" or "_".
+std::string MakeFileName(std::string text);
+
+/// Removes every byte from 0x00 to 0x20 at both ends.
+std::string_view Trim(std::string_view text);
+
+/// The path up to and including its last backslash or colon; empty when it holds neither. A backslash or
+/// colon that is the second byte of a double-byte character does not count.
+std::string FolderPart(std::string_view path);
+
+/// True when the last byte of path is a backslash that is not the second byte of a double-byte character.
+bool EndsWithBackslash(std::string_view path);
+
+/// path with a backslash appended unless it already ends in one; the empty text becomes "\".
+std::string AsFolderPath(std::string path);

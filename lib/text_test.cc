@@ -1,0 +1,94 @@
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ExtractField, SelectsFieldsFromEitherEnd) {
+  struct Case { const char* text; int n; char delimiter; const char* want; } cases[] = {
+      {"a  b", 1, ' ', "a"},  {"a  b", 2, ' ', ""},   {"a  b", 3, ' ', "b"},  {"a  b", 4, ' ', ""},
+      {" a", 1, ' ', ""},     {" a", 2, ' ', "a"},    {"a b c", -1, ' ', "c"}, {"a b c", -3, ' ', "a"},
+      {"a b c", -4, ' ', ""}, {"a b c", 3, ' ', "c"}, {"a b c", 4, ' ', ""},   {"a,b,", 3, ',', ""},
+      {"a,b,", -1, ',', ""},  {"a,b,", 4, ',', ""},   {"a,b,", -2, ',', "b"}, {"a,b,", -3, ',', "a"},
+      {"abc", 0, ' ', ""},    {"", 1, ' ', ""},       {"", -1, ' ', ""},       {"abc", 1, ' ', "abc"},
+      {"abc", -1, ' ', "abc"}, {"a\tb c", 1, ' ', "a\tb"}, {"x", INT32_MIN, ' ', ""}, {"x", INT32_MAX, ' ', ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "text «" << c.text << "» field " << c.n);
+    EXPECT_EQ(ExtractField(c.text, c.n, c.delimiter), c.want);
+  }
+}
+
+TEST(ExtractField, ComparesBytesExactly) {
+  std::string text("a\xA0" "b\0c", 5);
+  EXPECT_EQ(ExtractField(text, 2, '\0'), "c");
+  EXPECT_EQ(ExtractField(text, 1, '\xA0'), "a");
+  EXPECT_EQ(ExtractField(text, -1, '\xA0'), std::string("b\0c", 3));
+}
+
+TEST(ReplaceChar, SwapsEveryByteAndKeepsLength) {
+  EXPECT_EQ(ReplaceChar('/', '\\', "c:/web/img/logo.gif"), "c:\\web\\img\\logo.gif");
+  EXPECT_EQ(ReplaceChar('/', '\\', ""), "");
+  EXPECT_EQ(ReplaceChar('/', '\\', "no slash"), "no slash");
+  EXPECT_EQ(ReplaceChar('a', 'b', "Aa"), "Ab");  // no case folding
+  EXPECT_EQ(ReplaceChar('\xE9', 'e', "caf\xE9"), "cafe");
+}
+
+TEST(MakeFileName, LowersAndReplacesByTheTable) {
+  struct Case { std::string text, want; } cases[] = {
+      {"Index.HTML", "index.html"},
+      {"sub\\Index.HTML", "sub\\index.html"},
+      {"C:Readme.TXT", "c:readme.txt"},
+      {"x:y:z", "x:y-z"},
+      {":a", "-a"},
+      {"sub\\Caf\xE9 Menu.html", "sub\\cafe_menu.html"},
+      {"c:\\a b\\\xC4.htm", "c:\\a_b\\a.htm"},
+      {"\xF7\xD7\xDF\xFF", "o___"},
+      {"", ""},
+      {"!-./09;<=>?@[]^_`{|}~", "!-./09------_____\x5f___"},
+      {std::string("a\0b", 3), "a_b"},
+      {"\xC0\xC6\xC7\xC8\xCC\xD0\xD1\xD2\xD8\xD9\xDC\xDD\xDE", "aa_ei__oouu__"},
+      {"\x8A\x8C\x8E\x9F", "____"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "text «" << c.text << "»");
+    EXPECT_EQ(MakeFileName(c.text), c.want);
+  }
+}
+
+TEST(MakeFileName, MapsEveryByteToAnAllowedOne) {
+  const std::string allowed = "!-./0123456789:\\_abcdefghijklmnopqrstuvwxyz";
+  for (int b = 0; b < 256; ++b) {
+    std::string in = {'x', static_cast<char>(b)};  // position 2: a colon may stay
+    std::string out = MakeFileName(in);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(allowed.find(out[1]), std::string::npos) << "byte " << b;
+  }
+}
+
+TEST(Trim, RemovesControlBytesAndBlanksOnly) {
+  EXPECT_EQ(Trim(" \t\x01 a b \r\n"), "a b");
+  EXPECT_EQ(Trim(std::string("\0x\0", 3)), "x");
+  EXPECT_EQ(Trim("\xA0x\xA0"), "\xA0x\xA0");
+  EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(FolderPart, EndsAtTheLastBackslashOrColon) {
+  struct Case { const char* path; const char* want; } cases[] = {
+      {"c:\\web\\index.htm", "c:\\web\\"}, {"c:name", "c:"}, {"name", ""}, {"", ""},
+      {"a\\b:c", "a\\b:"}, {"\\", "\\"}, {"c:\\web\\", "c:\\web\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FolderPart(c.path), c.want);
+  }
+}
+
+TEST(AsFolderPath, AppendsOneBackslash) {
+  EXPECT_EQ(AsFolderPath(""), "\\");
+  EXPECT_EQ(AsFolderPath("d:\\x"), "d:\\x\\");
+  EXPECT_EQ(AsFolderPath("d:\\x\\"), "d:\\x\\");
+  EXPECT_EQ(AsFolderPath("c:"), "c:\\");
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "setup_values.h"
+
+/// A colour as the status line takes it: 0x00BBGGRR for an RGB colour, or 0x80000000 plus a system
+/// colour index (COLOR_BTNFACE and so on) for a system colour.
+using Colour = uint32_t;
+constexpr Colour kWhite = 0x00FFFFFF;
+constexpr Colour kRed = 0x000000FF;
+constexpr Colour kButtonFace = 0x8000000F;  // the system's button-face colour
+constexpr Colour kWindowText = 0x80000008;  // the system's window-text colour
+
+/// What a run needs from the program around it: the main window, or the console front end.
+class RunnerHost {
+ public:
+  virtual ~RunnerHost() = default;
+  /// The script path, read once at the start of a run.
+  virtual std::string ScriptPath() = 0;
+  /// The destination folder text used when the script names none, read at every folder resolution.
+  virtual std::string FallbackFolder() = 0;
+  /// Shows a status text on its background colour, at once.
+  virtual void ShowStatus(const std::string& text, Colour colour) = 0;
+  /// Called before each line is read: the window repaints what needs it, without taking input.
+  virtual void RepaintPoint() = 0;
+  /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
+  virtual void SetBusy(bool busy) = 0;
+};
+
+/// Runs copy scripts. The state is that of the last run: emptied at the start of each run, filled by it,
+/// and after a normal end SetupValues and DestFolder hold what the caller reads.
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(RunnerHost& host) : host_(host) {}
+
+  /// Runs the script named by the host from its first line to its end. A failure stops the run with an
+  /// Error carrying the user's message; the script, any search and any text file are closed, the busy state
+  /// goes off and the status line keeps its last text. Files made before the failure stay.
+  void RunScript();
+
+  /// Sets SourceFolder and DestFolder from the Setup values and the host's fallback folder text.
+  void ResolveFolders();
+
+  std::string ConfigFile;
+  int Section = 0;
+  NameValueList SetupValues;
+  std::vector<std::string> TextLines;
+  std::string TextFileName;
+  std::string SourceFolder;
+  std::string DestFolder;
+
+ private:
+  RunnerHost& host_;
+};

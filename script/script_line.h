@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// How one line of a copy script is read: its kind, and the fields of Setup, Copy and "[TextBegin]" lines.
+
+enum class LineKind {
+  CommentOrBlank,   // skipped in every section, text blocks included
+  RemHeader,        // "[REM]"
+  SetupHeader,      // "[Setup]"
+  CopyHeader,       // "[Copy]"
+  TextBeginHeader,  // "[TextBegin]" at the first character, the rest naming the file
+  TextEndHeader,    // "[TextEnd]"
+  Other,            // a Setup line, Copy line, text line or ignored line, by the current section
+};
+
+/// The script's sections; the numbers are those the runner's Section holds.
+enum Section : int { kSectionNone = 0, kSectionSetup = 1, kSectionCopy = 2, kSectionText = 3, kSectionRem = 4 };
+
+/// True when the first three characters of the trimmed line, trimmed again, are empty, begin with "#" or
+/// equal "//". So "//" followed by a blank or control byte is a comment, "//" followed by a letter is not.
+bool IsCommentOrBlank(std::string_view line);
+
+/// The kind of a raw line. Headers are compared byte for byte on the untrimmed line.
+LineKind ClassifyLine(std::string_view line);
+
+/// A Setup line cut at its first "=": nothing is trimmed; without "=" the name is empty.
+struct SetupLine {
+  std::string_view name;
+  std::string_view value;
+};
+SetupLine ParseSetupLine(std::string_view line);
+
+/// A Copy line's source and destination fields, slashes turned into backslashes, each trimmed; an empty
+/// destination means the source. Only the single blank separates fields and later fields are ignored.
+struct CopyLine {
+  std::string source;
+  std::string dest;
+  /// A source holding "*" is a pattern; so is one that names no existing file (the runner decides that).
+  bool HasStar() const { return source.find('*') != std::string::npos; }
+};
+CopyLine ParseCopyLine(std::string_view line);
+
+/// The file name of a "[TextBegin]" line: the text after the header, trimmed, slashes turned into
+/// backslashes, through MakeFileName.
+std::string TextBlockFileName(std::string_view line);

@@ -1,0 +1,98 @@
+#include "script_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptLine, ClassifiesByTheFirstKindThatFits) {
+  struct Case { std::string line; LineKind want; } cases[] = {
+      {"", LineKind::CommentOrBlank},
+      {"   \t", LineKind::CommentOrBlank},
+      {"# note", LineKind::CommentOrBlank},
+      {"   # indented", LineKind::CommentOrBlank},
+      {"#", LineKind::CommentOrBlank},
+      {"//", LineKind::CommentOrBlank},
+      {"// dropped", LineKind::CommentOrBlank},
+      {"//\tdropped", LineKind::CommentOrBlank},
+      {std::string("//\x01x"), LineKind::CommentOrBlank},
+      {"  // dropped", LineKind::CommentOrBlank},
+      {"//kept", LineKind::Other},
+      {"/ /", LineKind::Other},
+      {"a # not a comment", LineKind::Other},
+      {"[REM]", LineKind::RemHeader},
+      {"[Setup]", LineKind::SetupHeader},
+      {"[Copy]", LineKind::CopyHeader},
+      {"[TextBegin]", LineKind::TextBeginHeader},
+      {"[TextBegin]page.htm", LineKind::TextBeginHeader},
+      {"[TextBegin] Read Me.TXT", LineKind::TextBeginHeader},
+      {"[TextEnd]", LineKind::TextEndHeader},
+      {"[copy]", LineKind::Other},
+      {"[Copy] ", LineKind::Other},
+      {" [Copy]", LineKind::Other},
+      {"[TextEnd] ", LineKind::Other},
+      {" [TextBegin]x", LineKind::Other},
+      {"[Setup]\t", LineKind::Other},
+      {"\xEF\xBB\xBF[Setup]", LineKind::Other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "line «" << c.line << "»");
+    EXPECT_EQ(ClassifyLine(c.line), c.want);
+  }
+}
+
+TEST(ScriptLine, SetupLineCutsAtTheFirstEquals) {
+  struct Case { const char* line; const char* name; const char* value; } cases[] = {
+      {"Source=d:/work/site", "Source", "d:/work/site"},
+      {"Source = d:\\x", "Source ", " d:\\x"},
+      {"Destination=", "Destination", ""},
+      {"a=b=c", "a", "b=c"},
+      {"no equals", "", "no equals"},
+      {"=x", "", "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetupLine s = ParseSetupLine(c.line);
+    EXPECT_EQ(s.name, c.name);
+    EXPECT_EQ(s.value, c.value);
+  }
+}
+
+TEST(ScriptLine, CopyLineFields) {
+  struct Case { const char* line; const char* source; const char* dest; } cases[] = {
+      {"index.htm", "index.htm", "index.htm"},
+      {"about.htm info/about.htm", "about.htm", "info\\about.htm"},
+      {"img/*.gif", "img\\*.gif", "img\\*.gif"},
+      {"img/*.gif pics/", "img\\*.gif", "pics\\"},
+      {"a.htm  b.htm", "a.htm", "a.htm"},
+      {"a.htm b.htm c.htm", "a.htm", "b.htm"},
+      {" a.htm", "", "a.htm"},
+      {"a.htm # old", "a.htm", "#"},
+      {"a\tb.htm", "a\tb.htm", "a\tb.htm"},
+      {"a.htm\t b", "a.htm", "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    CopyLine f = ParseCopyLine(c.line);
+    EXPECT_EQ(f.source, c.source);
+    EXPECT_EQ(f.dest, c.dest);
+  }
+  EXPECT_TRUE(ParseCopyLine("img/*.gif").HasStar());
+  EXPECT_FALSE(ParseCopyLine("img/?.gif").HasStar());
+}
+
+TEST(ScriptLine, TextBlockFileName) {
+  struct Case { const char* line; const char* want; } cases[] = {
+      {"[TextBegin] Notes/Read Me.TXT", "notes\\read_me.txt"},
+      {"[TextBegin]page.htm", "page.htm"},
+      {"[TextBegin] Read Me.TXT", "read_me.txt"},
+      {"[TextBegin]", ""},
+      {"[TextBegin]   \t", ""},
+      {"[TextBegin] C:/x:y", "c:\\x-y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(TextBlockFileName(c.line), c.want);
+  }
+}
+
+}  // namespace

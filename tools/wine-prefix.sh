@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Creates the build's private Wine prefix when missing and starts its server and background services
+# once, with no pipes attached, so that later runs whose output is captured do not wait for them.
+# Usage: tools/wine-prefix.sh start|stop
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
+export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDLLOVERRIDES=mscoree,mshtml=
+case "${1:-start}" in
+  start)
+    mkdir -p "$WINEPREFIX"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      wineboot -i </dev/null >/dev/null 2>&1 || true
+      wineserver -w
+    fi
+    wineserver -p
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    ;;
+  stop)
+    wineserver -k 2>/dev/null || true
+    ;;
+esac
