@@ -4,24 +4,26 @@
 # alternating and repeated, and prints one table of medians, ratios and peak memory, also written to
 # docs/benchmark.md.
 #
-# Usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-write]
+# Usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
 #   --rounds R  counted rounds after the warm-up round (default 5)
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
+#   --no-window leave out the window runs (no virtual screen needed)
 #   --no-write  print the table only, leave docs/benchmark.md alone
 # Environment: LUMARIX_DISPLAY, the X display for the window runs (default :77).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-quick=0 rounds=5 dir= write=1
+quick=0 rounds=5 dir= write=1 window=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
     --rounds) rounds=$2; shift ;;
     --dir) dir=$2; shift ;;
+    --no-window) window=0 ;;
     --no-write) write=0 ;;
-    *) echo "usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-write]" >&2; exit 2 ;;
+    *) echo "usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -42,7 +44,9 @@ fi
 if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-posix.cmake" >/dev/null
 fi
-cmake --build build --target lumarixc lumarix measure baseline >/dev/null
+targets=(lumarixc measure baseline)
+[ $window -eq 1 ] && targets+=(lumarix)
+cmake --build build --target "${targets[@]}" >/dev/null
 native=build/bench-native
 mkdir -p "$native"
 [ "$native/gen" -nt bench/gen.cc ] || g++ -std=c++20 -O2 -Wall -Wextra bench/gen.cc -o "$native/gen"
@@ -53,7 +57,7 @@ export WINEPREFIX=$root/build/bench-wineprefix WINEDEBUG=-all LANG=C.UTF-8 LC_AL
 export WINEDLLOVERRIDES=mscoree,mshtml=
 display=${LUMARIX_DISPLAY:-:77}
 trap 'bash tools/wine-prefix.sh stop; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
-if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
+if [ $window -eq 1 ] && ! xdpyinfo -display "$display" >/dev/null 2>&1; then
   Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
@@ -140,7 +144,7 @@ check_output() {
   local want got
   if [ "$job" = cp ] || [ "$job" = xcopy ]; then want=$(awk -v s="$script" '$1 == s {print $4, $5}' "$tree/expect")
   else want=$(awk -v s="$script" '$1 == s {print $2, $3}' "$tree/expect"); fi
-  got=$(find "$out" -type f -printf '%s\n' 2>/dev/null | awk '{n++; b += $1} END {print n + 0, b + 0}')
+  got=$({ find "$out" -type f -printf '%s\n' 2>/dev/null || true; } | awk '{n++; b += $1} END {print n + 0, b + 0}')
   if [ "$want" != "$got" ]; then
     echo "bench: $group/$job left $got (files bytes) in out/, expected $want" >&2
     exit 1
@@ -160,11 +164,19 @@ run_group() {
   echo
 }
 
-started=$(date +%s)
-run_group site console baseline xcopy window cp
+started=$(date +%s) load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+if [ $window -eq 1 ]; then
+  run_group site console baseline xcopy window cp
+else
+  run_group site console baseline xcopy cp
+fi
 for n in 0 "${growth[@]}"; do run_group "files-$n" console baseline xcopy cp; done
 run_group reading console:comments raw:comments console:long raw:long
-run_group repaint console:ignored window:ignored raw:ignored console:empty window:empty raw:empty
+if [ $window -eq 1 ]; then
+  run_group repaint console:ignored window:ignored raw:ignored console:empty window:empty raw:empty
+else
+  run_group repaint console:ignored raw:ignored console:empty raw:empty
+fi
 rm -rf "$out"
 elapsed=$(($(date +%s) - started))
 
@@ -173,10 +185,14 @@ machine="$(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpui
 machine+=" $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version)"
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 table=$(awk -v rounds="$rounds" -v site_n="$site_n" -v growth="${growth[*]}" -v sizes="${sizes[*]}" \
-  -v machine="$machine" -v load="$load" -v elapsed="$elapsed" -f bench/report.awk "$results")
+  -v machine="$machine" -v load_start="$load_start" -v load="$load" -v elapsed="$elapsed" -f bench/report.awk "$results")
 echo "$table"
+# The table goes between the two markers of docs/benchmark.md; the notes around it stay as written.
 if [ $write -eq 1 ]; then
-  { echo "# Benchmark"; echo; echo "Written by \`tools/bench.sh\`; the command and what each contender does: see README."
-    echo; echo "$table"; } >docs/benchmark.md
-  echo "bench: written to docs/benchmark.md"
+  doc=docs/benchmark.md
+  mkdir -p docs
+  [ -f "$doc" ] || printf '# Benchmark\n\n<!-- bench:begin -->\n<!-- bench:end -->\n' >"$doc"
+  { sed '/<!-- bench:begin -->/q' "$doc"; echo "$table"; sed -n '/<!-- bench:end -->/,$p' "$doc"; } >"$doc.new"
+  mv "$doc.new" "$doc"
+  echo "bench: table written to $doc"
 fi
