@@ -13,7 +13,7 @@ case "${1:-start}" in
       wineboot -i </dev/null >/dev/null 2>&1 || true
       wineserver -w
     fi
-    wineserver -p
+    wineserver -p 2>/dev/null || true  # already running is fine
     wine cmd /c exit </dev/null >/dev/null 2>&1
     ;;
   stop)
