@@ -2,6 +2,7 @@
 // lines on standard output, the error line on standard error, exit codes 0, 1 and 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "scoped_temp_dir.h"
@@ -178,6 +179,56 @@ TEST(Lumarixc, WrongNumberOfArgumentsGivesUsage) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "usage: lumarixc SCRIPT [FOLDER]\r\n");
   }
+}
+
+// Copies a folder's files and subfolders (both paths ending in a backslash).
+void CopyTree(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((from + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CopyTree(from + name + "\\", to + name + "\\");
+    else CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(text.substr(at, end - at));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The example the README runs, on a copy of the examples folder, with its draft page hidden as the
+// example's run script does.
+TEST(Lumarixc, BundledExample) {
+  ScopedTempDir dir;
+  CopyTree(LUMARIX_EXAMPLES_DIR "\\", dir / "examples\\");
+  ASSERT_TRUE(SetFileAttributesA((dir / "examples\\site\\draft.htm").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  Result r = RunConsole({"site.lumarix"}, dir / "examples");
+  EXPECT_EQ(r.exit_code, 0u);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(0, 7), "Start\r\n");
+  EXPECT_EQ(SortedLines(r.out),
+            (std::vector<std::string>{"Start", "about.htm", "banner.gif", "banner.gif", "contact.htm", "css\\style.css",
+                                      "index.htm", "index.htm", "info\\about.htm", "logo.gif", "logo.gif", "read_me.txt",
+                                      "robots.txt"}));
+  std::string out = dir / "build\\example-site\\";
+  for (const char* file : {"about.htm", "contact.htm", "css\\style.css", "img\\banner.gif", "img\\logo.gif",
+                           "index.htm", "info\\about.htm", "pics\\banner.gif", "pics\\logo.gif", "read_me.txt",
+                           "robots.txt"}) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(FileExists(out + file));
+  }
+  EXPECT_FALSE(FileExists(out + "draft.htm"));  // hidden: the pattern passed it over
+  EXPECT_EQ(ReadFileBytes(dir / "build\\example-site\\read_me.txt"),
+            "This site was assembled by Lumarix from examples/site.\r\n"
+            "  Text lines are written as they stand, leading blanks included.\r\n");
 }
 
 }  // namespace

@@ -77,8 +77,7 @@ void ScriptRunner::RunScript() {
     ScriptFile file(ConfigFile);
     LineReader reader(file);
     std::string_view line;
-    for (;;) {
-      if (reader.AtEnd()) break;
+    while (!reader.AtEnd()) {
       host_.RepaintPoint();
       reader.Next(line);
       RunLine(line);
