@@ -75,7 +75,8 @@ void ScriptRunner::RunScript() {
   ConfigFile = host_.ScriptPath();
   {
     ScriptFile file(ConfigFile);
-    LineReader reader(file);
+    // A long line that can do nothing (a comment, or an ignored line) is passed over, not gathered.
+    LineReader reader(file, 64 * 1024, [this](std::string_view head) { return LongLineMatters(head, Section); });
     std::string_view line;
     while (!reader.AtEnd()) {
       host_.RepaintPoint();
