@@ -8,10 +8,12 @@ $3 > 0 {
   count[key]++
   secs[key, count[key]] = $4
   kib[key, count[key]] = $5
+  at[$1, $2, $3] = $4
+  if ($3 > last_round) last_round = $3
 }
 
 function median(values, key, n,    i, j, x, a) {
-  for (i = 1; i <= n; i++) a[i] = values[key, i] + 0
+  for (i = 1; i <= n; i++) a[i] = (key == "" ? values[i] : values[key, i]) + 0
   for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { x = a[j]; a[j] = a[j - 1]; a[j - 1] = x }
   return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
@@ -22,7 +24,25 @@ function mib(group, job) { return median(kib, group SUBSEP job, count[group SUBS
 function f(format, value, ok) { return ok ? sprintf(format, value) : "–" }
 function ts(group, job) { return f("%.3f", t(group, job), has(group, job)) }
 function ms(group, job) { return f("%.1f", mib(group, job), has(group, job)) }
-function ratio(g1, j1, g2, j2) { return f("%.2f", t(g1, j1) / t(g2, j2), has(g1, j1) && has(g2, j2)) }
+# Ratios within a group are the median of each round's ratio: the two runs of a round ran moments apart,
+# so a slow spell of the machine weighs on both. Across groups, the ratio of the medians.
+function pr(g, j1, j2,    r, n, v) {
+  if (!has(g, j1) || !has(g, j2)) return 0
+  for (r = 1; r <= last_round; r++)
+    if ((g, j1, r) in at && (g, j2, r) in at) v[++n] = at[g, j1, r] / at[g, j2, r]
+  return median(v, "", n)
+}
+# The same for (j1 less j1e) over (j2 less j2e): a run with its start-up taken off.
+function pr_net(g, j1, j1e, j2, j2e,    r, n, v) {
+  for (r = 1; r <= last_round; r++)
+    if ((g, j1, r) in at && (g, j1e, r) in at && (g, j2, r) in at && (g, j2e, r) in at)
+      v[++n] = (at[g, j1, r] - at[g, j1e, r]) / (at[g, j2, r] - at[g, j2e, r])
+  return median(v, "", n)
+}
+function ratio(g1, j1, g2, j2) {
+  if (g1 == g2) return f("%.2f", pr(g1, j1, j2), has(g1, j1) && has(g2, j2))
+  return f("%.2f", t(g1, j1) / t(g2, j2), has(g1, j1) && has(g2, j2))
+}
 # Small files that Lumarix's patterns and the floor take: all but the hidden (index % 25 == 7) and system
 # (== 19) ones. xcopy and cp copy those too, so their time is spread over all n files.
 function taken(n,    r) { r = n % 25; return int(n / 25) * 23 + r - (r > 7) - (r > 19) }
@@ -38,7 +58,7 @@ function row_site(label, job) {
 END {
   split(growth, ns, " ")
   printf "Machine: %s. Load average at the start: %s, at the end: %s. %d counted rounds after one warm-up round, alternating; " \
-         "medians. Whole run: %d s. Sizes: %s.\n\n", machine, load_start, load, rounds, elapsed, sizes
+         "times are medians; a ratio within a table is the median of the rounds' ratios. Whole run: %d s. Sizes: %s.\n\n", machine, load_start, load, rounds, elapsed, sizes
 
   printf "### Copying the site: %d small files of 4 KiB over 20 folders, 10 big files, a text block\n\n", site_n
   print "| contender | median s | × baseline | peak MiB |"
@@ -108,20 +128,19 @@ END {
   print ""
   print "| target | measured | |"
   print "|---|---|---|"
-  x = t("site", "console") / t("site", "baseline")
+  x = pr("site", "console", "baseline")
   printf "| console / baseline ≤ 1.05 (site, N = %d) | %.3f | %s |\n", site_n, x, verdict(1, x <= 1.05)
-  x = window ? t("site", "window") / t("site", "baseline") : 0
+  x = window ? pr("site", "window", "baseline") : 0
   printf "| window / baseline ≤ 1.20 (site, N = %d) | %s | %s |\n", site_n, f("%.3f", x, window), verdict(window, x <= 1.20)
   printf "| console faster than `xcopy` (site) | %.3f s against %.3f s | %s |\n", t("site", "console"), t("site", "xcopy"),
          verdict(1, t("site", "console") < t("site", "xcopy"))
-  x = t("reading", "console:comments") / t("reading", "raw:comments")
+  x = pr("reading", "console:comments", "raw:comments")
   printf "| comment-line script ≤ 3 × raw read | %.2f × | %s |\n", x, verdict(1, x <= 3)
-  x = t("reading", "console:long") / t("reading", "raw:long")
+  x = pr("reading", "console:long", "raw:long")
   printf "| one-line script ≤ 2 × raw read | %.2f × | %s |\n", x, verdict(1, x <= 2)
-  x = window ? t("repaint", "window:ignored") / t("repaint", "console:ignored") : 0
+  x = window ? pr("repaint", "window:ignored", "console:ignored") : 0
   printf "| ignored lines: window ≤ 1.5 × console (whole runs) | %s | %s |\n", f("%.2f ×", x, window), verdict(window, x <= 1.5)
-  x = window ? (t("repaint", "window:ignored") - t("repaint", "window:empty")) / \
-               (t("repaint", "console:ignored") - t("repaint", "console:empty")) : 0
+  x = window ? pr_net("repaint", "window:ignored", "window:empty", "console:ignored", "console:empty") : 0
   printf "| the same, start-up taken off (each run less its empty-script run) | %s | %s |\n", f("%.2f ×", x, window),
          verdict(window, x <= 1.5)
   printf "| one-line script: peak ≤ about 3 × its line (%d MiB) | %.1f MiB = %.2f × | %s |\n", long_mib, mem_long,
