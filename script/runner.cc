@@ -55,7 +55,14 @@ bool IsExistingFile(const std::string& path) {
 
 // Copies source onto target, replacing a target that exists unless it is read-only. A copy that fails is
 // passed over: the caller looks at no result.
+//
+// The new target is the common case, so the copy is tried first as one that may not replace anything; only
+// a target that turns out to exist is looked at. Asking first would cost every new file a look-up of a
+// missing name, which under Wine reads through the whole destination folder.
 void CopyOver(const std::string& source, const std::string& target) {
+  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return;
   if (!IsReadOnly(target)) CopyFileA(source.c_str(), target.c_str(), FALSE);
 }
 
