@@ -7,13 +7,18 @@
 //                              P  source-folder pattern target-folder
 //                                 FindFirstFileA/FindNextFileA on source-folder + pattern; every entry that
 //                                 is no folder and not hidden, system or a volume label is copied with
-//                                 CopyFileA(source-folder + name, target-folder + name, FALSE)
-//                              C  source target                CopyFileA(source, target, FALSE)
+//                                 CopyFileA(source-folder + name, target-folder + name, TRUE)
+//                              C  source target                CopyFileA(source, target, TRUE)
 //                              W  source target                the bytes of source written as target with
 //                                                              CreateFileA(CREATE_ALWAYS) and one WriteFile
 //                                                              (the floor of writing a text block)
 //   baseline.exe read FILE   reads FILE through ReadFile in 64 KiB blocks and prints how many CR bytes it
 //                            holds: the floor of reading a script.
+//
+// Copies pass bFailIfExists = TRUE, as the program does for a target that does not exist yet (each
+// benchmark run starts from an empty destination). Under Wine that is the cheaper call: with FALSE,
+// CopyFileA first tries to open the target to rule out copying a file onto itself, one more look-up of a
+// missing name, which Wine answers by reading the whole destination folder.
 #include <windows.h>
 
 #include <cstdio>
@@ -55,7 +60,7 @@ void CopyMatches(const std::string& source, const std::string& pattern, const st
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (entry.dwFileAttributes & kSkipped) continue;
-    CopyFileA((source + entry.cFileName).c_str(), (target + entry.cFileName).c_str(), FALSE);
+    CopyFileA((source + entry.cFileName).c_str(), (target + entry.cFileName).c_str(), TRUE);
   } while (FindNextFileA(search, &entry));
   FindClose(search);
 }
@@ -92,7 +97,7 @@ int RunPlan(const std::string& plan_path) {
     } else if (f[0] == "P" && f.size() == 4) {
       CopyMatches(f[1], f[2], f[3]);
     } else if (f[0] == "C" && f.size() == 3) {
-      CopyFileA(f[1].c_str(), f[2].c_str(), FALSE);
+      CopyFileA(f[1].c_str(), f[2].c_str(), TRUE);
     } else if (f[0] == "W" && f.size() == 3) {
       if (!ReadWhole(f[1], text) || !WriteWhole(f[2], text)) {
         std::fprintf(stderr, "baseline: cannot write %s\n", f[2].c_str());
