@@ -13,7 +13,9 @@ case "${1:-start}" in
       wineboot -i </dev/null >/dev/null 2>&1 || true
       wineserver -w
     fi
-    wineserver -p
+    # Fails when the prefix's server already runs, which is fine. No output attached: the server outlives
+    # this script and would hold a caller's pipe open.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit </dev/null >/dev/null 2>&1
     ;;
   stop)

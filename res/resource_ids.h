@@ -1,0 +1,6 @@
+#ifndef LUMARIX_RESOURCE_IDS_H
+#define LUMARIX_RESOURCE_IDS_H
+// Resource numbers shared by the .rc files and the code that loads them.
+// The program icon: the lowest icon number, so the shell shows it for the program file too.
+#define IDI_LUMARIX 1
+#endif
