@@ -53,6 +53,12 @@ bool IsExistingFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// Copies source onto target, replacing a target that exists unless it is read-only. A copy that fails is
+// passed over: the caller looks at no result.
+void CopyOver(const std::string& source, const std::string& target) {
+  if (!IsReadOnly(target)) CopyFileA(source.c_str(), target.c_str(), FALSE);
+}
+
 // Turns every "/" into "\" in place.
 void SlashesToBackslashes(std::string& text) {
   for (char& c : text)
@@ -132,7 +138,7 @@ void ScriptRunner::RunCopyLine(std::string_view line) {
     host_.ShowStatus(fields.dest, kWhite);
     std::string target = DestFolder + fields.dest;
     MakeFolderPath(FolderPart(target));
-    CopyFileA(source.c_str(), target.c_str(), FALSE);
+    CopyOver(source, target);
     return;
   }
   CopyPattern(source, fields.source, fields.dest);
@@ -160,7 +166,7 @@ void ScriptRunner::CopyPattern(const std::string& pattern, const std::string& so
     source += name;
     target.resize(target_base);
     target += name;
-    CopyFileA(source.c_str(), target.c_str(), FALSE);
+    CopyOver(source, target);
   }
 }
 
