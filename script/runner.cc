@@ -120,7 +120,7 @@ void ScriptRunner::RunLine(std::string_view line) {
       return;
     }
     case kSectionCopy: RunCopyLine(line); return;
-    case kSectionText: TextLines.emplace_back(line); return;
+    case kSectionText: TextLines.push_back(line); return;
     default: return;  // lines outside a section and in "[REM]" are ignored
   }
 }
@@ -184,7 +184,7 @@ void ScriptRunner::EndTextBlock() {
     host_.ShowStatus(TextFileName, kWhite);
     std::string path = DestFolder + TextFileName;
     MakeFolderPath(FolderPart(path));
-    WriteTextFile(path, TextLines);
+    WriteTextFile(path, TextLines.Bytes());
   }
   TextLines.clear();
   Section = kSectionNone;
