@@ -6,7 +6,7 @@
 #
 # Usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
-#   --rounds R  counted rounds after the warm-up round (default 5)
+#   --rounds R  counted rounds after the warm-up round (default 5; the script-reading groups take 3 R)
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
 #   --no-window leave out the window runs (no virtual screen needed)
 #   --no-write  print the table only, leave docs/benchmark.md alone
@@ -64,6 +64,11 @@ if [ $window -eq 1 ] && ! xdpyinfo -display "$display" >/dev/null 2>&1; then
 fi
 export DISPLAY=$display
 bash tools/wine-prefix.sh start
+# Windows open in a Wine desktop of their own. On a bare X server no window manager answers when a window is
+# hidden, and Wine's X11 driver then waits two seconds for it at every window's end; a desktop answers at once,
+# as on a real one.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
 
 win() { echo "Z:${1//\//\\}"; }  # a Linux path as Wine names it
 bin=$(win "$root/build/bin")
@@ -151,13 +156,13 @@ check_output() {
   fi
 }
 
-# Runs a group: one warm-up round, then the counted rounds, each in an order rotated by one job.
+# Runs a group: one warm-up round, then $1 counted rounds, each in an order rotated by one job.
 run_group() {
-  local group=$1
-  shift
+  local group_rounds=$1 group=$2
+  shift 2
   local jobs=("$@") count=$# r i
   printf 'bench: %-12s' "$group"
-  for ((r = 0; r <= rounds; r++)); do
+  for ((r = 0; r <= group_rounds; r++)); do
     for ((i = 0; i < count; i++)); do run_job "$group" "${jobs[$(((i + r) % count))]}" "$r"; done
     printf '.'
   done
@@ -165,17 +170,20 @@ run_group() {
 }
 
 started=$(date +%s) load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+# The short runs of the script groups take three times as many rounds: their differences are tens of
+# milliseconds, about what a process start varies by on a busy machine.
+short_rounds=$((rounds * 3))
 if [ $window -eq 1 ]; then
-  run_group site console baseline xcopy window cp
+  run_group "$rounds" site console baseline xcopy window cp
 else
-  run_group site console baseline xcopy cp
+  run_group "$rounds" site console baseline xcopy cp
 fi
-for n in 0 "${growth[@]}"; do run_group "files-$n" console baseline xcopy cp; done
-run_group reading console:comments raw:comments console:long raw:long
+for n in 0 "${growth[@]}"; do run_group "$rounds" "files-$n" console baseline xcopy cp; done
+run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
 if [ $window -eq 1 ]; then
-  run_group repaint console:ignored window:ignored raw:ignored console:empty window:empty raw:empty
+  run_group "$short_rounds" repaint console:ignored window:ignored raw:ignored console:empty window:empty raw:empty
 else
-  run_group repaint console:ignored raw:ignored console:empty raw:empty
+  run_group "$short_rounds" repaint console:ignored raw:ignored console:empty raw:empty
 fi
 rm -rf "$out"
 elapsed=$(($(date +%s) - started))
