@@ -45,14 +45,6 @@ class FileSearch {
   bool done_ = false;
 };
 
-// True when path names an existing file, taken literally: a name with a wildcard names no file, and a
-// folder, or a path ending in a backslash, is not a file.
-bool IsExistingFile(const std::string& path) {
-  if (path.find_first_of("*?") != std::string::npos || EndsWithBackslash(path)) return false;
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // Copies source onto target, replacing a target that exists unless it is read-only. A copy that fails is
 // passed over: the caller looks at no result.
 //
@@ -141,7 +133,7 @@ void ScriptRunner::RunCopyLine(std::string_view line) {
   ResolveFolders();
   CopyLine fields = ParseCopyLine(line);
   std::string source = SourceFolder + fields.source;
-  if (!fields.HasStar() && IsExistingFile(source)) {
+  if (!fields.HasStar() && NamesExistingFile(source)) {
     // A single file: the destination field names the target file itself.
     host_.ShowStatus(fields.dest, kWhite);
     std::string target = DestFolder + fields.dest;
