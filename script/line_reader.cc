@@ -35,27 +35,36 @@ const char* FindLineStop(const char* p, const char* end) {
 }  // namespace
 
 LineReader::LineReader(ByteSource& source, size_t buffer_size, WantWholeLine want_whole)
-    : source_(source), buffer_(buffer_size ? buffer_size : 1), want_whole_(std::move(want_whole)) {}
+    : source_(source),
+      buffer_(new char[buffer_size ? buffer_size : 1]),
+      size_(buffer_size ? buffer_size : 1),
+      want_whole_(std::move(want_whole)) {}
 
 bool LineReader::Fill() {
   if (ended_) return false;
   pos_ = 0;
-  end_ = source_.Read(buffer_.data(), buffer_.size());
+  end_ = source_.Read(buffer_.get(), size_);
   if (end_ == 0) ended_ = true;
   return end_ != 0;
 }
 
 // Keeps the unfinished line [pos_, end_) and reads more after it: the line moves to the front of the
-// buffer, and the buffer doubles when the line fills it. Returns how many bytes came; 0 at the end.
+// buffer, or of a buffer twice the size when the line fills this one. Returns how many bytes came; 0 at the
+// end.
 size_t LineReader::ReadMore() {
   if (ended_) return 0;
-  if (pos_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-    end_ -= pos_;
-    pos_ = 0;
+  const size_t kept = end_ - pos_;
+  if (pos_ == 0 && end_ == size_) {
+    std::unique_ptr<char[]> grown(new char[size_ * 2]);
+    std::memcpy(grown.get(), buffer_.get(), kept);
+    buffer_ = std::move(grown);
+    size_ *= 2;
+  } else if (pos_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  size_t got = source_.Read(buffer_.data() + end_, buffer_.size() - end_);
+  pos_ = 0;
+  end_ = kept;
+  size_t got = source_.Read(buffer_.get() + end_, size_ - end_);
   if (got == 0) ended_ = true;
   end_ += got;
   return got;
@@ -70,7 +79,7 @@ bool LineReader::Next(std::string_view& line) {
   size_t scanned = pos_;  // the bytes of the line before this offset hold no CR and no Ctrl+Z
   bool asked = false;     // whether the caller has been asked if it wants this long line whole
   for (;;) {
-    const char* data = buffer_.data();
+    const char* data = buffer_.get();
     const char* stop = FindLineStop(data + scanned, data + end_);
     if (stop != data + end_) {
       const size_t at = static_cast<size_t>(stop - data);
@@ -89,13 +98,13 @@ bool LineReader::Next(std::string_view& line) {
       }
       return true;
     }
-    if (!asked && pos_ == 0 && end_ == buffer_.size() && want_whole_) {
+    if (!asked && pos_ == 0 && end_ == size_ && want_whole_) {
       asked = true;
       if (!want_whole_(std::string_view(data, end_))) return SkipRestOfLine(line);
     }
     scanned = end_ - pos_;  // offset within the line, which ReadMore moves to the front
     if (ReadMore() == 0) {
-      line = std::string_view(buffer_.data() + pos_, end_ - pos_);
+      line = std::string_view(buffer_.get() + pos_, end_ - pos_);
       pos_ = end_;
       return !line.empty();
     }
@@ -105,11 +114,11 @@ bool LineReader::Next(std::string_view& line) {
 // The buffer holds the first bytes of a line that the caller does not need whole: keep those bytes as the
 // line and read on, keeping nothing, to the line's end.
 bool LineReader::SkipRestOfLine(std::string_view& line) {
-  head_.assign(buffer_.data(), end_);
+  head_.assign(buffer_.get(), end_);
   line = head_;
   for (;;) {
     if (!Fill()) return true;
-    const char* data = buffer_.data();
+    const char* data = buffer_.get();
     const char* stop = FindLineStop(data, data + end_);
     if (stop == data + end_) continue;
     if (*stop == kCtrlZ) {

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 /// Where a script's bytes come from. Read fills up to size bytes and returns how many it gave, 0 at the
 /// end of the input; it raises an Error when the read fails.
@@ -45,7 +45,8 @@ class LineReader {
   bool SkipRestOfLine(std::string_view& line);
 
   ByteSource& source_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not zero-filled: a grown buffer touches only the memory read into
+  size_t size_;                     // the buffer's size
   WantWholeLine want_whole_;
   size_t pos_ = 0;           // start of the next line in the buffer
   size_t end_ = 0;           // end of the bytes read into the buffer

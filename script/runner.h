@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ class RunnerHost {
 class TextLineList {
  public:
   void push_back(std::string_view line) {
+    // Room for the line and its CR LF at once, so that a long line is not copied again for the CR LF.
+    const size_t needed = bytes_.size() + line.size() + 2;
+    if (needed > bytes_.capacity()) bytes_.reserve(std::max(needed, 2 * bytes_.capacity()));
     bytes_.append(line).append("\r\n");
     ++count_;
   }
