@@ -10,10 +10,20 @@
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
 #   --no-window leave out the window runs (no virtual screen needed)
 #   --no-write  print the table only, leave docs/benchmark.md alone
-# Environment: LUMARIX_DISPLAY, the X display for the window runs (default :77).
+# Environment: LUMARIX_DISPLAY, the X display for the window runs (default :77); LUMARIX_BENCH_CPU, the
+# CPU that everything runs on (default the last one).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
+
+# Everything runs on one CPU: the Wine server, the contenders, the virtual screen. On a virtual machine a
+# wake-up of a process on another, idle CPU can cost 20 µs, and Wine makes one for every call it hands to
+# its server; on one CPU a round trip costs 2 µs, as on a physical machine. Unpinned, the same copy took
+# 0.2 s or 1.3 s depending on whether the rest of the machine happened to be busy.
+if [ -z "${LUMARIX_BENCH_CPU_PINNED:-}" ] && command -v taskset >/dev/null; then
+  cpu=${LUMARIX_BENCH_CPU:-$(($(nproc --all) - 1))}
+  exec env LUMARIX_BENCH_CPU_PINNED="$cpu" taskset -c "$cpu" bash "$0" "$@"
+fi
 
 quick=0 rounds=5 dir= write=1 window=1
 while [ $# -gt 0 ]; do
@@ -63,6 +73,7 @@ if [ $window -eq 1 ] && ! xdpyinfo -display "$display" >/dev/null 2>&1; then
   for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 export DISPLAY=$display
+bash tools/wine-prefix.sh stop  # the benchmark's own prefix: its server must start on the pinned CPU
 bash tools/wine-prefix.sh start
 # Windows open in a Wine desktop of their own. On a bare X server no window manager answers when a window is
 # hidden, and Wine's X11 driver then waits two seconds for it at every window's end; a desktop answers at once,
@@ -189,8 +200,9 @@ rm -rf "$out"
 elapsed=$(($(date +%s) - started))
 
 # --- The table ----------------------------------------------------------------------------------------------
-machine="$(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(free -g | awk '/Mem:/ {print $2}') GiB,"
-machine+=" $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version)"
+machine="$(nproc --all) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(free -g | awk '/Mem:/ {print $2}') GiB,"
+machine+=" $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version);"
+machine+=" all runs on CPU ${LUMARIX_BENCH_CPU_PINNED:-any}"
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 table=$(awk -v rounds="$rounds" -v site_n="$site_n" -v growth="${growth[*]}" -v sizes="${sizes[*]}" \
   -v machine="$machine" -v load_start="$load_start" -v load="$load" -v elapsed="$elapsed" -f bench/report.awk "$results")
