@@ -118,11 +118,19 @@ void ScriptRunner::RunLine(std::string_view line) {
 }
 
 void ScriptRunner::ResolveFolders() {
-  SourceFolder = SetupValues.Value("Source");
-  SlashesToBackslashes(SourceFolder);
-  SourceFolder = AsFolderPath(std::move(SourceFolder));
+  // The Setup values change only on Setup lines, while every Copy line resolves the folders: the two
+  // look-ups, each comparing names under the user's locale, are done again only after a change.
+  if (!setup_read_ || setup_stamp_ != SetupValues.Stamp()) {
+    setup_source_ = SetupValues.Value("Source");
+    SlashesToBackslashes(setup_source_);
+    setup_source_ = AsFolderPath(std::move(setup_source_));
+    setup_destination_ = SetupValues.Value("Destination");
+    setup_stamp_ = SetupValues.Stamp();
+    setup_read_ = true;
+  }
+  SourceFolder = setup_source_;
 
-  DestFolder = SetupValues.Value("Destination");
+  DestFolder = setup_destination_;
   if (DestFolder.empty()) DestFolder = host_.FallbackFolder();
   SlashesToBackslashes(DestFolder);
   if (DestFolder.empty()) DestFolder = kDefaultDestination;

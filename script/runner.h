@@ -86,4 +86,10 @@ class ScriptRunner {
   void EndTextBlock();
 
   RunnerHost& host_;
+  // The Setup values as ResolveFolders last read them: the source folder and the "Destination" value,
+  // taken from SetupValues when its stamp was setup_stamp_.
+  bool setup_read_ = false;
+  unsigned long long setup_stamp_ = 0;
+  std::string setup_source_;
+  std::string setup_destination_;
 };

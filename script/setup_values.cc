@@ -1,5 +1,7 @@
 #include "setup_values.h"
 
+#include <atomic>
+
 #include "../lib/ansi.h"
 
 namespace {
@@ -27,7 +29,18 @@ std::string NameValueList::Value(std::string_view name) const {
   return it->substr(EntryName(*it).size() + 1);
 }
 
+void NameValueList::Touch() {
+  static std::atomic<unsigned long long> last{0};
+  stamp_ = ++last;
+}
+
+void NameValueList::Clear() {
+  entries_.clear();
+  Touch();
+}
+
 void NameValueList::SetValue(std::string_view name, std::string_view value) {
+  Touch();
   auto found = entries_.begin() + (Find(name) - entries_.cbegin());
   if (value.empty()) {
     if (found != entries_.end()) entries_.erase(found);

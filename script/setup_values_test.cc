@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "script_line.h"
 
 namespace {
@@ -53,6 +56,26 @@ TEST(SetupValues, LookupIgnoresCaseAndAbsentIsEmpty) {
   list.Clear();
   EXPECT_EQ(list.Value("Source"), "");
   EXPECT_TRUE(list.Entries().empty());
+}
+
+// The stamp tells a reader that a list has not changed since it last looked: every call that may change
+// a list gives it a stamp no list had before, and a copy carries its original's.
+TEST(SetupValues, EveryChangeGivesANewStamp) {
+  NameValueList a, b;
+  std::vector<unsigned long long> seen{a.Stamp()};
+  a.SetValue("Source", "x");
+  seen.push_back(a.Stamp());
+  b.SetValue("Source", "x");  // the same change to another list
+  seen.push_back(b.Stamp());
+  a.SetValue("Source", "");
+  seen.push_back(a.Stamp());
+  a.Clear();
+  seen.push_back(a.Stamp());
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "a stamp was given twice";
+  NameValueList copy = b;
+  EXPECT_EQ(copy.Stamp(), b.Stamp());
+  EXPECT_EQ(copy.Value("Source"), "x");
 }
 
 }  // namespace
