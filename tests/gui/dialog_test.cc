@@ -1,0 +1,69 @@
+// The two open dialogs: the folder is chosen by picking any file in it, the script by picking it.
+#include <gtest/gtest.h>
+
+#include "lumarix_app.h"
+#include "sample_site.h"
+
+namespace {
+
+TEST(Dialog, FolderDialogPutsTheFolderOfThePickedFile) {
+  struct Case { const char* name; std::string pick; std::string folder; } cases[] = {
+      {"an existing file", "src\\index.htm", "src\\"},
+      {"a typed name that does not exist", "src\\img\\new page.htm", "src\\img\\"},
+      {"cancelled", "", "kept\\"},
+  };
+  LumarixApp app;
+  SampleSite site(app.dir());
+  ASSERT_TRUE(app.Launch());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(app.SetText(kEfld, app.dir() / "kept\\"));
+    app.Click(kBBfld);
+    ASSERT_TRUE(WaitUntil([&] { return app.OpenDialog() != nullptr; }, 10000));
+    EXPECT_FALSE(IsWindowEnabled(app.window()));  // the dialog is modal
+    ASSERT_TRUE(app.AnswerOpenDialog(c.pick.empty() ? "" : app.dir() / c.pick));
+    EXPECT_TRUE(WaitUntil([&] { return app.Text(kEfld) == app.dir() / c.folder; }, 3000)) << app.Text(kEfld);
+    EXPECT_TRUE(IsWindowEnabled(app.window()));
+  }
+  EXPECT_TRUE(app.Shows(kEfld, app.Text(kEfld), Ink::kRed));  // "kept\" does not exist
+}
+
+TEST(Dialog, ScriptDialogPutsThePickedScript) {
+  LumarixApp app;
+  SampleSite site(app.dir());
+  ASSERT_TRUE(app.Launch());
+  ASSERT_FALSE(app.Enabled(kBBgo));
+  app.Click(kBBcfg);
+  ASSERT_TRUE(app.AnswerOpenDialog(site.script));
+  EXPECT_TRUE(WaitUntil([&] { return app.Text(kEcfg) == site.script; }, 3000)) << app.Text(kEcfg);
+  EXPECT_TRUE(app.Enabled(kBBgo));
+  EXPECT_TRUE(app.InkIs(kEcfg, Ink::kWindowText));
+
+  // Cancelling changes nothing.
+  app.Click(kBBcfg);
+  ASSERT_TRUE(app.AnswerOpenDialog(""));
+  EXPECT_EQ(app.Text(kEcfg), site.script);
+}
+
+TEST(Close, ClosingWithoutARunStoresTheSettings) {
+  LumarixApp app;
+  SampleSite site(app.dir());
+  app.settings().PutNumber("WinTop", 50);
+  app.settings().PutNumber("WinLeft", 60);
+  ASSERT_TRUE(app.Launch());
+  ASSERT_TRUE(app.SetText(kEcfg, app.dir() / "typed.lumarix"));
+  ASSERT_TRUE(app.SetText(kEfld, site.out));
+  // Move the window, as a user dragging it would.
+  SetWindowPos(app.window(), nullptr, 310, 220, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+  ASSERT_TRUE(WaitUntil([&] { return app.WindowRect().left == 310 && app.WindowRect().top == 220; }, 3000));
+
+  app.Close();
+  ASSERT_TRUE(app.Exits(0));
+  EXPECT_EQ(app.settings().Get("WinTop")->Number(), 220);
+  EXPECT_EQ(app.settings().Get("WinLeft")->Number(), 310);
+  EXPECT_EQ(app.settings().Get("Folder")->Text(), site.out);
+  EXPECT_EQ(app.settings().Get("Config")->Text(), app.dir() / "typed.lumarix");
+  EXPECT_FALSE(DirExists(site.out));  // no run
+}
+
+}  // namespace
