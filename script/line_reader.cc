@@ -56,3 +56,23 @@ bool LineReader::Next(std::string_view& line) {
     pos_ = end_;
   }
 }
+
+bool LineReader::AtEnd() {
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return true;
+    if (skip_lf_) {
+      skip_lf_ = false;
+      if (buffer_[pos_] == kLF) {
+        ++pos_;
+        continue;
+      }
+    }
+    if (buffer_[pos_] == kCtrlZ) {
+      // A Ctrl+Z at the start of a line ends the input with no further line.
+      ended_ = true;
+      pos_ = end_ = 0;
+      return true;
+    }
+    return false;
+  }
+}

@@ -24,6 +24,10 @@ class LineReader {
   /// stays valid until the next call.
   bool Next(std::string_view& line);
 
+  /// True when no line is left, so that a caller can act between lines before reading the next one. It
+  /// may read ahead into the buffer; a view from Next stays valid only until this call or the next.
+  bool AtEnd();
+
  private:
   bool Fill();
 

@@ -30,8 +30,14 @@ std::string Lines(const std::string& bytes, size_t step, size_t buffer) {
   LineReader reader(source, buffer);
   std::string out;
   std::string_view line;
-  while (reader.Next(line)) out.append("[").append(line).append("]");
-  return out;
+  // AtEnd, asked before every read, must agree with what Next then finds.
+  for (;;) {
+    bool at_end = reader.AtEnd();
+    bool got = reader.Next(line);
+    if (at_end == got) return out + "<AtEnd said " + (at_end ? "end" : "more") + ">";
+    if (!got) return out;
+    out.append("[").append(line).append("]");
+  }
 }
 
 TEST(LineReader, EndsLinesByTheScriptRules) {

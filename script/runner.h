@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "setup_values.h"
@@ -52,5 +53,10 @@ class ScriptRunner {
   std::string DestFolder;
 
  private:
+  void RunLine(std::string_view line);
+  void RunCopyLine(std::string_view line);
+  void CopyPattern(const std::string& pattern, const std::string& source_field, const std::string& dest_field);
+  void EndTextBlock();
+
   RunnerHost& host_;
 };

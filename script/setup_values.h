@@ -14,5 +14,7 @@ class NameValueList {
   const std::vector<std::string>& Entries() const { return entries_; }
 
  private:
+  std::vector<std::string>::const_iterator Find(std::string_view name) const;
+
   std::vector<std::string> entries_;
 };

@@ -7,7 +7,7 @@ packages=(
   g++ clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   googletest
-  wine wine64 xvfb xdotool imagemagick x11-utils
+  wine wine64 fonts-wine fonts-liberation2 xvfb xdotool imagemagick x11-utils
   tree
 )
 missing=()

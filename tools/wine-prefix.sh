@@ -13,7 +13,14 @@ case "${1:-start}" in
       wineboot -i </dev/null >/dev/null 2>&1 || true
       wineserver -w
     fi
-    wineserver -p
+    # Wine's own fonts (Tahoma for the window, Marlett for the title-bar buttons) come with Debian's
+    # fonts-wine, in a folder that this Wine does not search; the prefix's font folder is searched.
+    for font in /usr/share/wine/fonts/*.ttf; do
+      [ -e "$font" ] && ln -sf "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+    done
+    # Fails when the prefix's server already runs, which is fine. No output attached: the server outlives
+    # this script and would hold a caller's pipe open.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit </dev/null >/dev/null 2>&1
     ;;
   stop)

@@ -1,0 +1,234 @@
+// Runs the real lumarixc.exe (next to this test) on real folders and checks its fixed contract: status
+// lines on standard output, the error line on standard error, exit codes 0, 1 and 2.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "scoped_temp_dir.h"
+
+namespace {
+
+struct Result {
+  DWORD exit_code = 0xFFFFFFFF;
+  std::string out;
+  std::string err;
+};
+
+// One argument quoted so that the C run-time reads it back unchanged (backslashes before a quote doubled).
+std::string Quote(const std::string& arg) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+std::string ConsoleExe() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string exe(path, n);
+  return exe.substr(0, exe.find_last_of('\\') + 1) + "lumarixc.exe";
+}
+
+// Runs lumarixc.exe with the arguments in folder cwd, its output going to files in a folder of its own.
+Result RunConsole(const std::vector<std::string>& args, const std::string& cwd) {
+  ScopedTempDir io;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileA((io / "out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE err = CreateFileA((io / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  std::string exe = ConsoleExe();
+  std::string command = Quote(exe);
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += Quote(arg);
+  }
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  Result result;
+  if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
+                     &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &result.exit_code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    ADD_FAILURE() << "cannot start " << exe << ": error " << GetLastError();
+  }
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  result.out = ReadFileBytes(io / "out");
+  result.err = ReadFileBytes(io / "err");
+  return result;
+}
+
+// A work folder with a small source tree and a place for scripts.
+struct Work {
+  ScopedTempDir dir;
+  std::string src = dir / "src\\";
+  std::string dst = dir / "dst\\";
+  Work() {
+    CreateDirectoryA(src.c_str(), nullptr);
+    CreateDirectoryA((src + "img").c_str(), nullptr);
+    WriteFileBytes(src + "a.htm", "A");
+    WriteFileBytes(src + "caf\xE9.htm", "C");
+    WriteFileBytes(src + "img\\logo.gif", "G");
+  }
+  std::string Script(const std::string& body) {
+    WriteFileBytes(dir / "s.lumarix", "[Setup]\r\nSource=" + src + "\r\nexplorer=yes\r\n" + body);
+    return dir / "s.lumarix";
+  }
+};
+
+TEST(Lumarixc, PrintsEachStatusAndEndsWithZero) {
+  Work work;
+  std::string script = work.Script("Destination=" + work.dst +
+                                   "\r\n[Copy]\r\na.htm\r\ncaf\xE9.htm\r\nimg/*.gif pics/\r\n"
+                                   "[TextBegin]Notes/R\xE9sum\xE9.txt\r\nline\r\n[TextEnd]\r\n");
+  Result r = RunConsole({script}, work.dir.path());
+  EXPECT_EQ(r.exit_code, 0u);
+  EXPECT_EQ(r.out, "Start\r\na.htm\r\ncaf\xE9.htm\r\nlogo.gif\r\nnotes\\resume.txt\r\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(FileExists(work.dst + "caf\xE9.htm"));
+  EXPECT_EQ(ReadFileBytes(work.dst + "notes\\resume.txt"), "line\r\n");
+}
+
+TEST(Lumarixc, FolderArgumentIsTheFallbackDestination) {
+  struct Case { const char* name; std::string folder; std::string where; } cases[] = {
+      {"absolute, with a trailing backslash", "<dir>fallback\\", "<dir>fallback\\"},
+      {"relative to the current folder, folders missing", "out/site", "<dir>out\\site\\"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work work;
+    for (std::string* text : {&c.folder, &c.where})
+      if (text->rfind("<dir>", 0) == 0) text->replace(0, 5, work.dir.path());
+    Result r = RunConsole({work.Script("[Copy]\r\na.htm\r\n"), c.folder}, work.dir.path());
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(r.out, "Start\r\na.htm\r\n");
+    EXPECT_EQ(ReadFileBytes(c.where + "a.htm"), "A");
+  }
+}
+
+TEST(Lumarixc, ErrorGoesToStandardErrorWithExitOne) {
+  struct Case { const char* name; std::string body; std::string out; std::string err; } cases[] = {
+      {"full stop added", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Start\r\na.htm\r\n",
+       "Cannot create file <dst>.\r\n"},
+      {"no full stop after a hyphen", "[TextBegin]sub-\r\nx\r\n[TextEnd]\r\n", "Start\r\na.htm\r\nsub-\r\n",
+       "Cannot create file <dst>sub-\r\n"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work work;
+    CreateDirectoryA(work.dst.c_str(), nullptr);
+    CreateDirectoryA((work.dst + "sub-").c_str(), nullptr);
+    std::string script = work.Script("Destination=" + work.dst + "\r\n[Copy]\r\na.htm\r\n" + c.body +
+                                     "[Copy]\r\nimg/logo.gif\r\n");
+    Result r = RunConsole({script}, work.dir.path());
+    c.err.replace(c.err.find("<dst>"), 5, work.dst);
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(ReadFileBytes(work.dst + "a.htm"), "A");  // made before the error: stays
+    EXPECT_FALSE(FileExists(work.dst + "img\\logo.gif"));
+  }
+}
+
+TEST(Lumarixc, ScriptPathTakenAsGiven) {
+  Work work;
+  work.Script("[Copy]\r\na.htm\r\n");
+  struct Case { std::string script; const char* err; } cases[] = {
+      {work.dir / "missing.lumarix", "File not found.\r\n"},
+      {"", "File not found.\r\n"},
+      {"no folder\\s.lumarix", "Invalid filename.\r\n"},
+      {"*.lumarix", "I/O error 123.\r\n"},     // no wildcard expansion: s.lumarix is not run
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Result r = RunConsole({c.script, work.dst}, work.dir.path());
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_EQ(r.out, "Start\r\n");
+    EXPECT_EQ(r.err, c.err);
+  }
+  Result r = RunConsole({"s.lumarix", work.dst}, work.dir.path());  // relative to the current folder
+  EXPECT_EQ(r.exit_code, 0u);
+  EXPECT_EQ(r.out, "Start\r\na.htm\r\n");
+}
+
+TEST(Lumarixc, WrongNumberOfArgumentsGivesUsage) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a", "b", "c"}}) {
+    SCOPED_TRACE(args.size());
+    ScopedTempDir dir;
+    Result r = RunConsole(args, dir.path());
+    EXPECT_EQ(r.exit_code, 2u);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "usage: lumarixc SCRIPT [FOLDER]\r\n");
+  }
+}
+
+// Copies a folder's files and subfolders (both paths ending in a backslash).
+void CopyTree(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((from + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CopyTree(from + name + "\\", to + name + "\\");
+    else CopyFileA((from + name).c_str(), (to + name).c_str(), FALSE);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(text.substr(at, end - at));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The example the README runs, on a copy of the examples folder, with its draft page hidden as the
+// example's run script does.
+TEST(Lumarixc, BundledExample) {
+  ScopedTempDir dir;
+  CopyTree(LUMARIX_EXAMPLES_DIR "\\", dir / "examples\\");
+  ASSERT_TRUE(SetFileAttributesA((dir / "examples\\site\\draft.htm").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  Result r = RunConsole({"site.lumarix"}, dir / "examples");
+  EXPECT_EQ(r.exit_code, 0u);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(0, 7), "Start\r\n");
+  EXPECT_EQ(SortedLines(r.out),
+            (std::vector<std::string>{"Start", "about.htm", "banner.gif", "banner.gif", "contact.htm", "css\\style.css",
+                                      "index.htm", "index.htm", "info\\about.htm", "logo.gif", "logo.gif", "read_me.txt",
+                                      "robots.txt"}));
+  std::string out = dir / "build\\example-site\\";
+  for (const char* file : {"about.htm", "contact.htm", "css\\style.css", "img\\banner.gif", "img\\logo.gif",
+                           "index.htm", "info\\about.htm", "pics\\banner.gif", "pics\\logo.gif", "read_me.txt",
+                           "robots.txt"}) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(FileExists(out + file));
+  }
+  EXPECT_FALSE(FileExists(out + "draft.htm"));  // hidden: the pattern passed it over
+  EXPECT_EQ(ReadFileBytes(dir / "build\\example-site\\read_me.txt"),
+            "This site was assembled by Lumarix from examples/site.\r\n"
+            "  Text lines are written as they stand, leading blanks included.\r\n");
+}
+
+}  // namespace

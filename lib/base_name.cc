@@ -1,0 +1,15 @@
+// The base-name rule of the start-up facts, kept free of Windows so it is tested on the host as well.
+#include <string>
+#include <string_view>
+
+#include "app_info.h"
+#include "text.h"
+
+std::string BaseNameOf(std::string_view file_name) {
+  std::string name(file_name.substr(FolderPart(file_name).size()));
+  // Twelve characters go from the first full stop on, not the extension after the last one: the
+  // settings key and the file-type command are named by this rule, so it must not change.
+  size_t stop = name.find('.');
+  if (stop != std::string::npos) name.erase(stop, 12);
+  return name;
+}

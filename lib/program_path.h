@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Where the running program file lies, as the start-up facts need it.
+
+/// The full path of the running program file as the system reports it for the program's own module.
+/// Paths of any length come whole: the buffer grows until the path fits.
+std::string ProgramFileName();
+
+/// The folder of a program path: its folder part (up to the last backslash or colon) made absolute and
+/// normalised by GetFullPathNameA, ending in a backslash, with a leading "\\?\" removed ("\\?\UNC\" gives
+/// "\\"). A folder too long for GetFullPathNameA is taken as it stands.
+std::string ProgramFolderOf(std::string_view program_file_name);

@@ -1,0 +1,95 @@
+// Copy lines on real folders: field splitting and targets, single files, patterns and what they skip.
+#include <gtest/gtest.h>
+
+#include "runner_test_support.h"
+
+namespace {
+
+// The source tree every case starts from.
+void MakeSourceTree(ScriptRun& run) {
+  run.Source("a.htm", "A");
+  run.Source("b.htm", "B");
+  run.Source("ab.htm", "AB");
+  run.Source("ro.htm", "R", FILE_ATTRIBUTE_READONLY);
+  run.Source("hidden.htm", "H", FILE_ATTRIBUTE_HIDDEN);
+  run.Source("system.htm", "S", FILE_ATTRIBUTE_SYSTEM);
+  run.Source("img\\logo.gif", "L");
+  run.Source("img\\x.gif", "X");
+  run.Source("img\\sub\\deep.gif", "D");
+  run.Source("img\\sub.gif\\inner.gif", "N");  // a folder whose name matches *.gif
+}
+
+TEST(RunnerCopy, CopyLines) {
+  struct Case { const char* line; const char* tree; const char* statuses; } cases[] = {
+      {"a.htm", "a.htm=A", "a.htm"},
+      {"a.htm  b.htm", "a.htm=A", "a.htm"},                 // two blanks: field 2 empty
+      {"a.htm b.htm c.htm", "b.htm=A", "b.htm"},            // later fields ignored
+      {" a.htm", "", ""},                                   // a leading blank: field 1 empty
+      {"a.htm # old", "#=A", "#"},
+      {"a.htm deep/er/x.htm", "deep\\er\\x.htm=A", "deep\\er\\x.htm"},
+      {"img/logo.gif", "img\\logo.gif=L", "img\\logo.gif"},
+      {"missing.htm", "", ""},
+      {"img", "", ""},                                      // a folder copies nothing
+      {"img/", "", ""},
+      {"img/sub.gif", "", ""},
+      {"hidden.htm", "hidden.htm=H", "hidden.htm"},         // named alone, a hidden file is copied
+      {"system.htm", "system.htm=S", "system.htm"},
+      {"*.htm", "a.htm=A|ab.htm=AB|b.htm=B|ro.htm=R", "a.htm|ab.htm|b.htm|ro.htm"},
+      {"*.htm out/", "out\\a.htm=A|out\\ab.htm=AB|out\\b.htm=B|out\\ro.htm=R", "a.htm|ab.htm|b.htm|ro.htm"},
+      {"?.htm", "a.htm=A|b.htm=B", "a.htm|b.htm"},          // "?" without "*" is searched as a pattern
+      {"a.ht?", "a.htm=A", "a.htm"},
+      {"img/*", "img\\logo.gif=L|img\\x.gif=X", "logo.gif|x.gif"},  // no folders, no recursion
+      {"img/*.gif", "img\\logo.gif=L|img\\x.gif=X", "logo.gif|x.gif"},
+      {"img/*.gif pics", "logo.gif=L|x.gif=X", "logo.gif|x.gif"},   // the last component is ignored
+      {"img/*.gif pics/", "pics\\logo.gif=L|pics\\x.gif=X", "logo.gif|x.gif"},
+      {"img/*.gif a/b/ignored.gif", "a\\b\\logo.gif=L|a\\b\\x.gif=X", "logo.gif|x.gif"},
+      {"img/*.none", "", ""},
+      {"nofolder/*", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptRun run;
+    MakeSourceTree(run);
+    run.RunWithFolders(std::string("[Copy]\r\n") + c.line + "\r\n");
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(Tree(run.dst), c.tree);
+    std::vector<std::string> shown(run.host.statuses.begin() + 1, run.host.statuses.end() - 1);
+    EXPECT_EQ(Join(shown, true), c.statuses);
+  }
+}
+
+TEST(RunnerCopy, ReplacesAnExistingTarget) {
+  ScriptRun run;
+  MakeSourceTree(run);
+  WriteFileBytes(run.dst + "b.htm", "old and longer");
+  run.RunWithFolders("[Copy]\r\na.htm b.htm\r\n");
+  EXPECT_EQ(Tree(run.dst), "b.htm=A");
+}
+
+TEST(RunnerCopy, FailedCopiesArePassedOver) {
+  ScriptRun run;
+  MakeSourceTree(run);
+  WriteFileBytes(run.dst + "file", "in the way of a folder");
+  HANDLE held = CreateFileA((run.dst + "held.htm").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  run.RunWithFolders("[Copy]\r\na.htm file/a.htm\r\na.htm held.htm\r\nb.htm\r\n");
+  CloseHandle(held);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(Tree(run.dst), "b.htm=B|file=in the way of a folder|held.htm=");
+  EXPECT_EQ(Join(run.host.statuses), "Start|file\\a.htm|held.htm|b.htm|");
+}
+
+// A relative destination lies in the current folder; its missing folders are made from there.
+TEST(RunnerCopy, RelativeFoldersFromTheCurrentFolder) {
+  ScriptRun run;
+  MakeSourceTree(run);
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(run.dir.path().c_str()));
+  run.Run("[Setup]\r\nSource=src\r\nDestination=out/site\r\n[Copy]\r\nimg/logo.gif\r\n");
+  SetCurrentDirectoryA(previous);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(Tree(run.dir / "out\\"), "site\\img\\logo.gif=L");
+}
+
+}  // namespace

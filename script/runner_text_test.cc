@@ -1,0 +1,109 @@
+// Text blocks on real folders: what is collected, where it is written, and the errors of writing.
+#include <gtest/gtest.h>
+
+#include "runner_test_support.h"
+
+namespace {
+
+TEST(RunnerText, TextBlocks) {
+  struct Case { const char* name; std::string body; std::string tree; const char* statuses; int section; } cases[] = {
+      {"name right after the header", "[TextBegin]page.htm\r\n<p>\r\n[TextEnd]\r\n", "page.htm=<p>\r\n", "page.htm", 0},
+      {"comments and blanks skipped, text unchanged",
+       "[TextBegin] Read Me.TXT\r\n  a  \r\n\r\n   \t\r\n# c\r\n  # c\r\n// c\r\n//\r\n//x\r\nb # not\r\nc\nd\r\n"
+       "[TextEnd]\r\n",
+       "read_me.txt=  a  \r\n//x\r\nb # not\r\nc\nd\r\n", "read_me.txt", 0},
+      {"[TextEnd] with a blank is text", "[TextBegin]t.txt\r\n[TextEnd] \r\n[textend]\r\n[TextEnd]\r\n",
+       "t.txt=[TextEnd] \r\n[textend]\r\n", "t.txt", 0},
+      {"no lines: no file, no status", "[TextBegin]t.txt\r\n[TextEnd]\r\n", "", "", 0},
+      {"never closed: never written", "[TextBegin]t.txt\r\nline\r\n", "", "", 3},
+      {"nested: the later name wins", "[TextBegin]one.txt\r\n1\r\n[TextBegin]two.txt\r\n2\r\n[TextEnd]\r\n",
+       "two.txt=1\r\n2\r\n", "two.txt", 0},
+      {"a header inside a block keeps its lines",
+       "[TextBegin]one.txt\r\n1\r\n[Copy]\r\na.htm\r\n[TextBegin]two.txt\r\n2\r\n[TextEnd]\r\n",
+       "a.htm=A|two.txt=1\r\n2\r\n", "a.htm|two.txt", 0},
+      {"lines after the block are ignored", "[TextBegin]t.txt\r\n1\r\n[TextEnd]\r\na.htm\r\n[Copy]\r\nb.htm\r\n",
+       "b.htm=B|t.txt=1\r\n", "t.txt|b.htm", 2},
+      {"subfolders made", "[TextBegin] Notes/Sub/X.TXT\r\n1\r\n[TextEnd]\r\n", "notes\\sub\\x.txt=1\r\n",
+       "notes\\sub\\x.txt", 0},
+      {"two blocks into one file: replaced", "[TextBegin]t.txt\r\nfirst, longer\r\n[TextEnd]\r\n"
+       "[TextBegin]t.txt\r\n2\r\n[TextEnd]\r\n", "t.txt=2\r\n", "t.txt|t.txt", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.Source("b.htm", "B");
+    run.RunWithFolders("[Copy]\r\n" + c.body);
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(Tree(run.dst), c.tree);
+    std::vector<std::string> shown(run.host.statuses.begin() + 1, run.host.statuses.end() - 1);
+    EXPECT_EQ(Join(shown), c.statuses);
+    EXPECT_EQ(run.runner.Section, c.section);
+  }
+}
+
+TEST(RunnerText, TextEndWithoutLinesStillResolvesTheFolders) {
+  ScriptRun run;
+  run.host.fallback = run.dst;
+  run.Run("[TextBegin]t.txt\r\n[TextEnd]\r\n");
+  EXPECT_EQ(run.runner.DestFolder, run.dst);
+  EXPECT_EQ(run.runner.SourceFolder, "\\");
+  EXPECT_EQ(Tree(run.dst), "");
+}
+
+TEST(RunnerText, LongAndManyLines) {
+  ScriptRun run;
+  std::string body = "[TextBegin]big.txt\r\n";
+  std::string want;
+  std::string long_line(200000, 'x');
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = i % 1000 == 7 ? long_line : "line " + std::to_string(i);
+    body += line + "\r\n";
+    want += line + "\r\n";
+  }
+  run.RunWithFolders(body + "[TextEnd]\r\n");
+  EXPECT_EQ(run.error, "");
+  EXPECT_TRUE(ReadFileBytes(run.dst + "big.txt") == want);
+}
+
+TEST(RunnerText, WriteErrorsStopTheRunAndKeepEarlierFiles) {
+  struct Case { const char* name; std::string body; std::string want; std::string statuses; } cases[] = {
+      {"no name", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>", "a.htm|"},
+      {"a folder in the way", "[TextBegin]sub\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>sub", "a.htm|sub"},
+      {"the folder cannot be made", "[TextBegin]a.htm/t.txt\r\nx\r\n[TextEnd]\r\n",
+       "Cannot create file <dst>a.htm\\t.txt", "a.htm|a.htm\\t.txt"},
+      {"held open elsewhere", "[TextBegin]held.txt\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>held.txt",
+       "a.htm|held.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.Source("b.htm", "B");
+    CreateDirectoryA((run.dst + "sub").c_str(), nullptr);
+    HANDLE held = CreateFileA((run.dst + "held.txt").c_str(), GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    run.RunWithFolders("[Copy]\r\na.htm\r\n" + c.body + "[Copy]\r\nb.htm\r\n");
+    CloseHandle(held);
+    std::string want = c.want;
+    want.replace(want.find("<dst>"), 5, run.dst);
+    EXPECT_EQ(run.error, want);
+    EXPECT_TRUE(FileExists(run.dst + "a.htm"));   // made before the error: stays
+    EXPECT_FALSE(FileExists(run.dst + "b.htm"));  // after it: never runs
+    EXPECT_EQ(Join(run.host.statuses), "Start|" + c.statuses);  // the last status stays shown
+    EXPECT_EQ(run.host.log.back(), "busy off");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Wine shows the Unix device that always reports a full disk as Z:\dev\full.
+TEST(RunnerText, FullDiskStopsTheRunWithStreamWriteError) {
+  ScriptRun run;
+  run.Run("[Setup]\r\nDestination=Z:\\dev\r\n[TextBegin]full\r\nx\r\n[TextEnd]\r\n");
+  EXPECT_EQ(run.error, "Stream write error");
+  EXPECT_EQ(Join(run.host.log), "busy on|Start @0|full @5|busy off");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// The files a run reads and writes: the script, read through a buffer, and the text files of text blocks.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_reader.h"
+
+/// The message for a script that cannot be opened or read, by the system error code: 2 "File not found",
+/// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied", any other "I/O error <code>".
+std::string ReadErrorMessage(unsigned long code);
+
+/// The script, opened for reading while others may read but not write it. Read raises an Error with
+/// ReadErrorMessage when a read fails. The empty path counts as a file that does not exist.
+class ScriptFile : public ByteSource {
+ public:
+  explicit ScriptFile(const std::string& path);
+  ~ScriptFile() override;
+  ScriptFile(const ScriptFile&) = delete;
+  ScriptFile& operator=(const ScriptFile&) = delete;
+  size_t Read(char* buffer, size_t size) override;
+
+ private:
+  void* handle_;
+};
+
+/// A text file, created or replaced with read and write access and no sharing, written through a buffer.
+/// A file that cannot be created raises "Cannot create file <path>"; a write that falls short raises
+/// "Stream write error", and the file keeps what was written before.
+class TextFileWriter {
+ public:
+  explicit TextFileWriter(const std::string& path, size_t buffer_size = 64 * 1024);
+  ~TextFileWriter();  // closes the file; bytes still in the buffer are dropped, so call Flush first
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+  void Write(std::string_view bytes);
+  void Flush();
+
+ private:
+  void WriteThrough(const char* bytes, size_t size);
+
+  void* handle_;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
+};
+
+/// Writes lines to a new file at path, each followed by CR LF, the last one too.
+void WriteTextFile(const std::string& path, const std::vector<std::string>& lines);

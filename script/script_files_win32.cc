@@ -1,0 +1,76 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "../lib/error.h"
+#include "script_files.h"
+
+std::string ReadErrorMessage(unsigned long code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND: return "File not found";
+    case ERROR_PATH_NOT_FOUND: return "Invalid filename";
+    case ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
+    case ERROR_ACCESS_DENIED: return "File access denied";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+ScriptFile::ScriptFile(const std::string& path) {
+  if (path.empty()) throw Error(ReadErrorMessage(ERROR_FILE_NOT_FOUND));
+  handle_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle_ == INVALID_HANDLE_VALUE) throw Error(ReadErrorMessage(GetLastError()));
+}
+
+ScriptFile::~ScriptFile() { CloseHandle(handle_); }
+
+size_t ScriptFile::Read(char* buffer, size_t size) {
+  DWORD got = 0;
+  DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  if (!ReadFile(handle_, buffer, want, &got, nullptr)) throw Error(ReadErrorMessage(GetLastError()));
+  return got;
+}
+
+TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
+  handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+  if (handle_ == INVALID_HANDLE_VALUE) throw Error("Cannot create file " + path);
+}
+
+TextFileWriter::~TextFileWriter() { CloseHandle(handle_); }
+
+void TextFileWriter::Write(std::string_view bytes) {
+  if (bytes.size() > buffer_.size() - used_) {
+    Flush();
+    // A piece larger than the whole buffer goes straight to the file.
+    if (bytes.size() >= buffer_.size()) return WriteThrough(bytes.data(), bytes.size());
+  }
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void TextFileWriter::Flush() {
+  size_t size = used_;
+  used_ = 0;
+  WriteThrough(buffer_.data(), size);
+}
+
+void TextFileWriter::WriteThrough(const char* bytes, size_t size) {
+  while (size > 0) {
+    DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(handle_, bytes, want, &written, nullptr) || written != want) throw Error("Stream write error");
+    bytes += written;
+    size -= written;
+  }
+}
+
+void WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
+  TextFileWriter file(path);
+  for (const std::string& line : lines) {
+    file.Write(line);
+    file.Write("\r\n");
+  }
+  file.Flush();
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds, runs the bundled example copy script
+# (examples/site.lumarix) through lumarixc.exe under Wine, then shows the folder tree it made in
+# build/example-site. No display is needed. Run with sudo on a fresh machine: the packages are installed
+# as root, and the build and the run then go on as the user who called sudo, so build/ stays theirs.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+if [ "${1:-}" != "--no-setup" ]; then
+  bash tools/setup.sh
+  if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    exec sudo -u "$SUDO_USER" -H bash "$root/tools/run-example.sh" --no-setup
+  fi
+fi
+
+bash tools/build.sh --no-host
+
+export WINEPREFIX=$root/build/wineprefix
+trap 'bash "$root/tools/wine-prefix.sh" stop' EXIT
+# The prefix's server outlives this command: it must not hold on to our output.
+bash tools/wine-prefix.sh start </dev/null >/dev/null 2>&1
+
+out=$root/build/example-site
+rm -rf "$out"
+cd "$root/examples"
+# Git cannot store the hidden attribute, so the draft page is marked hidden here, before each run.
+bash "$root/tools/wine-run.sh" attrib +h 'site\draft.htm' >/dev/null
+echo "== lumarixc.exe site.lumarix (in examples/)"
+status=0
+bash "$root/tools/wine-run.sh" "$root/build/bin/lumarixc.exe" site.lumarix | tr -d '\r' || status=$?
+echo "== the tree made in build/example-site"
+if command -v tree >/dev/null; then tree -a --noreport "$out"; else (cd "$out" && find . | sort); fi
+exit $status

@@ -1,0 +1,173 @@
+#include "application.h"
+
+#include <gtest/gtest.h>
+
+#include "../lib/error.h"
+#include "ui_test_support.h"
+
+namespace ui {
+namespace {
+
+using testing::Helper;
+using testing::SampleForm;
+using testing::TakeErrorBox;
+
+TEST(ErrorBoxText, FullStopAfterACharacterAboveTheFullStop) {
+  struct Case { const char* message; const char* shown; } cases[] = {
+      {"File not found", "File not found."},
+      {"I/O error 5", "I/O error 5."},
+      {"Cannot create file c:\\out\\a.htm", "Cannot create file c:\\out\\a.htm."},
+      {"Invalid data type for 'WinTop'", "Invalid data type for 'WinTop'"},  // apostrophe, 39
+      {"Ends already.", "Ends already."},                                    // full stop, 46
+      {"ends in a blank ", "ends in a blank "},
+      {"(x)", "(x)"}, {"a,", "a,"}, {"a-", "a-"},
+      {"a/", "a/."},                                                         // slash, 47
+      {"caf\xE9", "caf\xE9."},                                               // a byte above 127
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(ErrorBoxText(c.message), c.shown);
+  }
+}
+
+TEST(Application, ErrorBoxIsCaptionedWithTheTitleAndHasOneButton) {
+  App().SetTitle("Lumarix");
+  struct Case { const char* message; const char* shown; } cases[] = {
+      {"Stream write error", "Stream write error."},
+      {"Failed to set data for 'Config'", "Failed to set data for 'Config'"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::optional<std::string> shown;
+    bool one_button = false;
+    {
+      Helper helper([&] {
+        if (HWND box = testing::WaitForWindow("#32770", "Lumarix")) {
+          one_button = GetDlgItem(box, IDOK) && !GetDlgItem(box, IDCANCEL) && !GetDlgItem(box, IDNO);
+        }
+        shown = TakeErrorBox();
+      });
+      App().ShowError(c.message);
+    }
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(one_button);
+  }
+}
+
+/// A sample form that runs the given handlers on creation and destruction.
+struct ScriptedForm : SampleForm {
+  ScriptedForm(std::function<void()> on_create, std::function<void()> on_destroy) {
+    OnCreate = std::move(on_create);
+    OnDestroy = std::move(on_destroy);
+  }
+};
+
+TEST(Application, ClosingEndsTheLoopAndDestroysTheFormAfterHidingIt) {
+  ScriptedForm* form = nullptr;
+  int destroyed = 0;
+  bool visible_then = true, controls_then = false;
+  form = App().CreateForm<ScriptedForm>(nullptr, [&] {
+    ++destroyed;
+    visible_then = IsWindowVisible(form->Handle());
+    controls_then = IsWindow(form->edit.Handle()) && IsWindow(form->panel.Handle());
+  });
+  HWND handle = form->Handle();
+  EXPECT_FALSE(IsWindowVisible(handle));
+  bool shown_while_running = false;
+  form->button.OnClick = [&] {
+    shown_while_running = IsWindowVisible(handle);
+    PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box
+  };
+  testing::PostClick(form->button.Handle());
+  EXPECT_EQ(App().Run(SW_SHOWNORMAL), 0);
+  EXPECT_TRUE(shown_while_running);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(visible_then);
+  EXPECT_TRUE(controls_then);
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_EQ(App().MainForm(), nullptr);
+}
+
+TEST(Application, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
+  auto* form = App().CreateForm<ScriptedForm>(nullptr, nullptr);
+  int clicks = 0;
+  form->button.OnClick = [&] {
+    if (++clicks == 1) throw Error("Cannot create file x");
+    App().Terminate();
+  };
+  std::optional<std::string> shown;
+  HWND button = form->button.Handle();
+  {
+    Helper helper([&] {
+      testing::PostClick(button);
+      shown = TakeErrorBox();
+      testing::PostClick(button);
+    });
+    EXPECT_EQ(App().Run(SW_SHOWNORMAL), 0);
+  }
+  EXPECT_EQ(shown, "Cannot create file x.");
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST(Application, AnErrorInCreationOrDestructionSkipsTheRestOfThatHandlerOnly) {
+  int create_steps = 0, destroy_steps = 0;
+  std::optional<std::string> on_create, on_destroy;
+  ScriptedForm* form = nullptr;
+  {
+    Helper helper([&] { on_create = TakeErrorBox(); });
+    form = App().CreateForm<ScriptedForm>(
+        [&] {
+          ++create_steps;
+          throw Error("Invalid data type for 'WinTop'");
+          ++create_steps;
+        },
+        [&] {
+          ++destroy_steps;
+          throw Error("Failed to set data for 'WinTop'");
+          ++destroy_steps;
+        });
+  }
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(on_create, "Invalid data type for 'WinTop'");
+  EXPECT_EQ(create_steps, 1);
+  HWND handle = form->Handle();
+  PostMessageA(handle, WM_CLOSE, 0, 0);
+  {
+    Helper helper([&] { on_destroy = TakeErrorBox(); });
+    EXPECT_EQ(App().Run(SW_SHOWNORMAL), 0);
+  }
+  EXPECT_EQ(on_destroy, "Failed to set data for 'WinTop'");
+  EXPECT_EQ(destroy_steps, 1);
+  EXPECT_FALSE(IsWindow(handle));
+}
+
+TEST(Application, ShowCommandMaximisesMinimisesOrShowsNormally) {
+  struct Case { int command; bool zoomed; bool iconic; } cases[] = {
+      {SW_SHOWMAXIMIZED, true, false},
+      {SW_SHOWMINNOACTIVE, false, true},
+      {SW_SHOWMINIMIZED, false, false},
+      {SW_SHOWDEFAULT, false, false},
+      {SW_HIDE, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    auto* form = App().CreateForm<ScriptedForm>(nullptr, nullptr);
+    bool zoomed = false, iconic = false, visible = false;
+    form->button.OnClick = [&] {
+      zoomed = IsZoomed(form->Handle());
+      iconic = IsIconic(form->Handle());
+      visible = IsWindowVisible(form->Handle());
+      App().Terminate();
+    };
+    testing::PostClick(form->button.Handle());
+    App().Run(c.command);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(zoomed, c.zoomed);
+    EXPECT_EQ(iconic, c.iconic);
+  }
+}
+
+}  // namespace
+}  // namespace ui

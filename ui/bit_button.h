@@ -1,0 +1,53 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "control.h"
+#include "gdi.h"
+
+namespace ui {
+
+struct BitButtonArgs {
+  Bounds bounds;
+  int id = 0;
+  std::string caption;
+  int picture = 0;  // bitmap resource of the program file; its bottom-left pixel's colour is transparent
+  std::string tooltip;
+  std::string font_face = "Arial";
+  int font_height = 15;
+  bool bold = true;
+};
+
+/// A push button that we draw: its picture left of its caption, 4 pixels apart, the pair centred; an
+/// embossed picture and caption while disabled. Clicked by the mouse, or by Space or Enter while it has
+/// the focus; never while disabled.
+class BitButton : public Control {
+ public:
+  static constexpr int kSpacing = 4;
+
+  BitButton(Form& parent, const BitButtonArgs& args);
+  ~BitButton() override;
+
+  std::function<void()> OnClick;
+
+  bool HandleNotification(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
+
+  /// Where the picture and the caption are drawn in the button's client area while it is not pressed.
+  PictureAndCaption Layout() const;
+
+ private:
+  void Draw(const DRAWITEMSTRUCT& item) const;
+  void DrawFrame(HDC dc, RECT& content, UINT state) const;
+  void DrawPicture(HDC dc, Point at, bool enabled) const;
+  static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                   DWORD_PTR self);
+
+  std::string caption_;
+  FontHandle font_;
+  BitmapHandle picture_;
+  BitmapHandle shape_;  // one bit per pixel: 1 where the picture is dark enough to show when embossed
+  Size picture_size_;
+  COLORREF transparent_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,102 @@
+#include "edit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui_test_support.h"
+
+namespace ui {
+namespace {
+
+using testing::SampleForm;
+
+TEST(Edit, ChangeEventOnEveryRealChangeOnly) {
+  SampleForm form;
+  HWND e = form.edit.Handle();
+  std::vector<std::string> seen;
+  form.edit.OnChange = [&] { seen.push_back(form.edit.Text()); };
+  auto settext = [&](const char* text) { SendMessageA(e, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)); };
+  auto paste = [&](const char* text) {
+    SendMessageA(e, EM_SETSEL, 0, -1);
+    SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+  };
+  struct Step { const char* what; std::function<void()> act; std::vector<std::string> seen; } steps[] = {
+      {"set by the program", [&] { form.edit.SetText("abc"); }, {"abc"}},
+      {"set again to the same", [&] { form.edit.SetText("abc"); }, {"abc"}},
+      {"set by another window's WM_SETTEXT, same", [&] { settext("abc"); }, {"abc"}},
+      {"case counts", [&] { settext("ABC"); }, {"abc", "ABC"}},
+      {"pasted over itself", [&] { paste("ABC"); }, {"abc", "ABC"}},
+      {"typed", [&] { SendMessageA(e, WM_CHAR, 'd', 0); }, {"abc", "ABC", "ABCd"}},
+      {"deleted", [&] { SendMessageA(e, WM_CHAR, VK_BACK, 0); }, {"abc", "ABC", "ABCd", "ABC"}},
+      {"bytes above 127", [&] { settext("\xC9"); }, {"abc", "ABC", "ABCd", "ABC", "\xC9"}},
+      {"only the case of a byte above 127", [&] { settext("\xE9"); }, {"abc", "ABC", "ABCd", "ABC", "\xC9", "\xE9"}},
+      {"emptied", [&] { form.edit.SetText(""); }, {"abc", "ABC", "ABCd", "ABC", "\xC9", "\xE9", ""}},
+      {"emptied again", [&] { paste(""); }, {"abc", "ABC", "ABCd", "ABC", "\xC9", "\xE9", ""}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(seen, step.seen);
+  }
+}
+
+TEST(Edit, TakesTextLongerThanTheSystemsDefaultLimit) {
+  SampleForm form;
+  std::string text(40000, 'x');
+  form.edit.SetText(text);
+  EXPECT_EQ(form.edit.Text(), text);
+  SendMessageA(form.edit.Handle(), EM_SETSEL, 40000, 40000);
+  SendMessageA(form.edit.Handle(), WM_CHAR, 'y', 0);  // typing goes on past it
+  EXPECT_EQ(form.edit.Text().size(), 40001u);
+}
+
+DWORD Selection(HWND edit) { return static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0)); }
+
+TEST(Edit, SelectsAllWhenEnteredOtherThanByAMouseClick) {
+  SampleForm form;
+  form.edit.SetText("c:\\site\\a.lumarix");
+  form.other.SetText("c:\\out\\");
+  form.SetActiveControl(form.other);
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  testing::Pump();
+  ASSERT_EQ(GetFocus(), form.other.Handle());
+  EXPECT_EQ(Selection(form.other.Handle()), MAKELONG(0, 7)) << "focus given at the first showing";
+
+  SetFocus(form.button.Handle());
+  MSG tab{form.button.Handle(), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+  SendMessageA(form.other.Handle(), EM_SETSEL, 2, 2);
+  ASSERT_TRUE(IsDialogMessageA(form.Handle(), &tab));
+  ASSERT_EQ(GetFocus(), form.other.Handle());
+  EXPECT_EQ(Selection(form.other.Handle()), MAKELONG(0, 7)) << "entered with Tab";
+
+  SendMessageA(form.edit.Handle(), EM_SETSEL, 3, 3);
+  SendMessageA(form.edit.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 5));
+  SendMessageA(form.edit.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 5));
+  ASSERT_EQ(GetFocus(), form.edit.Handle());
+  DWORD clicked = Selection(form.edit.Handle());
+  EXPECT_EQ(LOWORD(clicked), HIWORD(clicked)) << "entered with a click: the caret, no selection";
+}
+
+int CountPixels(HWND window, COLORREF colour) { return testing::Capture(window).Count(colour); }
+
+TEST(Edit, DrawsItsTextInItsColour) {
+  SampleForm form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  form.edit.SetText("WWWW");
+  testing::Pump();
+  UpdateWindow(form.edit.Handle());
+  HWND e = form.edit.Handle();
+  EXPECT_EQ(CountPixels(e, RGB(255, 0, 0)), 0);
+  EXPECT_GT(CountPixels(e, GetSysColor(COLOR_WINDOWTEXT)), 20);
+  form.edit.SetTextColour(0x0000FF);
+  UpdateWindow(e);
+  EXPECT_GT(CountPixels(e, RGB(255, 0, 0)), 20);
+  form.edit.SetTextColour(kWindowTextColour);
+  UpdateWindow(e);
+  EXPECT_EQ(CountPixels(e, RGB(255, 0, 0)), 0);
+}
+
+}  // namespace
+}  // namespace ui

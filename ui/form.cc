@@ -1,0 +1,224 @@
+#include "form.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "application.h"
+#include "control.h"
+
+namespace ui {
+namespace {
+
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+
+BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
+  *reinterpret_cast<LPCSTR*>(found) = IS_INTRESOURCE(name) ? name : nullptr;
+  return FALSE;  // the first icon group is the program's icon
+}
+
+/// The first icon of the program file at the given size, or the system's application icon.
+HICON ProgramIcon(int size) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  LPCSTR name = nullptr;
+  EnumResourceNamesA(instance, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&name));
+  HANDLE icon = name ? LoadImageA(instance, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR) : nullptr;
+  return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+void RegisterFormClass(const std::string& name, WNDPROC procedure) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExA(instance, name.c_str(), &existing)) return;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance;
+  wc.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+  wc.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = name.c_str();
+  if (!RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the window class " + name);
+}
+
+Form* FormOf(HWND window) { return reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+
+}  // namespace
+
+Form::Form(const FormDesign& design) : font_(MakeFont(design.font_face, design.font_height)) {
+  RegisterFormClass(design.class_name, &Form::WindowProc);
+  RECT frame{0, 0, design.client.width, design.client.height};
+  AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
+  handle_ = CreateWindowExA(0, design.class_name.c_str(), "", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                            frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                            GetModuleHandleA(nullptr), nullptr);
+  if (!handle_) throw std::runtime_error("Cannot create the window " + design.class_name);
+  SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // The system may add to the frame (an extended edge, a wrapped title bar); the client area is what counts.
+  RECT client;
+  GetClientRect(handle_, &client);
+  int wider = design.client.width - client.right;
+  int higher = design.client.height - client.bottom;
+  if (wider != 0 || higher != 0) {
+    RECT window;
+    GetWindowRect(handle_, &window);
+    SetWindowPos(handle_, nullptr, 0, 0, window.right - window.left + wider, window.bottom - window.top + higher,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+}
+
+Form::~Form() {
+  if (handle_) {
+    SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+    DestroyWindow(handle_);
+  }
+}
+
+std::string Form::Caption() const {
+  char text[512];
+  int length = GetWindowTextA(handle_, text, sizeof text);
+  return std::string(text, static_cast<size_t>(length > 0 ? length : 0));
+}
+
+RECT Form::Place() const {
+  RECT place;
+  GetWindowRect(handle_, &place);
+  if (IsIconic(handle_)) {
+    // A minimised window stands far off screen; its place is where it will be restored to, which the
+    // placement gives in work-area coordinates.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(handle_, &placement);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoA(MonitorFromRect(&placement.rcNormalPosition, MONITOR_DEFAULTTONEAREST), &monitor);
+    place = placement.rcNormalPosition;
+    OffsetRect(&place, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+  }
+  return place;
+}
+
+int Form::Left() const { return Place().left; }
+int Form::Top() const { return Place().top; }
+void Form::SetLeft(int left) { MoveTo(left, Top()); }
+void Form::SetTop(int top) { MoveTo(Left(), top); }
+
+void Form::MoveTo(int left, int top) {
+  SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetActiveControl(const Control& control) {
+  focus_ = control.Handle();
+  if (GetActiveWindow() == handle_) SetFocus(focus_);
+}
+
+void Form::SetTabOrder(std::initializer_list<const Control*> controls) {
+  HWND after = HWND_TOP;
+  for (const Control* control : controls) {
+    SetWindowPos(control->Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = control->Handle();
+  }
+}
+
+void Form::AddTooltip(const Control& control, const std::string& text) {
+  if (!tooltip_) {
+    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+    if (!tooltip_) return;  // a missing tooltip takes nothing else away
+  }
+  TTTOOLINFOA tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = handle_;
+  tool.lpszText = const_cast<char*>(text.c_str());
+  // While the control is enabled the mouse messages go to it...
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uId = reinterpret_cast<UINT_PTR>(control.Handle());
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  // ...while it is disabled they go to the form, over the control's rectangle.
+  tool.uFlags = TTF_SUBCLASS;
+  tool.uId = static_cast<UINT_PTR>(control.Id());
+  GetWindowRect(control.Handle(), &tool.rect);
+  MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&tool.rect), 2);
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Form::RaiseCreate() {
+  if (OnCreate) RunHandler(OnCreate);
+}
+
+void Form::ShowFirst(StartState state) {
+  switch (state) {
+    case StartState::kMaximised: ShowWindow(handle_, SW_SHOWMAXIMIZED); break;
+    case StartState::kMinimised: ShowWindow(handle_, SW_SHOWMINNOACTIVE); break;
+    case StartState::kNormal: ShowWindow(handle_, SW_SHOWNORMAL); break;
+  }
+  UpdateWindow(handle_);
+}
+
+void Form::Close() {
+  ShowWindow(handle_, SW_HIDE);
+  if (OnDestroy) RunHandler(OnDestroy);
+  SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+  DestroyWindow(handle_);
+  handle_ = nullptr;
+  tooltip_ = nullptr;  // owned by the form's window, destroyed with it
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  Form* form = FormOf(window);
+  if (!form) return DefWindowProcA(window, message, wparam, lparam);
+  try {
+    return form->HandleMessage(message, wparam, lparam);
+  } catch (...) {
+    // No exception may cross into the system; handlers normally catch their own already.
+    App().ShowCurrentException();
+    return 0;
+  }
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND child = nullptr;
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+      child = reinterpret_cast<HWND>(lparam);
+      break;
+    case WM_DRAWITEM:
+      child = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)->hwndItem;
+      break;
+    case WM_CLOSE:
+      App().Terminate();
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(handle_, focus)) focus_ = focus;
+      } else if (!HIWORD(wparam)) {
+        HWND target = focus_;
+        if (!target || !IsWindowEnabled(target) || !IsWindowVisible(target))
+          target = GetNextDlgTabItem(handle_, nullptr, FALSE);
+        if (target && Enabled()) SetFocus(target);
+        return 0;
+      }
+      break;
+    case WM_SETCURSOR:
+      if (App().BusyCursor()) {
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
+  }
+  if (Control* control = Control::FromHandle(child)) {
+    LRESULT result = 0;
+    if (control->HandleNotification(message, wparam, lparam, result)) return result;
+  }
+  return DefWindowProcA(handle_, message, wparam, lparam);
+}
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+#include "gdi.h"
+#include "geometry.h"
+
+namespace ui {
+
+class Control;
+
+/// What a form is made with: its window class name, its client size and its font.
+struct FormDesign {
+  std::string class_name;
+  Size client;
+  std::string font_face = "Tahoma";
+  int font_height = 13;
+};
+
+/// A top-level window of fixed size: single border, caption with system menu and close box, no minimise
+/// or maximise box, button-face background. Its native window exists, hidden, from construction on, at the
+/// place the system's default placement gives a new window. Closing it asks the application to terminate.
+class Form {
+ public:
+  explicit Form(const FormDesign& design);
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  /// Raised once after the form and its controls exist, before the form is first shown.
+  std::function<void()> OnCreate;
+  /// Raised once after the form is hidden, while its controls still exist.
+  std::function<void()> OnDestroy;
+
+  HWND Handle() const { return handle_; }
+  /// The form's font, used by its labels, edit boxes and panels.
+  HFONT Font() const { return font_.get(); }
+
+  void SetCaption(const std::string& caption) { SetWindowTextA(handle_, caption.c_str()); }
+  std::string Caption() const;
+
+  /// The window's edges in screen pixels (while minimised, those of the place it is restored to). Setting
+  /// one moves the window and keeps the other.
+  int Left() const;
+  int Top() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+
+  bool Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+  void SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : FALSE); }
+
+  /// The control that takes the focus when the form first shows, and when it is activated again with no
+  /// other control remembered.
+  void SetActiveControl(const Control& control);
+  /// Puts the controls in this order for Tab and Shift+Tab.
+  void SetTabOrder(std::initializer_list<const Control*> controls);
+  /// Shows text as the tooltip of a control, also while the control is disabled.
+  void AddTooltip(const Control& control, const std::string& text);
+
+  /// Paints whatever of the form and its controls needs painting, now, without taking input.
+  void PaintPending() { RedrawWindow(handle_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+  // Used by the application.
+  void RaiseCreate();
+  void ShowFirst(StartState state);
+  void Close();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void MoveTo(int left, int top);
+  RECT Place() const;
+
+  HWND handle_ = nullptr;
+  FontHandle font_;
+  HWND tooltip_ = nullptr;
+  HWND focus_ = nullptr;  // the control that had the focus when the form was last deactivated
+};
+
+}  // namespace ui

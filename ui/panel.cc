@@ -1,0 +1,84 @@
+#include "panel.h"
+
+#include <stdexcept>
+
+#include "form.h"
+
+namespace ui {
+namespace {
+
+constexpr char kPanelClass[] = "LumarixPanel";
+
+void RegisterPanelClass(WNDPROC procedure) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExA(instance, kPanelClass, &existing)) return;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = kPanelClass;
+  if (!RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the panel class");
+}
+
+}  // namespace
+
+Panel::Panel(Form& parent, const PanelArgs& args) {
+  RegisterPanelClass(&Panel::WindowProc);
+  CreateChild(parent, kPanelClass, 0, 0, args.bounds, args.id);
+  SetFont(parent.Font());
+}
+
+void Panel::SetBackgroundColour(Colour colour) {
+  colour_ = colour;
+  InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void Panel::Paint(HDC dc) const {
+  RECT r;
+  GetClientRect(Handle(), &r);
+  DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  HBRUSH background = CreateSolidBrush(ToColorRef(colour_));
+  FillRect(dc, &r, background);
+  DeleteObject(background);
+  std::string text = Text();
+  HGDIOBJ previous = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  // A file name may hold "&": it is shown as it is, not as an underline.
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, previous);
+}
+
+LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* panel = static_cast<Panel*>(Control::FromHandle(window));
+  if (!panel) return DefWindowProcA(window, message, wparam, lparam);
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      panel->Paint(dc);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;  // painted whole in WM_PAINT
+    case WM_SETTEXT: {
+      LRESULT result = DefWindowProcA(window, message, wparam, lparam);
+      InvalidateRect(window, nullptr, FALSE);
+      return result;
+    }
+    case WM_SETFONT:
+      panel->font_ = reinterpret_cast<HFONT>(wparam);
+      if (LOWORD(lparam)) InvalidateRect(window, nullptr, FALSE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(panel->font_);
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+}  // namespace ui

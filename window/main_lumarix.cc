@@ -1,0 +1,116 @@
+#include "main_lumarix.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "app_info.h"
+#include "application.h"
+#include "command_line.h"
+#include "existing_file.h"
+#include "paths.h"
+#include "resource_ids.h"
+#include "text.h"
+
+TF* F = nullptr;
+
+namespace {
+
+constexpr ui::Colour kRedText = 0x000000FF;
+
+ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, int picture, const char* tooltip) {
+  ui::BitButtonArgs args;
+  args.bounds = bounds;
+  args.id = id;
+  args.caption = caption;
+  args.picture = picture;
+  args.tooltip = tooltip;
+  args.font_face = "Arial";
+  args.font_height = 15;
+  args.bold = true;
+  return args;
+}
+
+}  // namespace
+
+// The design: positions in the client area, sizes, texts and tooltips.
+TF::TF()
+    : Form({kMainWindowClass, {634, 121}, "Tahoma", 13}),
+      BBcfg(*this, Button({544, 12, 89, 33}, kBBcfg, "Open", IDB_OPEN_SCRIPT, "Open config file...")),
+      Ecfg(*this, {{0, 16, 537, 24}, kEcfg}),
+      Lcfg(*this, {{0, 0, 165, 16}, kLcfg, "Configuration file (.lumarix)"}),
+      BBfld(*this, Button({448, 60, 89, 33}, kBBfld, "Select", IDB_SELECT_FOLDER, "Select destination folder")),
+      Efld(*this, {{0, 64, 441, 24}, kEfld}),
+      Lfld(*this, {{0, 48, 100, 16}, kLfld, "Destination folder"}),
+      BBgo(*this, Button({544, 60, 89, 33}, kBBgo, "Start", IDB_START, "Start copying the web pages...")),
+      Pstatus(*this, {{0, 100, 634, 21}, kPstatus}),
+      OD(*this, "Config files (*.lumarix)|*.lumarix|All files (*.*)|*.*") {
+  SetTabOrder({&Ecfg, &BBcfg, &Efld, &BBfld, &BBgo, &Pstatus});
+  SetActiveControl(Efld);
+  BBgo.SetEnabled(false);
+  OnCreate = [this] { FormCreate(); };
+  OnDestroy = [this] { FormDestroy(); };
+  Ecfg.OnChange = [this] { TestValid(); };
+  Efld.OnChange = [this] { TestValid(); };
+  BBcfg.OnClick = [this] { BBcfgClick(); };
+  BBfld.OnClick = [this] { BBfldClick(); };
+  BBgo.OnClick = [this] { BBgoClick(); };
+}
+
+void TF::FormCreate() {
+  Runner.emplace(*this);
+  SetCaption(AppInfo ? AppInfo->FileDescription + " v" + AppInfo->FileVersion : " v");
+  LoadSettings(*this);
+  std::string argument = ScriptArgument(GetCommandLineA());
+  if (NamesExistingFile(argument)) {
+    Ecfg.SetText(argument);
+    BBcfg.SetEnabled(false);
+  }
+}
+
+void TF::FormDestroy() {
+  SaveSettings(*this);
+  Runner.reset();
+}
+
+void TF::TestValid() {
+  bool script_exists = NamesExistingFile(Ecfg.Text());
+  Ecfg.SetTextColour(script_exists ? ui::kWindowTextColour : kRedText);
+  bool folder_exists = FolderExists(Efld.Text());
+  Efld.SetTextColour(folder_exists ? ui::kWindowTextColour : kRedText);
+  BBgo.SetEnabled(script_exists);
+}
+
+void TF::BBcfgClick() {
+  OD.FilterIndex = 1;
+  OD.FileName = Ecfg.Text();
+  if (OD.Execute()) Ecfg.SetText(OD.FileName);
+}
+
+void TF::BBfldClick() {
+  OD.FilterIndex = 2;
+  OD.FileName = AsFolderPath(Efld.Text()) + "*.*";
+  if (OD.Execute()) Efld.SetText(FolderPart(OD.FileName));
+}
+
+void TF::BBgoClick() {
+  Runner->RunScript();
+  if (!Runner->SetupValues.Value("explorer").empty())
+    OpenDocument("Explorer.exe", "/e,/root," + Runner->DestFolder, Runner->DestFolder);
+  ui::App().Terminate();
+}
+
+void TF::ShowStatus(const std::string& text, Colour colour) {
+  Pstatus.SetText(text);
+  Pstatus.SetBackgroundColour(colour);
+  Pstatus.Repaint();
+}
+
+void TF::SetBusy(bool busy) {
+  ui::App().SetBusyCursor(busy);
+  SetEnabled(!busy);
+  BBgo.SetEnabled(!busy);
+}
+
+void OpenDocument(const std::string& file, const std::string& parameters, const std::string& folder) {
+  ShellExecuteA(nullptr, nullptr, file.c_str(), parameters.c_str(), folder.c_str(), SW_SHOW);
+}

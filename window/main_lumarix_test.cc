@@ -1,0 +1,167 @@
+#include "main_lumarix.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "application.h"
+#include "scoped_temp_dir.h"
+#include "ui_test_support.h"
+
+namespace {
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT r;
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST(MainWindow, ControlsSitInsideTheClientAreaWithoutOverlapAndAreFoundByTheirIds) {
+  TF f;
+  HWND w = f.Handle();
+  char name[64];
+  GetClassNameA(w, name, sizeof name);
+  EXPECT_STREQ(name, "LumarixMain");
+  RECT client;
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.right, 634);
+  EXPECT_EQ(client.bottom, 121);
+  struct Control { int id; const char* window_class; } controls[] = {
+      {kLcfg, "Static"}, {kEcfg, "Edit"}, {kBBcfg, "Button"}, {kLfld, "Static"},
+      {kEfld, "Edit"}, {kBBfld, "Button"}, {kBBgo, "Button"}, {kPstatus, "LumarixPanel"},
+  };
+  std::vector<RECT> rects;
+  for (const Control& c : controls) {
+    SCOPED_TRACE(c.id);
+    HWND child = GetDlgItem(w, c.id);
+    ASSERT_TRUE(child);
+    GetClassNameA(child, name, sizeof name);
+    EXPECT_STRCASEEQ(name, c.window_class);
+    RECT r = ChildRect(w, child);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 634 && r.bottom <= 121);
+    for (const RECT& other : rects) {
+      RECT overlap;
+      EXPECT_FALSE(IntersectRect(&overlap, &r, &other));
+    }
+    rects.push_back(r);
+  }
+  // The status line is docked to the bottom edge, across the whole width.
+  RECT status = ChildRect(w, f.Pstatus.Handle());
+  EXPECT_EQ(status.bottom, 121);
+  EXPECT_EQ(status.right - status.left, 634);
+}
+
+TEST(MainWindow, LabelsShowTheirWholeTextAboveTheirEditBoxes) {
+  TF f;
+  for (const ui::Label* label : {&f.Lcfg, &f.Lfld}) {
+    std::string text = label->Text();
+    SCOPED_TRACE(text);
+    HDC dc = GetDC(label->Handle());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label->Handle(), WM_GETFONT, 0, 0)));
+    SIZE needed;
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+    SelectObject(dc, old);
+    ReleaseDC(label->Handle(), dc);
+    RECT r = ChildRect(f.Handle(), label->Handle());
+    EXPECT_GE(r.right - r.left, needed.cx);
+    EXPECT_GE(r.bottom - r.top, needed.cy);
+    EXPECT_EQ(r.left, 0);
+  }
+  EXPECT_EQ(ChildRect(f.Handle(), f.Lcfg.Handle()).top, 0);
+  EXPECT_EQ(ChildRect(f.Handle(), f.Lfld.Handle()).top, 48);
+  EXPECT_EQ(f.Lcfg.Text(), "Configuration file (.lumarix)");
+  EXPECT_EQ(f.Lfld.Text(), "Destination folder");
+}
+
+TEST(MainWindow, StartsWithStartDisabledAndTabsInTheDesignedOrder) {
+  TF f;
+  EXPECT_TRUE(f.BBcfg.Enabled());
+  EXPECT_TRUE(f.BBfld.Enabled());
+  EXPECT_FALSE(f.BBgo.Enabled());
+  EXPECT_EQ(ui::testing::WindowText(f.Pstatus.Handle()), "");
+  f.BBgo.SetEnabled(true);  // all stops, to follow the order
+  HWND order[] = {f.Ecfg.Handle(), f.BBcfg.Handle(), f.Efld.Handle(), f.BBfld.Handle(), f.BBgo.Handle()};
+  HWND at = order[4];
+  for (HWND want : order) {
+    at = GetNextDlgTabItem(f.Handle(), at, FALSE);
+    EXPECT_EQ(at, want);
+  }
+}
+
+struct Looks {
+  bool script_red;
+  bool folder_red;
+  bool start;
+};
+
+Looks LooksOf(const TF& f) {
+  return {f.Ecfg.TextColour() == 0x0000FF, f.Efld.TextColour() == 0x0000FF, f.BBgo.Enabled()};
+}
+
+TEST(MainWindow, ValidationColoursBothTextsAndStartFollowsTheScriptOnly) {
+  ScopedTempDir t;
+  ASSERT_TRUE(WriteFileBytes(t / "site.lumarix", "[Setup]\r\n"));
+  ASSERT_TRUE(CreateDirectoryA((t / "out").c_str(), nullptr));
+  TF f;
+  struct Case { std::string script, folder; Looks want; } cases[] = {
+      {"", "", {true, true, false}},
+      {t / "missing.lumarix", t / "out", {true, false, false}},
+      {t / "out", t / "out\\", {true, false, false}},              // a folder is no script
+      {t / "*.lumarix", t / "out", {true, false, false}},          // a pattern, even one that matches
+      {t / "site.lumarix", t / "missing", {false, true, true}},    // the folder never affects Start
+      {t / "site.lumarix", t / "out", {false, false, true}},
+      {t / "site.lumarix", t / "out\\", {false, false, true}},
+      {t / "site.lumarix", t / "site.lumarix", {false, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script + " | " + c.folder);
+    // Emptied first, so that each row is a real change of both texts.
+    f.Ecfg.SetText("-");
+    f.Efld.SetText("-");
+    f.Efld.SetText(c.folder);
+    f.Ecfg.SetText(c.script);
+    Looks got = LooksOf(f);
+    EXPECT_EQ(got.script_red, c.want.script_red);
+    EXPECT_EQ(got.folder_red, c.want.folder_red);
+    EXPECT_EQ(got.start, c.want.start);
+  }
+}
+
+TEST(MainWindow, ValidationLooksAtTheDiskOnlyWhenATextChanges) {
+  ScopedTempDir t;
+  TF f;
+  f.Ecfg.SetText(t / "later.lumarix");
+  ASSERT_TRUE(WriteFileBytes(t / "later.lumarix", "x"));
+  f.Ecfg.SetText(t / "later.lumarix");  // the same text: no change, no new look
+  EXPECT_FALSE(f.BBgo.Enabled());
+  EXPECT_EQ(f.Ecfg.TextColour(), 0x0000FFu);
+  f.Efld.SetText("x");  // a change of the other text runs the rule for both
+  EXPECT_TRUE(f.BBgo.Enabled());
+  EXPECT_EQ(f.Ecfg.TextColour(), ui::kWindowTextColour);
+}
+
+TEST(MainWindow, ShowStatusPaintsAtOnce) {
+  TF f;
+  ShowWindow(f.Handle(), SW_SHOWNORMAL);
+  ui::testing::Pump();
+  f.ShowStatus("c:\\out\\index.htm", kWhite);
+  EXPECT_EQ(ui::testing::WindowText(f.Pstatus.Handle()), "c:\\out\\index.htm");
+  EXPECT_EQ(ui::testing::Capture(f.Pstatus.Handle()).At(400, 10), RGB(255, 255, 255));
+  f.ShowStatus("", kButtonFace);
+  EXPECT_EQ(ui::testing::Capture(f.Pstatus.Handle()).At(400, 10), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(MainWindow, BusyDisablesTheWindowAndStartAndNotBusyEnablesBoth) {
+  TF f;
+  f.SetBusy(true);
+  EXPECT_FALSE(f.Enabled());
+  EXPECT_FALSE(f.BBgo.Enabled());
+  EXPECT_TRUE(ui::App().BusyCursor());
+  f.SetBusy(false);  // after a failed run, whatever the script test would say now
+  EXPECT_TRUE(f.Enabled());
+  EXPECT_TRUE(f.BBgo.Enabled());
+  EXPECT_FALSE(ui::App().BusyCursor());
+}
+
+}  // namespace
