@@ -22,7 +22,7 @@ TEST(Dialog, FolderDialogPutsTheFolderOfThePickedFile) {
     ASSERT_TRUE(WaitUntil([&] { return app.OpenDialog() != nullptr; }, 10000));
     EXPECT_FALSE(IsWindowEnabled(app.window()));  // the dialog is modal
     ASSERT_TRUE(app.AnswerOpenDialog(c.pick.empty() ? "" : app.dir() / c.pick));
-    EXPECT_TRUE(WaitUntil([&] { return app.Text(kEfld) == app.dir() / c.folder; }, 3000)) << app.Text(kEfld);
+    EXPECT_EQ(app.Text(kEfld), app.dir() / c.folder);
     EXPECT_TRUE(IsWindowEnabled(app.window()));
   }
   EXPECT_TRUE(app.Shows(kEfld, app.Text(kEfld), Ink::kRed));  // "kept\" does not exist
@@ -35,7 +35,7 @@ TEST(Dialog, ScriptDialogPutsThePickedScript) {
   ASSERT_FALSE(app.Enabled(kBBgo));
   app.Click(kBBcfg);
   ASSERT_TRUE(app.AnswerOpenDialog(site.script));
-  EXPECT_TRUE(WaitUntil([&] { return app.Text(kEcfg) == site.script; }, 3000)) << app.Text(kEcfg);
+  EXPECT_EQ(app.Text(kEcfg), site.script);
   EXPECT_TRUE(app.Enabled(kBBgo));
   EXPECT_TRUE(app.InkIs(kEcfg, Ink::kWindowText));
 
@@ -43,6 +43,20 @@ TEST(Dialog, ScriptDialogPutsThePickedScript) {
   app.Click(kBBcfg);
   ASSERT_TRUE(app.AnswerOpenDialog(""));
   EXPECT_EQ(app.Text(kEcfg), site.script);
+
+  // Confirming the path that the box already holds is no change, so the disk is not looked at again: Start
+  // stays enabled although the script has gone meanwhile.
+  ASSERT_TRUE(DeleteFileA(site.script.c_str()));
+  app.Click(kBBcfg);
+  ASSERT_TRUE(app.AnswerOpenDialog(site.script));
+  EXPECT_EQ(app.Text(kEcfg), site.script);
+  EXPECT_TRUE(app.Enabled(kBBgo));
+  // Another name is a change: the rule runs and finds no script there.
+  app.Click(kBBcfg);
+  ASSERT_TRUE(app.AnswerOpenDialog(app.dir() / "gone.lumarix"));
+  EXPECT_EQ(app.Text(kEcfg), app.dir() / "gone.lumarix");
+  EXPECT_FALSE(app.Enabled(kBBgo));
+  EXPECT_TRUE(app.InkIs(kEcfg, Ink::kRed));
 }
 
 TEST(Close, ClosingWithoutARunStoresTheSettings) {

@@ -194,6 +194,11 @@ testing::AssertionResult LumarixApp::ErrorBoxSays(const std::string& expected, D
   return testing::AssertionSuccess();
 }
 
+bool LumarixApp::Sync() const {
+  DWORD_PTR ignored;
+  return SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+}
+
 HWND LumarixApp::OpenDialog() const {
   for (HWND w : TopLevelWindows(pid(), "#32770"))
     if (TextOf(w) != kErrorBoxCaption) return w;
@@ -214,6 +219,7 @@ testing::AssertionResult LumarixApp::AnswerOpenDialog(const std::string& file_na
   }
   if (!WaitUntil([&] { return !IsWindow(dialog); }, kDialogTimeoutMs))
     return testing::AssertionFailure() << "the open dialog stayed open on \"" << file_name << "\"";
+  if (!Sync()) return testing::AssertionFailure() << "the window does not answer after the dialog";
   return testing::AssertionSuccess();
 }
 

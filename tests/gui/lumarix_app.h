@@ -89,7 +89,11 @@ class LumarixApp {
   /// True when no error box of this copy is on the screen.
   bool NoErrorBox() const;
 
-  /// Waits for the open dialog, then confirms it on `file_name`, or cancels it when that is empty.
+  /// Returns once the window has handled everything sent or posted to it before (WM_NULL round trip).
+  bool Sync() const;
+
+  /// Waits for the open dialog, then confirms it on `file_name`, or cancels it when that is empty; returns
+  /// once the button's click handler has finished.
   testing::AssertionResult AnswerOpenDialog(const std::string& file_name);
   /// The open dialog while one is on the screen, else null.
   HWND OpenDialog() const;
