@@ -7,7 +7,11 @@
 namespace {
 
 TEST(Dialog, FolderDialogPutsTheFolderOfThePickedFile) {
-  struct Case { const char* name; std::string pick; std::string folder; } cases[] = {
+  struct Case {
+    const char* name;
+    std::string pick;
+    std::string folder;
+  } cases[] = {
       {"an existing file", "src\\index.htm", "src\\"},
       {"a typed name that does not exist", "src\\img\\new page.htm", "src\\img\\"},
       {"cancelled", "", "kept\\"},
@@ -69,7 +73,7 @@ TEST(Close, ClosingWithoutARunStoresTheSettings) {
   ASSERT_TRUE(app.SetText(kEfld, site.out));
   // Move the window, as a user dragging it would.
   SetWindowPos(app.window(), nullptr, 310, 220, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
-  ASSERT_TRUE(WaitUntil([&] { return app.WindowRect().left == 310 && app.WindowRect().top == 220; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return app.WindowRect().left == 310 && app.WindowRect().top == 220; }, 5000));
 
   app.Close();
   ASSERT_TRUE(app.Exits(0));

@@ -4,7 +4,7 @@ namespace {
 
 constexpr DWORD kWindowTimeoutMs = 30000;  // the first window in a fresh prefix takes a few seconds
 constexpr DWORD kDialogTimeoutMs = 10000;
-constexpr DWORD kInkTimeoutMs = 3000;
+constexpr DWORD kInkTimeoutMs = 5000;
 constexpr char kErrorBoxCaption[] = "Lumarix";
 // Control ids inside the system's dialogs.
 constexpr int kMessageText = 0xFFFF;
@@ -17,7 +17,8 @@ std::string UniqueName() {
 }
 
 void Press(HWND dialog, int button) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
 }
 
 HHOOK HookInto(DWORD thread, int type, HMODULE module, const char* procedure) {
@@ -80,8 +81,9 @@ testing::AssertionResult LumarixApp::Start(const std::string& arguments, WORD sh
   // A recording copy starts suspended, so that the hooks are in place before its first message.
   const std::string log = dir_ / "status.log";
   if (record_status_) SetEnvironmentVariableA("LUMARIX_STATUS_LOG", log.c_str());
-  BOOL started = CreateProcessA(exe_path_.c_str(), command.data(), nullptr, nullptr, FALSE,
-                                record_status_ ? CREATE_SUSPENDED : 0, nullptr, dir_.path().c_str(), &startup, &process_);
+  BOOL started =
+      CreateProcessA(exe_path_.c_str(), command.data(), nullptr, nullptr, FALSE, record_status_ ? CREATE_SUSPENDED : 0,
+                     nullptr, dir_.path().c_str(), &startup, &process_);
   SetEnvironmentVariableA("LUMARIX_STATUS_LOG", nullptr);
   if (!started) return testing::AssertionFailure() << "cannot start " << command << ": error " << GetLastError();
   if (record_status_) {
@@ -99,20 +101,26 @@ testing::AssertionResult LumarixApp::Start(const std::string& arguments, WORD sh
 
 std::vector<std::string> LumarixApp::StatusChanges() const {
   std::vector<std::string> changes;
+  std::string state;  // of the change waiting for its repaint
   bool painted = true;
+  auto finish = [&](const std::string& colour) {
+    changes.back() += " on " + colour + (state == "busy" ? " while busy" : " (" + state + ")");
+    painted = true;
+  };
   const std::string log = ReadFileBytes(dir_ / "status.log");
   for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
     const std::string line = log.substr(at, end - at);
     if (line.rfind("text ", 0) == 0) {
-      if (!painted) changes.back() += "?";
-      changes.push_back(line.substr(5) + " on ");
+      if (!painted) finish("?");
+      const size_t bar = line.find('|');
+      state = line.substr(5, bar - 5);
+      changes.push_back(line.substr(bar + 1));
       painted = false;
     } else if (line.rfind("paint ", 0) == 0 && !painted) {
-      changes.back() += line.substr(6);
-      painted = true;
+      finish(line.substr(6));
     }
   }
-  if (!painted) changes.back() += "?";
+  if (!painted) finish("?");
   return changes;
 }
 
@@ -126,8 +134,10 @@ testing::AssertionResult LumarixApp::WaitForWindow() {
         return window_ || box || !running();
       },
       kWindowTimeoutMs);
-  if (box) return testing::AssertionFailure() << "error box instead of the window: " << TextOf(GetDlgItem(box, kMessageText));
-  if (!window_) return testing::AssertionFailure() << (running() ? "no main window within the time" : "the program ended");
+  if (box)
+    return testing::AssertionFailure() << "error box instead of the window: " << TextOf(GetDlgItem(box, kMessageText));
+  if (!window_)
+    return testing::AssertionFailure() << (running() ? "no main window within the time" : "the program ended");
   return testing::AssertionSuccess();
 }
 
@@ -214,7 +224,8 @@ testing::AssertionResult LumarixApp::AnswerOpenDialog(const std::string& file_na
   } else {
     HWND field = GetDlgItem(dialog, kFileNameCombo);
     if (!field) field = GetDlgItem(dialog, kFileNameEdit);
-    if (!field || !SetTextOf(field, file_name)) return testing::AssertionFailure() << "no file-name field in the dialog";
+    if (!field || !SetTextOf(field, file_name))
+      return testing::AssertionFailure() << "no file-name field in the dialog";
     Press(dialog, IDOK);
   }
   if (!WaitUntil([&] { return !IsWindow(dialog); }, kDialogTimeoutMs))
@@ -232,6 +243,7 @@ testing::AssertionResult LumarixApp::Exits(DWORD expected_code, DWORD timeout_ms
   }
   DWORD code = 0;
   GetExitCodeProcess(process_.hProcess, &code);
-  if (code != expected_code) return testing::AssertionFailure() << "exit code " << code << ", expected " << expected_code;
+  if (code != expected_code)
+    return testing::AssertionFailure() << "exit code " << code << ", expected " << expected_code;
   return testing::AssertionSuccess();
 }

@@ -2,9 +2,8 @@
 // One copy of lumarix.exe under test. Each copy gets a name of its own, and with it its own settings key
 // Software\Quendalith\<name>; it is started in its own temporary folder and worked through its window like
 // a user would. The copy is ended and its key removed when the object goes, whatever the test did.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -51,7 +50,8 @@ class LumarixApp {
   /// Makes the next Start record every change of the status line (status_probe.dll, hooked into the copy).
   void RecordStatus() { record_status_ = true; }
   /// The recorded status changes: each text set on the status line with the background colour of the repaint
-  /// that followed it, as "text on RRGGBB" ("text on ?" when none followed).
+  /// that followed it and the busy state when it was set, as "text on RRGGBB while busy" ("?" for a missing
+  /// repaint; what was not busy in parentheses instead of "while busy").
   std::vector<std::string> StatusChanges() const;
 
   /// Starts the copy with the raw argument text after its quoted path, in the given show state.

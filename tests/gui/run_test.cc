@@ -33,11 +33,11 @@ TEST(Run, SuccessfulRunBuildsStoresAndEnds) {
   app.Click(kBBgo);
   ASSERT_TRUE(app.Exits(0));
   EXPECT_TRUE(site.Built());
-  // Progress on a white line, then the line cleared to its normal colour before the end.
-  const std::string white = "FFFFFF", face = ColourName(GetSysColor(COLOR_BTNFACE));
-  EXPECT_EQ(app.StatusChanges(), (std::vector<std::string>{"Start on " + white, "index.htm on " + white,
-                                                            "logo.gif on " + white, "notes.txt on " + white,
-                                                            " on " + face}));
+  // Progress on a white line while busy, then the line cleared to its normal colour before the end.
+  const std::string white = " on FFFFFF while busy",
+                    face = " on " + ColourName(GetSysColor(COLOR_BTNFACE)) + " while busy";
+  EXPECT_EQ(app.StatusChanges(), (std::vector<std::string>{"Start" + white, "index.htm" + white, "logo.gif" + white,
+                                                           "notes.txt" + white, face}));
   EXPECT_EQ(app.settings().Get("WinTop")->Number(), placed.top);
   EXPECT_EQ(app.settings().Get("WinLeft")->Number(), placed.left);
   EXPECT_EQ(app.settings().Get("Folder")->Text(), app.dir() / "fallback\\");
@@ -46,7 +46,12 @@ TEST(Run, SuccessfulRunBuildsStoresAndEnds) {
 }
 
 TEST(Run, FailedRunShowsTheErrorAndStaysOpen) {
-  struct Case { const char* name; bool remove_script; std::vector<std::string> script; std::string message, status; };
+  struct Case {
+    const char* name;
+    bool remove_script;
+    std::vector<std::string> script;
+    std::string message, status;
+  };
   Case cases[] = {
       {"script removed after it was named", true, {}, "File not found.", "Start"},
       {"text block without a file name",

@@ -52,8 +52,8 @@ std::optional<StoredValue> RegistryKey::Get(const std::string& name) const {
   LONG result = RegQueryValueExA(key, name.c_str(), nullptr, &value.type, nullptr, &size);
   if (result == ERROR_SUCCESS) {
     value.bytes.resize(size);
-    result = RegQueryValueExA(key, name.c_str(), nullptr, &value.type, reinterpret_cast<BYTE*>(value.bytes.data()),
-                              &size);
+    result =
+        RegQueryValueExA(key, name.c_str(), nullptr, &value.type, reinterpret_cast<BYTE*>(value.bytes.data()), &size);
     value.bytes.resize(size);
   }
   RegCloseKey(key);

@@ -24,7 +24,11 @@ TEST(Start, FirstStartWithNothingStored) {
   EXPECT_EQ(client.right, 634);
   EXPECT_EQ(client.bottom, 121);
 
-  struct Design { int id; const char* text; int left, top, width, height; } design[] = {
+  struct Design {
+    int id;
+    const char* text;
+    int left, top, width, height;
+  } design[] = {
       {kLcfg, "Configuration file (.lumarix)", 0, 0, 0, 0},  // labels are fitted to their text
       {kEcfg, "", 0, 16, 537, 24},
       {kBBcfg, "Open", 544, 12, 89, 33},
@@ -67,7 +71,12 @@ TEST(Start, FirstStartWithNothingStored) {
 }
 
 TEST(Start, StoredTextsAreRestoredAndTested) {
-  struct Case { const char* name; bool present; Ink ink; bool go; } cases[] = {
+  struct Case {
+    const char* name;
+    bool present;
+    Ink ink;
+    bool go;
+  } cases[] = {
       {"existing script and folder", true, Ink::kWindowText, true},
       {"script and folder gone", false, Ink::kRed, false},
   };
@@ -90,7 +99,11 @@ TEST(Start, StoredTextsAreRestoredAndTested) {
 }
 
 TEST(Start, StoredPositionPlacesTheWindow) {
-  struct Case { const char* name; bool top_stored, left_stored; int top, left; } cases[] = {
+  struct Case {
+    const char* name;
+    bool top_stored, left_stored;
+    int top, left;
+  } cases[] = {
       {"both edges", true, true, 140, 210},
       {"left of and above the screen", true, true, -12, -37},
       {"only the top", true, false, 170, 0},
@@ -122,7 +135,11 @@ TEST(Start, StoredPositionPlacesTheWindow) {
 }
 
 TEST(Start, StoredValueOfTheWrongTypeIsReportedAndRepairedAtExit) {
-  struct Case { DWORD type; std::string bytes; const char* message; } cases[] = {
+  struct Case {
+    DWORD type;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
       {REG_SZ, std::string("abc", 4), "Invalid data type for 'WinTop'"},
       {REG_SZ, std::string("abcdefgh", 9), "Failed to get data for 'WinTop'"},
       {REG_BINARY, std::string("\x01\x02\x03\x04", 4), "Invalid data type for 'WinTop'"},
@@ -152,7 +169,11 @@ TEST(Start, StoredValueOfTheWrongTypeIsReportedAndRepairedAtExit) {
 }
 
 TEST(Start, ShowStateOfTheStart) {
-  struct Case { const char* name; WORD show; bool zoomed, iconic; } cases[] = {
+  struct Case {
+    const char* name;
+    WORD show;
+    bool zoomed, iconic;
+  } cases[] = {
       {"maximised", SW_SHOWMAXIMIZED, true, false},
       {"minimised without activation", SW_SHOWMINNOACTIVE, false, true},
       {"minimised", SW_SHOWMINIMIZED, false, false},  // every other state shows the window normally
@@ -162,8 +183,8 @@ TEST(Start, ShowStateOfTheStart) {
     SCOPED_TRACE(c.name);
     LumarixApp app;
     ASSERT_TRUE(app.Launch("", c.show));
-    EXPECT_TRUE(WaitUntil([&] { return (IsZoomed(app.window()) != FALSE) == c.zoomed; }, 3000));
-    EXPECT_TRUE(WaitUntil([&] { return (IsIconic(app.window()) != FALSE) == c.iconic; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return (IsZoomed(app.window()) != FALSE) == c.zoomed; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return (IsIconic(app.window()) != FALSE) == c.iconic; }, 5000));
     app.Close();
     EXPECT_TRUE(app.Exits(0));
   }

@@ -1,8 +1,9 @@
 // A hook library that the GUI tests load into the program under test to record its status line as it
 // changes: a run ends the program right after clearing the line, too soon to read it from outside.
-// Every text set on the status line (control 107 of the main window) is logged as "text <text>", and after
-// each repaint of the line the colour of its background as "paint RRGGBB", one line each, to the file that
-// the environment variable LUMARIX_STATUS_LOG names.
+// Every text set on the status line (control 107 of the main window) is logged as "text <state>|<text>",
+// with the busy state of the moment ("busy": window and Start disabled, hourglass cursor), and after each
+// repaint of the line the colour of its background as "paint RRGGBB", one line each, to the file that the
+// environment variable LUMARIX_STATUS_LOG names.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr int kStatusId = 107;
+constexpr int kStartId = 106;
 
 bool IsStatusLine(HWND window) {
   char name[32] = "";
@@ -32,12 +34,22 @@ void Log(const std::string& line) {
   CloseHandle(file);
 }
 
+/// "busy" when the window, Start and the cursor all show the busy state, else what each shows.
+std::string BusyState(HWND window) {
+  const bool window_on = IsWindowEnabled(window), start_on = IsWindowEnabled(GetDlgItem(window, kStartId));
+  const bool hourglass = GetCursor() == LoadCursor(nullptr, IDC_WAIT);
+  if (!window_on && !start_on && hourglass) return "busy";
+  return std::string("window ") + (window_on ? "on" : "off") + ", start " + (start_on ? "on" : "off") +
+         (hourglass ? ", hourglass" : ", no hourglass");
+}
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK StatusProbeSent(int code, WPARAM wparam, LPARAM lparam) {
   auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
   if (code == HC_ACTION && message->message == WM_SETTEXT && IsStatusLine(message->hwnd))
-    Log(std::string("text ") + (message->lParam ? reinterpret_cast<const char*>(message->lParam) : ""));
+    Log("text " + BusyState(GetParent(message->hwnd)) + "|" +
+        (message->lParam ? reinterpret_cast<const char*>(message->lParam) : ""));
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 

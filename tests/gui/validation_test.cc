@@ -12,15 +12,19 @@ TEST(Validation, ColoursAndStartFollowTheTexts) {
   WriteLines(app.dir() / "other.lumarix", {"[Setup]"});
   ASSERT_TRUE(app.Launch());
   const std::string dir = app.dir().path();
-  struct Case { const char* name; std::string script, folder; Ink script_ink, folder_ink; bool go; } cases[] = {
+  struct Case {
+    const char* name;
+    std::string script, folder;
+    Ink script_ink, folder_ink;
+    bool go;
+  } cases[] = {
       {"missing script", dir + "missing.lumarix", site.src, Ink::kRed, Ink::kWindowText, false},
       {"script path naming a folder", dir + "src", site.src, Ink::kRed, Ink::kWindowText, false},
       {"script path naming a folder, with backslash", site.src, site.src, Ink::kRed, Ink::kWindowText, false},
       {"pattern that matches scripts", dir + "*.lumarix", site.src, Ink::kRed, Ink::kWindowText, false},
       {"pattern with ?", dir + "sit?.lumarix", site.src, Ink::kRed, Ink::kWindowText, false},
       {"existing script, missing folder", site.script, dir + "nowhere\\", Ink::kWindowText, Ink::kRed, true},
-      {"existing script, folder without backslash", site.script, dir + "src", Ink::kWindowText, Ink::kWindowText,
-       true},
+      {"existing script, folder without backslash", site.script, dir + "src", Ink::kWindowText, Ink::kWindowText, true},
       {"existing script, folder path naming a file", site.script, site.script, Ink::kWindowText, Ink::kRed, true},
       {"script relative to the current folder", "other.lumarix", "src", Ink::kWindowText, Ink::kWindowText, true},
   };

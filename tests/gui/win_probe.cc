@@ -79,7 +79,11 @@ std::string ClassOf(HWND window) {
 }
 
 std::vector<HWND> TopLevelWindows(DWORD pid, const char* class_name) {
-  struct Search { DWORD pid; const char* class_name; std::vector<HWND> found; } search{pid, class_name, {}};
+  struct Search {
+    DWORD pid;
+    const char* class_name;
+    std::vector<HWND> found;
+  } search{pid, class_name, {}};
   EnumWindows(
       [](HWND window, LPARAM param) -> BOOL {
         auto& s = *reinterpret_cast<Search*>(param);
@@ -106,8 +110,10 @@ Ink InkOnScreen(HWND edit) {
   const DWORD red = 0xFF0000, text = AsPixel(GetSysColor(COLOR_WINDOWTEXT));
   int reds = 0, texts = 0;
   for (DWORD p : ScreenPixels(ClientRectOnScreen(edit))) {
-    if (p == red) ++reds;
-    else if (p == text) ++texts;
+    if (p == red)
+      ++reds;
+    else if (p == text)
+      ++texts;
   }
   if (reds >= kInkPixels && texts * 4 < reds) return Ink::kRed;
   if (texts >= kInkPixels && reds == 0) return Ink::kWindowText;
@@ -117,10 +123,14 @@ Ink InkOnScreen(HWND edit) {
 
 std::ostream& operator<<(std::ostream& out, Ink ink) {
   switch (ink) {
-    case Ink::kNone: return out << "no text";
-    case Ink::kWindowText: return out << "window-text colour";
-    case Ink::kRed: return out << "red";
-    case Ink::kMixed: return out << "mixed colours";
+    case Ink::kNone:
+      return out << "no text";
+    case Ink::kWindowText:
+      return out << "window-text colour";
+    case Ink::kRed:
+      return out << "red";
+    case Ink::kMixed:
+      return out << "mixed colours";
   }
   return out;
 }
