@@ -1,10 +1,32 @@
 // The two open dialogs: the folder is chosen by picking any file in it, the script by picking it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "lumarix_app.h"
 #include "sample_site.h"
 
 namespace {
+
+/// Whether the dialog is centred horizontally on the main window's monitor, with a third of the height that
+/// it leaves free above it; waits a little, since the dialog is moved once it has initialised.
+testing::AssertionResult PlacedOnTheMonitor(HWND dialog, HWND main) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& m = monitor.rcMonitor;
+  RECT d{};
+  int want_left = 0, want_top = 0;
+  auto placed = [&] {
+    GetWindowRect(dialog, &d);
+    want_left = m.left + ((m.right - m.left) - (d.right - d.left)) / 2;
+    want_top = m.top + ((m.bottom - m.top) - (d.bottom - d.top)) / 3;
+    return std::abs(d.left - want_left) <= 1 && std::abs(d.top - want_top) <= 1;
+  };
+  if (WaitUntil(placed, 5000)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "dialog at " << d.left << "," << d.top << ", expected " << want_left << ","
+                                     << want_top;
+}
 
 TEST(Dialog, FolderDialogPutsTheFolderOfThePickedFile) {
   struct Case {
@@ -25,6 +47,7 @@ TEST(Dialog, FolderDialogPutsTheFolderOfThePickedFile) {
     app.Click(kBBfld);
     ASSERT_TRUE(WaitUntil([&] { return app.OpenDialog() != nullptr; }, 10000));
     EXPECT_FALSE(IsWindowEnabled(app.window()));  // the dialog is modal
+    EXPECT_TRUE(PlacedOnTheMonitor(app.OpenDialog(), app.window()));
     ASSERT_TRUE(app.AnswerOpenDialog(c.pick.empty() ? "" : app.dir() / c.pick));
     EXPECT_EQ(app.Text(kEfld), app.dir() / c.folder);
     EXPECT_TRUE(IsWindowEnabled(app.window()));
