@@ -5,11 +5,21 @@
 #include "ansi.h"
 
 void LowerCaseAnsi(std::string& text) {
-  // CharLowerBuffA takes a DWORD length; lower long texts in slices.
+  // CharLowerBuffA may work through a wide copy of all it is given, so a long text goes in slices of
+  // 64 KiB: a 100 MB name then needs no 200 MB copy. Under a double-byte code page a slice ends only
+  // between two characters.
+  constexpr size_t kSlice = 64 * 1024;
+  CPINFO info;
+  const bool double_byte = GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
   size_t done = 0;
   while (done < text.size()) {
-    DWORD n = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 30));
-    CharLowerBuffA(text.data() + done, n);
+    size_t n = std::min(text.size() - done, kSlice);
+    if (double_byte && done + n < text.size()) {
+      size_t end = done;
+      while (end < done + n) end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+      n = end - done;  // takes in the trail byte of a character that straddles the cut
+    }
+    CharLowerBuffA(text.data() + done, static_cast<DWORD>(n));
     done += n;
   }
 }

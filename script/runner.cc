@@ -45,12 +45,10 @@ class FileSearch {
   bool done_ = false;
 };
 
-// True when path names an existing file, taken literally: a name with a wildcard names no file, and a
-// folder, or a path ending in a backslash, is not a file.
-bool IsExistingFile(const std::string& path) {
-  if (path.find_first_of("*?") != std::string::npos || EndsWithBackslash(path)) return false;
-  DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+// Copies source onto target, replacing a target that exists unless it is read-only. A copy that fails is
+// passed over: the caller looks at no result.
+void CopyOver(const std::string& source, const std::string& target) {
+  if (!IsReadOnly(target)) CopyFileA(source.c_str(), target.c_str(), FALSE);
 }
 
 // Turns every "/" into "\" in place.
@@ -127,12 +125,12 @@ void ScriptRunner::RunCopyLine(std::string_view line) {
   ResolveFolders();
   CopyLine fields = ParseCopyLine(line);
   std::string source = SourceFolder + fields.source;
-  if (!fields.HasStar() && IsExistingFile(source)) {
+  if (!fields.HasStar() && NamesExistingFile(source)) {
     // A single file: the destination field names the target file itself.
     host_.ShowStatus(fields.dest, kWhite);
     std::string target = DestFolder + fields.dest;
     MakeFolderPath(FolderPart(target));
-    CopyFileA(source.c_str(), target.c_str(), FALSE);
+    CopyOver(source, target);
     return;
   }
   CopyPattern(source, fields.source, fields.dest);
@@ -160,7 +158,7 @@ void ScriptRunner::CopyPattern(const std::string& pattern, const std::string& so
     source += name;
     target.resize(target_base);
     target += name;
-    CopyFileA(source.c_str(), target.c_str(), FALSE);
+    CopyOver(source, target);
   }
 }
 

@@ -25,8 +25,8 @@ class ScriptFile : public ByteSource {
 };
 
 /// A text file, created or replaced with read and write access and no sharing, written through a buffer.
-/// A file that cannot be created raises "Cannot create file <path>"; a write that falls short raises
-/// "Stream write error", and the file keeps what was written before.
+/// A file that cannot be created, a read-only one included, raises "Cannot create file <path>"; a write
+/// that falls short raises "Stream write error", and the file keeps what was written before.
 class TextFileWriter {
  public:
   explicit TextFileWriter(const std::string& path, size_t buffer_size = 64 * 1024);
@@ -43,6 +43,10 @@ class TextFileWriter {
   std::vector<char> buffer_;
   size_t used_ = 0;
 };
+
+/// True when path names an existing file or folder marked read-only. Windows refuses to replace such a
+/// file, and so does Wine, except when it runs as root; the runner asks first so that it never does.
+bool IsReadOnly(const std::string& path);
 
 /// Writes lines to a new file at path, each followed by CR LF, the last one too.
 void WriteTextFile(const std::string& path, const std::vector<std::string>& lines);

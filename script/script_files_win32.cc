@@ -32,7 +32,13 @@ size_t ScriptFile::Read(char* buffer, size_t size) {
   return got;
 }
 
+bool IsReadOnly(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
+  if (IsReadOnly(path)) throw Error("Cannot create file " + path);
   handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) throw Error("Cannot create file " + path);

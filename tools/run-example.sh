@@ -3,14 +3,28 @@
 # (examples/site.lumarix) through lumarixc.exe under Wine, then shows the folder tree it made in
 # build/example-site. No display is needed. Run with sudo on a fresh machine: the packages are installed
 # as root, and the build and the run then go on as the user who called sudo, so build/ stays theirs.
+# With --window it starts the window (lumarix.exe) on the example script instead; that needs a display.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-if [ "${1:-}" != "--no-setup" ]; then
+setup=yes window=no
+for arg in "$@"; do
+  case "$arg" in
+    --no-setup) setup=no ;;
+    --window) window=yes ;;
+    *) echo "usage: tools/run-example.sh [--window]" >&2; exit 2 ;;
+  esac
+done
+if [ "$window" = yes ] && [ -z "${DISPLAY:-}" ]; then
+  echo "run-example: --window needs a display (set DISPLAY, or start Xvfb and a VNC viewer)" >&2
+  exit 2
+fi
+
+if [ "$setup" = yes ]; then
   bash tools/setup.sh
   if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
-    exec sudo -u "$SUDO_USER" -H bash "$root/tools/run-example.sh" --no-setup
+    exec sudo -u "$SUDO_USER" -H --preserve-env=DISPLAY bash "$root/tools/run-example.sh" --no-setup "$@"
   fi
 fi
 
@@ -26,9 +40,14 @@ rm -rf "$out"
 cd "$root/examples"
 # Git cannot store the hidden attribute, so the draft page is marked hidden here, before each run.
 bash "$root/tools/wine-run.sh" attrib +h 'site\draft.htm' >/dev/null
-echo "== lumarixc.exe site.lumarix (in examples/)"
 status=0
-bash "$root/tools/wine-run.sh" "$root/build/bin/lumarixc.exe" site.lumarix | tr -d '\r' || status=$?
+if [ "$window" = yes ]; then
+  echo "== lumarix.exe site.lumarix (in examples/): press Start"
+  bash "$root/tools/wine-run.sh" "$root/build/bin/lumarix.exe" site.lumarix || status=$?
+else
+  echo "== lumarixc.exe site.lumarix (in examples/)"
+  bash "$root/tools/wine-run.sh" "$root/build/bin/lumarixc.exe" site.lumarix | tr -d '\r' || status=$?
+fi
 echo "== the tree made in build/example-site"
 if command -v tree >/dev/null; then tree -a --noreport "$out"; else (cd "$out" && find . | sort); fi
 exit $status

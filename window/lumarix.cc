@@ -7,7 +7,7 @@
 #include "main_lumarix.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
-  ui::Application& application = ui::App();  // the platform's part: common controls ready
+  ui::Application& application = ui::App();  // the forms layer, with the common controls ready
   ULibScope ulib;                              // program path, folder, base name and version strings
   try {
     application.SetTitle("Lumarix");           // the error box's caption

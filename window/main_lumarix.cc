@@ -6,7 +6,6 @@
 #include "app_info.h"
 #include "application.h"
 #include "command_line.h"
-#include "existing_file.h"
 #include "paths.h"
 #include "resource_ids.h"
 #include "text.h"

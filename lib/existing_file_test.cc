@@ -1,8 +1,8 @@
-#include "existing_file.h"
+#include "paths.h"
 
 #include <gtest/gtest.h>
 
-#include "scoped_temp_dir.h"
+#include "../tests/support/scoped_temp_dir.h"
 
 namespace {
 

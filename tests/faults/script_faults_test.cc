@@ -1,0 +1,266 @@
+// Hostile scripts, run through the real lumarixc.exe: each run ends with exit code 0 (ran to the end) or
+// 1 (stopped with its message), never with a crash, and writes only what the script's lines ask for.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "../../lib/error.h"
+#include "../../script/script_files.h"
+#include "faults_support.h"
+#include "reliability_table.h"
+
+namespace faults {
+namespace {
+
+// A work folder: src\ with a few files, dst\ empty, and the fallback folder given to lumarixc.exe, so
+// that no run can write outside the work folder.
+struct Work {
+  ScopedTempDir dir;
+  std::string src = dir / "src\\";
+  std::string dst = dir / "dst\\";
+  std::string fallback = dir / "fallback\\";
+
+  Work() {
+    CreateDirectoryA(src.c_str(), nullptr);
+    CreateDirectoryA(dst.c_str(), nullptr);
+    for (const char* name : {"a.htm", "b.htm", "c.htm", "d.htm", "e.htm"})
+      WriteFileBytes(src + name, std::string(1, static_cast<char>(name[0] - 32)));
+  }
+  std::string Setup() const { return "[Setup]\r\nSource=" + src + "\r\nDestination=" + dst + "\r\n"; }
+  std::string Script(const std::string& bytes) const {
+    WriteFileBytes(dir / "s.lumarix", bytes);
+    return dir / "s.lumarix";
+  }
+  ChildResult Run(const std::string& script, const std::function<void(HANDLE)>& while_running = {}) const {
+    return RunChild("lumarixc.exe", {script, fallback}, dir.path(), while_running);
+  }
+  std::string Shown(const std::string& text) const { return Replaced(text, dir.path(), "<dir>\\"); }
+};
+
+// What a run did, as the table says it: "ran to the end (exit 0)" or "stopped: <message> (exit 1)".
+std::string Did(const ChildResult& r, const Work& work) {
+  std::string err = work.Shown(Replaced(r.err, "\r\n", ""));
+  if (r.exit_code == 0) return "ran to the end (exit 0)" + (err.empty() ? "" : "; stderr " + err);
+  if (r.exit_code == 1) return "stopped: " + err + " (exit 1)";
+  char code[32];
+  std::snprintf(code, sizeof code, "exit code 0x%lX", r.exit_code);
+  return std::string("CRASHED: ") + code;
+}
+
+// The script named, how it is prepared, and what the run must give.
+struct ScriptCase {
+  const char* input;
+  std::function<std::string(Work&)> prepare;  // returns the script path
+  const char* access = nullptr;               // when set, another process holds the script open with
+  const char* share = nullptr;                // this access and share mode (see HeldFile)
+  DWORD exit_code = 0;
+  std::string err;   // standard error, without its line end
+  std::string out;   // standard output, lines joined by "|"
+  std::vector<std::string> written;  // files that appear in dst, in sorted order
+  std::string text_file = {};        // when set, the whole content dst\t.txt must have
+};
+
+std::string OutLines(const std::string& out) {
+  std::string joined = Replaced(out, "\r\n", "|");
+  if (!joined.empty() && joined.back() == '|') joined.pop_back();
+  return joined;
+}
+
+// Stands for the message that the code the system gives when it opens the script leads to.
+const char kSystemsMessage[] = "<by the system's code>";
+
+// The message for a script path the system refuses, as lumarixc.exe shows it.
+std::string OpenMessage(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD code = GetLastError();
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return h != INVALID_HANDLE_VALUE ? "opened" : ErrorBoxText(ReadErrorMessage(code));
+}
+
+TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
+  std::string all_bytes;  // every byte but CR, which ends a line, and Ctrl+Z, which ends the input
+  for (int c = 0; c < 256; ++c)
+    if (c != '\r' && c != 0x1A) all_bytes += static_cast<char>(c);
+  const std::string copy_a = "[Copy]\r\na.htm\r\n";
+  std::vector<ScriptCase> cases = {
+      {"held open for writing by another process (sharing read and write)",
+       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "w", "rw", 1, "I/O error 32.", "Start", {}},
+      {"held open for writing by another process (sharing nothing)",
+       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "w", "-", 1, "I/O error 32.", "Start", {}},
+      {"held open for reading by another process that lets others read",
+       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "r", "r", 0, "", "Start|a.htm", {"a.htm=A"}},
+      {"held open for reading by another process that shares nothing",
+       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "r", "-", 1, "I/O error 32.", "Start", {}},
+      {"a folder instead of a file", [&](Work& w) { return w.src; }, nullptr, nullptr, 1, "File access denied.",
+       "Start", {}},
+      {"a missing folder on its path", [&](Work& w) { return w.dir / "missing\\s.lumarix"; }, nullptr, nullptr, 1,
+       "Invalid filename.", "Start", {}},
+      {"an empty file", [&](Work& w) { return w.Script(""); }, nullptr, nullptr, 0, "", "Start", {}},
+      {"a UTF-8 byte-order mark before [Setup]: the header is an ordinary line",
+       [&](Work& w) { return w.Script("\xEF\xBB\xBF" + w.Setup() + copy_a); }, nullptr, nullptr, 0, "", "Start",
+       {}},
+      {"UTF-16 text with its byte-order mark",
+       [&](Work& w) {
+         std::string narrow = w.Setup() + copy_a, wide = "\xFF\xFE";
+         for (char c : narrow) wide += std::string(1, c) + '\0';
+         return w.Script(wide);
+       },
+       nullptr, nullptr, 0, "", "Start", {}},
+      {"mixed line ends: CR LF, CR, LF, LF CR in one script",
+       [&](Work& w) { return w.Script(w.Setup() + "[Copy]\r\na.htm\rb.htm\nc.htm\r\n\rd.htm\n\re.htm"); }, nullptr,
+       nullptr, 0, "", "Start|a.htm|d.htm|e.htm", {"a.htm=A", "d.htm=D", "e.htm=E"}},
+      {"every byte 0x00-0xFF in an ignored line, a Setup line, Copy lines, a text line, [REM] and after Ctrl+Z",
+       [&](Work& w) {
+         return w.Script(all_bytes + "\r\n" + w.Setup() + "x" + all_bytes + "=" + all_bytes + "\r\n[Copy]\r\na.htm " +
+                         all_bytes + "\r\n" + all_bytes + "\r\n[TextBegin]t.txt\r\nL" + all_bytes +
+                         "\r\n[TextEnd]\r\n[REM]\r\n" + all_bytes + "\r\n[Copy]\r\nb.htm\r\n\x1A" + all_bytes +
+                         "\r\n[Copy]\r\nc.htm\r\n");
+       },
+       nullptr, nullptr, 0, "", "Start|a.htm|t.txt|b.htm", {"a.htm=A", "b.htm=B", "t.txt=<257 bytes>"},
+       "L" + all_bytes + "\r\n"},
+  };
+  // A script that exists at a path longer than 260 characters: the message follows the code the system
+  // gives for that path.
+  ScopedTempDir long_root;
+  LongTreeCleanup cleanup(long_root.path());
+  std::string long_folder = long_root.path();
+  while (long_folder.size() <= 300) long_folder += std::string(40, 'x') + "\\";
+  MakeLongFolders(long_folder);
+  std::string long_script = long_folder + "s.lumarix";
+  cases.push_back({"a path longer than 260 characters",
+                   [&](Work& w) {
+                     WriteLongFile(long_script, w.Setup() + copy_a);
+                     return long_script;
+                   },
+                   nullptr, nullptr, 1, kSystemsMessage, "Start", {}});
+
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    Work work;
+    std::string script = c.prepare(work);
+    std::vector<std::string> before = Listing(work.dir.path());
+    ChildResult r;
+    if (c.access) {
+      HeldFile holder(script, c.access, c.share);
+      ASSERT_EQ(holder.state(), "held");
+      r = work.Run(script);
+    } else {
+      r = work.Run(script);
+    }
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(Replaced(r.err, "\r\n", ""), c.err == kSystemsMessage ? OpenMessage(script) : c.err);
+    EXPECT_EQ(OutLines(r.out), c.out);
+    EXPECT_EQ(Listing(work.dst), c.written);
+    std::vector<std::string> after = Listing(work.dir.path());
+    std::erase_if(after, [](const std::string& e) { return e.rfind("dst\\", 0) == 0 && e != "dst\\"; });
+    EXPECT_EQ(after, before) << "nothing is written outside dst and the script and sources stay";
+    if (!c.text_file.empty()) {
+      EXPECT_TRUE(ReadFileBytes(work.dst + "t.txt") == c.text_file) << "byte for byte";
+    }
+    AddRow("Script", c.input, Did(r, work), Written({}, Listing(work.dst)));
+  }
+}
+
+// A read that fails part-way: the script is a pipe whose writer goes away in the middle of a line. The
+// lines read before the failure have run.
+TEST(ScriptFaults, AReadThatFailsStopsTheRunAfterTheLinesReadBefore) {
+  Work work;
+  std::string pipe_name = "\\\\.\\pipe\\lumarix_faults_" + std::to_string(GetCurrentProcessId());
+  HANDLE pipe = CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                                 PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  std::string bytes = work.Setup() + "[Copy]\r\na.htm\r\nb.h";  // the writer goes away inside a line
+  bool served = false;
+  ChildResult r = work.Run(pipe_name, [&](HANDLE process) {
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    bool connected = ConnectNamedPipe(pipe, &overlapped) || GetLastError() == ERROR_PIPE_CONNECTED;
+    if (!connected && GetLastError() == ERROR_IO_PENDING) {
+      HANDLE either[] = {overlapped.hEvent, process};
+      connected = WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0;
+    }
+    if (connected) {
+      DWORD written = 0;
+      ResetEvent(overlapped.hEvent);
+      if (!WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped) &&
+          GetLastError() != ERROR_IO_PENDING) {
+        connected = false;
+      }
+      served = connected && GetOverlappedResult(pipe, &overlapped, &written, TRUE) && written == bytes.size();
+    }
+    CloseHandle(pipe);  // the writer goes away
+    CloseHandle(overlapped.hEvent);
+  });
+  ASSERT_TRUE(served) << "the child never read the pipe: " << r.err;
+  EXPECT_EQ(r.exit_code, 1u);
+  EXPECT_EQ(r.err, "I/O error 109.\r\n");  // ERROR_BROKEN_PIPE
+  EXPECT_EQ(OutLines(r.out), "Start|a.htm");
+  EXPECT_EQ(Listing(work.dst), std::vector<std::string>{"a.htm=A"});
+  AddRow("Script", "a read fails part-way (the script is a pipe whose writer goes away in the middle of a line)",
+         Did(r, work), Written({}, Listing(work.dst)) + " (the lines before the failure ran)");
+}
+
+// What memory_probe.exe saw: the working set before the run and the peak after it, in bytes.
+struct MemoryUse {
+  double before = 0, peak = 0;
+  std::string line;
+};
+
+MemoryUse ProbeMemory(const Work& work, const std::string& script) {
+  ChildResult r = RunChild("memory_probe.exe", {script, work.fallback}, work.dir.path());
+  MemoryUse use;
+  use.line = r.out;
+  unsigned long long before = 0, peak = 0;
+  if (std::sscanf(r.out.c_str(), "before=%llu peak=%llu", &before, &peak) == 2) use.before = before, use.peak = peak;
+  return use;
+}
+
+// Lines of 100 MB: the run reads them through a fixed buffer and keeps at most the line itself and the
+// little made from it, so its memory grows by a small multiple of the line, never by the whole file twice
+// over. memory_probe.exe runs the same runner and reads its own peak working set, because Wine reports
+// zeros for the counters of another process.
+TEST(ScriptFaults, HundredMegabyteLinesRunInBoundedMemory) {
+  constexpr size_t kLine = 100u << 20;
+  struct Case {
+    const char* input;
+    std::function<std::string(const Work&)> bytes;
+    double bound;  // the most the peak may exceed the working set before the run, in lines
+    std::string out;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"100 MB on one line with no line end", [](const Work&) { return std::string(kLine, 'x'); }, 2.0, "Start",
+       {}},
+      {"one 100 MB line that begins with [TextBegin] (LF line ends only, so it is all one line)",
+       [](const Work&) { return "[TextBegin]" + std::string(kLine, 'N') + "\n[TextEnd]\nx\n"; }, 3.0, "Start", {}},
+      {"a 100 MB line in a text block",
+       [](const Work& w) { return w.Setup() + "[TextBegin]t.txt\r\n" + std::string(kLine, 'y') + "\r\n[TextEnd]\r\n"; },
+       3.0, "Start|t.txt", {"t.txt=<104857602 bytes>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Work work;
+    std::string script = work.Script(c.bytes(work));
+    ChildResult r = work.Run(script);
+    EXPECT_EQ(r.exit_code, 0u);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(OutLines(r.out), c.out);
+    EXPECT_EQ(Listing(work.dst), c.written);
+    if (!c.written.empty()) {
+      std::string text = ReadFileBytes(work.dst + "t.txt");
+      EXPECT_TRUE(text == std::string(kLine, 'y') + "\r\n") << "the line is written whole";
+    }
+    MemoryUse use = ProbeMemory(work, script);
+    ASSERT_GT(use.peak, 0) << "memory_probe.exe printed: " << use.line;
+    double grown = (use.peak - use.before) / kLine;
+    std::printf("%s: working set before %.0f MB, peak %.0f MB: grew by %.2f lines\n", c.input, use.before / 1048576,
+                use.peak / 1048576, grown);
+    EXPECT_LT(grown, c.bound);
+    char bound[64];
+    std::snprintf(bound, sizeof bound, "; memory grew by less than %.0fx the line", c.bound);
+    AddRow("Script", c.input, Did(r, work) + (grown < c.bound ? bound : "; MEMORY GREW MORE"),
+           Written({}, Listing(work.dst)));
+  }
+}
+
+}  // namespace
+}  // namespace faults

@@ -1,0 +1,179 @@
+// Targets that refuse to be written, run through the runner on real folders: a failed copy is passed over
+// and the lines after it still act; a text file that cannot be made, or a disk that fills while one is
+// written, stops the run with its message and keeps everything written before.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "faults_support.h"
+#include "reliability_table.h"
+#include "runner_test_support.h"
+
+namespace faults {
+namespace {
+
+struct TargetCase {
+  const char* input;
+  std::string body;            // after the Setup lines that name src and dst; <drive> is a missing drive
+  const char* hold = nullptr;  // a file in dst that another process holds open, sharing nothing
+  std::string error;           // the message that stops the run; <dst> and <drive> as in the body
+  std::vector<std::string> want;  // dst afterwards
+};
+
+// The dst every case starts from: a read-only file, a file to be held open, and a folder named like a file.
+void PrepareDestination(const ScriptRun& run) {
+  WriteFileBytes(run.dst + "ro.htm", "old");
+  SetFileAttributesA((run.dst + "ro.htm").c_str(), FILE_ATTRIBUTE_READONLY);
+  WriteFileBytes(run.dst + "held.htm", "old");
+  CreateDirectoryA((run.dst + "dir.htm").c_str(), nullptr);
+  WriteFileBytes(run.dst + "dir.htm\\inner.txt", "in");
+}
+
+TEST(TargetFaults, FailedCopiesArePassedOverAndUnmadeTextFilesStopTheRun) {
+  const std::string drive = MissingDrive();
+  ASSERT_NE(drive, "") << "every drive letter is taken";
+  const std::vector<std::string> start = {"dir.htm\\", "dir.htm\\inner.txt=in", "held.htm=old", "ro.htm=old"};
+  auto with = [&](std::vector<std::string> extra) {
+    extra.insert(extra.end(), start.begin(), start.end());
+    std::sort(extra.begin(), extra.end());
+    return extra;
+  };
+  const TargetCase cases[] = {
+      {"a read-only target file", "[Copy]\r\na.htm ro.htm\r\nb.htm\r\n", nullptr, "", with({"b.htm=B"})},
+      {"a target file held open by another process, sharing nothing", "[Copy]\r\na.htm held.htm\r\nb.htm\r\n",
+       "held.htm", "", with({"b.htm=B"})},
+      {"a target that is a folder (single and pattern copies)", "[Copy]\r\na.htm dir.htm\r\n*.htm\r\n", nullptr, "",
+       with({"a.htm=A", "b.htm=B"})},
+      {"a destination on a missing drive (single and pattern copies)",
+       "[Setup]\r\nDestination=<drive>\\out\r\n[Copy]\r\na.htm\r\n*.htm\r\n[Setup]\r\nDestination=<dst>\r\n[Copy]\r\n"
+       "b.htm\r\n",
+       nullptr, "", with({"b.htm=B"})},
+      {"a text file on a missing drive",
+       "[Copy]\r\na.htm\r\n[Setup]\r\nDestination=<drive>\\out\r\n[TextBegin]t.txt\r\nx\r\n[TextEnd]\r\n"
+       "[Copy]\r\nb.htm\r\n",
+       nullptr, "Cannot create file <drive>\\out\\t.txt", with({"a.htm=A"})},
+      {"a text file onto a read-only file",
+       "[Copy]\r\na.htm\r\n[TextBegin]ro.htm\r\nx\r\n[TextEnd]\r\n[Copy]\r\nb.htm\r\n",
+       nullptr, "Cannot create file <dst>ro.htm", with({"a.htm=A"})},
+      {"a text file onto a file held open by another process, sharing nothing",
+       "[Copy]\r\na.htm\r\n[TextBegin]held.htm\r\nx\r\n[TextEnd]\r\n[Copy]\r\nb.htm\r\n", "held.htm",
+       "Cannot create file <dst>held.htm", with({"a.htm=A"})},
+  };
+  for (const TargetCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.Source("b.htm", "B");
+    run.Source("dir.htm", "D");
+    PrepareDestination(run);
+    std::vector<std::string> before = Listing(run.dst);
+    std::unique_ptr<HeldFile> holder;
+    if (c.hold) {
+      holder = std::make_unique<HeldFile>(run.dst + c.hold, "rw", "-");
+      ASSERT_EQ(holder->state(), "held");
+    }
+    run.RunWithFolders(Replaced(Replaced(c.body, "<drive>", drive), "<dst>", run.dst));
+    holder.reset();
+    std::string shown_error = Replaced(Replaced(run.error, run.dst, "<dst>"), drive, "<drive>");
+    EXPECT_EQ(shown_error, c.error);
+    std::vector<std::string> after = Listing(run.dst);
+    EXPECT_EQ(after, c.want);
+    EXPECT_EQ(run.host.log.back(), "busy off");
+    std::string did = run.error.empty() ? "passed over without a message; the lines after it ran"
+                                        : "stopped: " + Replaced(shown_error, "<drive>", "<missing drive>");
+    bool untouched = std::all_of(start.begin(), start.end(), [&](const std::string& entry) {
+      return std::find(after.begin(), after.end(), entry) != after.end();
+    });
+    AddRow("Targets", c.input, did, Written(before, after) + (untouched ? "; the files there before untouched" : ""));
+  }
+}
+
+// The drive that the test command maps to a 256 KiB volume when it may mount one (see CMakeLists.txt), or
+// "" with the reason in why.
+std::string SmallDrive(std::string& why) {
+  const char* drive = std::getenv("LUMARIX_SMALL_DRIVE");
+  if (!drive || !*drive) {
+    why = "no small volume (LUMARIX_SMALL_DRIVE unset: run through ctest, as root, to mount one)";
+    return "";
+  }
+  ULARGE_INTEGER free_bytes, total, total_free;
+  std::string root = std::string(drive) + "\\";
+  if (!GetDiskFreeSpaceExA(root.c_str(), &free_bytes, &total, &total_free) || total.QuadPart > (1u << 20)) {
+    why = "no small volume mapped as " + std::string(drive) + " (mounting needs root)";
+    return "";
+  }
+  return root;
+}
+
+// The disk fills while a text file is written: the run stops with "Stream write error", the file keeps the
+// part written before, and the files made earlier on that disk stay whole.
+TEST(TargetFaults, ADiskThatFillsStopsTheRunAndKeepsWhatWasWritten) {
+  const char* input = "the disk fills while a text file is written (a 256 KiB volume mapped as a drive)";
+  std::string why;
+  std::string volume = SmallDrive(why);
+  if (volume.empty()) {
+    AddRowNotTried("Targets", input, why);
+    GTEST_SKIP() << why;
+  }
+  ScopedTempDir::RemoveTree(volume + "site\\");
+  ScriptRun run;
+  run.Source("a.htm", "A");
+  run.Source("b.htm", "B");
+  std::string big;
+  for (int i = 0; big.size() < (1u << 20); ++i) big += "line " + std::to_string(i) + " of a text that does not fit\r\n";
+  run.Run("[Setup]\r\nSource=" + run.src + "\r\nDestination=" + volume + "site\r\n[Copy]\r\na.htm\r\n" +
+          "[TextBegin]first.txt\r\nfirst\r\n[TextEnd]\r\n[TextBegin]big.txt\r\n" + big + "[TextEnd]\r\n" +
+          "[Copy]\r\nb.htm\r\n");
+  EXPECT_EQ(run.error, "Stream write error");
+  EXPECT_EQ(Join(run.host.statuses), "Start|a.htm|first.txt|big.txt");
+  std::string site = volume + "site\\";
+  EXPECT_EQ(ReadFileBytes(site + "a.htm"), "A");
+  EXPECT_EQ(ReadFileBytes(site + "first.txt"), "first\r\n");
+  EXPECT_FALSE(FileExists(site + "b.htm")) << "nothing after the failing line runs";
+  std::string kept = ReadFileBytes(site + "big.txt");
+  EXPECT_GT(kept.size(), 64u * 1024) << "the part written before the disk filled stays";
+  EXPECT_LT(kept.size(), big.size());
+  bool prefix = !kept.empty() && big.compare(0, kept.size(), kept) == 0;
+  EXPECT_TRUE(prefix) << "big.txt holds the start of its text, unchanged";
+  std::printf("big.txt kept %zu of %zu bytes\n", kept.size(), big.size());
+  AddRow("Targets", input, "stopped: " + run.error,
+         std::string(prefix ? "big.txt holds the start of its text as written" : "big.txt DAMAGED") +
+             "; a.htm and first.txt, made before on that disk, whole");
+  ScopedTempDir::RemoveTree(site);
+}
+
+// The disk fills during a copy: the copy is passed over and the run goes on.
+TEST(TargetFaults, ADiskThatFillsDuringACopyPassesItOver) {
+  const char* input = "the disk fills during a copy (a 256 KiB volume mapped as a drive)";
+  std::string why;
+  std::string volume = SmallDrive(why);
+  if (volume.empty()) {
+    AddRowNotTried("Targets", input, why);
+    GTEST_SKIP() << why;
+  }
+  ScopedTempDir::RemoveTree(volume + "site\\");
+  ScriptRun run;
+  run.Source("big.bin", std::string(512 * 1024, 'b'));
+  run.Source("b.htm", "B");
+  run.Run("[Setup]\r\nSource=" + run.src + "\r\nDestination=" + volume + "site\r\n[Copy]\r\nbig.bin\r\n" +
+          "[Setup]\r\nDestination=" + run.dst + "\r\n[Copy]\r\nb.htm\r\n");
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(Join(run.host.statuses), "Start|big.bin|b.htm|");
+  EXPECT_EQ(ReadFileBytes(run.dst + "b.htm"), "B");
+  EXPECT_EQ(ReadFileBytes(run.src + "big.bin").size(), 512u * 1024) << "the source stays whole";
+  // Windows removes the part of a failed copy; Wine leaves it. Either way it holds nothing but the
+  // source's start.
+  std::string target = ReadFileBytes(volume + "site\\big.bin");
+  bool missing = target == "<missing>";
+  EXPECT_TRUE(missing || target == std::string(target.size(), 'b'));
+  std::printf("the failed copy left %s\n", missing ? "no file" : (std::to_string(target.size()) + " bytes").c_str());
+  AddRow("Targets", input, "passed over without a message; the lines after it ran",
+         missing ? "no target file; the source whole"
+                 : "the system's copy left the start of the file as the target (Windows would remove it); the source "
+                   "whole");
+  ScopedTempDir::RemoveTree(volume + "site\\");
+}
+
+}  // namespace
+}  // namespace faults
