@@ -4,6 +4,7 @@
 # with a sample script named on the command line and a stored destination folder.
 # Usage: tools/screenshot.sh [output.png]   (after tools/build.sh)
 set -euo pipefail
+trap 'echo "screenshot: failed at line $LINENO" >&2' ERR
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/docs/screenshot.png}")
 exe=$root/build/bin/lumarix.exe
@@ -61,5 +62,5 @@ mkdir -p "$(dirname "$out")"
 cp "$work/shot.png" "$out"
 # A close request, as from the close box; the program stores its settings and ends.
 wine taskkill /im lumarix.exe >/dev/null 2>&1 || true
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 50); do pgrep -f 'Lumarix.lumarix\.exe' >/dev/null || break; sleep 0.1; done
 echo "screenshot: $out"
