@@ -84,6 +84,28 @@ class ChunkSource : public ByteSource {
   bool gave_ctrl_z_ = false;
 };
 
+// What the reader gives when its caller passes over long lines: a line of at least the buffer's size is
+// offered to the caller by its first buffer-full of bytes; a declined line comes out as those bytes, and a
+// wanted one whole, after which the buffer has doubled until it holds the line and its end.
+std::vector<std::string> ModelWithDeclines(const std::vector<std::string>& lines, size_t buffer,
+                                           bool (*wanted)(std::string_view)) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (line.size() < buffer) {
+      out.push_back(line);
+    } else if (!wanted(std::string_view(line).substr(0, buffer))) {
+      out.push_back(line.substr(0, buffer));
+    } else {
+      out.push_back(line);
+      while (buffer < line.size() + 1) buffer *= 2;
+    }
+  }
+  return out;
+}
+
+// The caller's choice: lines whose first byte is odd are wanted whole.
+bool WantedWhole(std::string_view head) { return static_cast<unsigned char>(head[0]) % 2 == 1; }
+
 std::string Join(const std::vector<std::string>& lines) {
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -128,6 +150,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      "the lines joined with CR give back the input up to Ctrl+Z, CR LF folded, without a final CR",
                      input);
     if (got != want) fuzz::CheckEqual(Show(got), Show(want), "the lines are those of the line rules", input);
+  }
+
+  // The same with a caller that declines some long lines: the reader passes over their rest.
+  for (auto [buffer, max_chunk] : kSizes) {
+    ChunkSource source(input, seed += 0x9E3779B9u, max_chunk);
+    LineReader reader(source, buffer, WantedWhole);
+    std::vector<std::string> got;
+    std::string_view line;
+    while (!reader.AtEnd() && reader.Next(line)) got.emplace_back(line);
+    fuzz::Check(!source.read_after_ctrl_z_, "nothing is read after a Ctrl+Z, long lines passed over or not", input);
+    const std::vector<std::string> want_declined = ModelWithDeclines(want, buffer, WantedWhole);
+    if (got != want_declined)
+      fuzz::CheckEqual(Show(got), Show(want_declined), "declined long lines come out as their first bytes", input);
   }
   return 0;
 }

@@ -122,8 +122,28 @@ void CheckTextBlockName(std::string_view line) {
   }
 }
 
+// A line that does nothing in a section: a comment anywhere, and an ordinary line in no section or in "[REM]".
+bool DoesNothing(std::string_view line, int section) {
+  LineKind kind = ModelKind(line);
+  return kind == LineKind::CommentOrBlank ||
+         (kind == LineKind::Other && (section == kSectionNone || section == kSectionRem));
+}
+
+// A long line may be passed over, its first bytes standing for it, only when it does nothing: and those
+// first bytes, read as the line, must do nothing too.
+void CheckLongLine(std::string_view line) {
+  for (size_t head = 1; head < line.size() && head <= 16; ++head) {
+    for (int section = kSectionNone; section <= kSectionRem; ++section) {
+      if (LongLineMatters(line.substr(0, head), section)) continue;
+      Check(DoesNothing(line, section), "a long line passed over does nothing", line);
+      Check(DoesNothing(line.substr(0, head), section), "the first bytes of a line passed over do nothing", line);
+    }
+  }
+}
+
 void CheckLine(std::string_view line) {
   CheckKind(line);
+  CheckLongLine(line);
   CheckSetup(line);
   CheckCopy(line);
   if (ClassifyLine(line) == LineKind::TextBeginHeader) CheckTextBlockName(line);

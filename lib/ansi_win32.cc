@@ -4,7 +4,29 @@
 
 #include "ansi.h"
 
+namespace {
+
+using CharLowerBuffFunction = DWORD(WINAPI*)(LPSTR, DWORD);
+
+// CharLowerBuffA lives in user32, and loading user32 costs a console run about 15 ms under Wine, more than
+// reading a script of a million lines. Only text-block names need it, so it is looked up on first use.
+CharLowerBuffFunction CharLowerBuffEntry() {
+  static const CharLowerBuffFunction entry = [] {
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    FARPROC proc = user32 ? GetProcAddress(user32, "CharLowerBuffA") : nullptr;
+    return reinterpret_cast<CharLowerBuffFunction>(reinterpret_cast<void*>(proc));
+  }();
+  return entry;
+}
+
+}  // namespace
+
 void LowerCaseAnsi(std::string& text) {
+  CharLowerBuffFunction lower = CharLowerBuffEntry();
+  if (!lower) {  // no user32: the rule it applies under Windows-1252
+    for (char& c : text) c = static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
+    return;
+  }
   // CharLowerBuffA may work through a wide copy of all it is given, so a long text goes in slices of
   // 64 KiB: a 100 MB name then needs no 200 MB copy. Under a double-byte code page a slice ends only
   // between two characters.
@@ -19,7 +41,7 @@ void LowerCaseAnsi(std::string& text) {
       while (end < done + n) end += IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
       n = end - done;  // takes in the trail byte of a character that straddles the cut
     }
-    CharLowerBuffA(text.data() + done, static_cast<DWORD>(n));
+    lower(text.data() + done, static_cast<DWORD>(n));
     done += n;
   }
 }

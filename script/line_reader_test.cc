@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "../lib/error.h"
 
@@ -80,6 +81,28 @@ TEST(LineReader, LongLinesAndManyLines) {
   int count = 0;
   while (reader.Next(line)) count += line == "l";
   EXPECT_EQ(count, 10000);
+}
+
+TEST(LineReader, PassesOverLongLinesTheCallerDoesNotWant) {
+  // The caller is asked once for each line that outgrows the buffer, with the bytes the buffer holds: 8 at
+  // first, 64 once the wanted line of 50 "k" has made the buffer grow.
+  const std::string text = "short\r\n" + std::string(50, 'k') + "\r\n" + std::string(100, 's') + "\r\nend" +
+                           "\r\n" + std::string(200, 'z') + "\x1a" + "after";
+  for (size_t step : {1, 3, 1000}) {
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    StringSource source(text, step);
+    std::vector<std::string> asked;
+    LineReader reader(source, 8, [&](std::string_view head) {
+      asked.emplace_back(head);
+      return head[0] == 'k';
+    });
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (!reader.AtEnd() && reader.Next(line)) lines.emplace_back(line);
+    const std::string s64(64, 's'), z64(64, 'z');
+    EXPECT_EQ(lines, (std::vector<std::string>{"short", std::string(50, 'k'), s64, "end", z64}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"kkkkkkkk", s64, z64}));
+  }
 }
 
 TEST(LineReader, StopsReadingAtCtrlZ) {

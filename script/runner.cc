@@ -47,7 +47,14 @@ class FileSearch {
 
 // Copies source onto target, replacing a target that exists unless it is read-only. A copy that fails is
 // passed over: the caller looks at no result.
+//
+// The new target is the common case, so the copy is tried first as one that may not replace anything; only
+// a target that turns out to exist is looked at. Asking first would cost every new file a look-up of a
+// missing name, which under Wine reads through the whole destination folder.
 void CopyOver(const std::string& source, const std::string& target) {
+  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return;
   if (!IsReadOnly(target)) CopyFileA(source.c_str(), target.c_str(), FALSE);
 }
 
@@ -73,7 +80,8 @@ void ScriptRunner::RunScript() {
   ConfigFile = host_.ScriptPath();
   {
     ScriptFile file(ConfigFile);
-    LineReader reader(file);
+    // A long line that can do nothing (a comment, or an ignored line) is passed over, not gathered.
+    LineReader reader(file, 64 * 1024, [this](std::string_view head) { return LongLineMatters(head, Section); });
     std::string_view line;
     while (!reader.AtEnd()) {
       host_.RepaintPoint();
@@ -104,7 +112,7 @@ void ScriptRunner::RunLine(std::string_view line) {
       return;
     }
     case kSectionCopy: RunCopyLine(line); return;
-    case kSectionText: TextLines.emplace_back(line); return;
+    case kSectionText: TextLines.push_back(line); return;
     default: return;  // lines outside a section and in "[REM]" are ignored
   }
 }
@@ -168,7 +176,7 @@ void ScriptRunner::EndTextBlock() {
     host_.ShowStatus(TextFileName, kWhite);
     std::string path = DestFolder + TextFileName;
     MakeFolderPath(FolderPart(path));
-    WriteTextFile(path, TextLines);
+    WriteTextFile(path, TextLines.Bytes());
   }
   TextLines.clear();
   Section = kSectionNone;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,32 @@ class RunnerHost {
   virtual void SetBusy(bool busy) = 0;
 };
 
+/// The lines collected for a text block, kept as the bytes the text file will receive: each line followed by
+/// CR LF, one after another in one buffer, so that collecting a line costs no allocation of its own.
+class TextLineList {
+ public:
+  void push_back(std::string_view line) {
+    // Room for the line and its CR LF at once, so that a long line is not copied again for the CR LF.
+    const size_t needed = bytes_.size() + line.size() + 2;
+    if (needed > bytes_.capacity()) bytes_.reserve(std::max(needed, 2 * bytes_.capacity()));
+    bytes_.append(line).append("\r\n");
+    ++count_;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  /// Forgets the lines and gives their memory back.
+  void clear() {
+    std::string().swap(bytes_);
+    count_ = 0;
+  }
+  /// Every line followed by CR LF, the last one too: what the text file holds.
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  size_t count_ = 0;
+};
+
 /// Runs copy scripts. The state is that of the last run: emptied at the start of each run, filled by it,
 /// and after a normal end SetupValues and DestFolder hold what the caller reads.
 class ScriptRunner {
@@ -47,7 +74,7 @@ class ScriptRunner {
   std::string ConfigFile;
   int Section = 0;
   NameValueList SetupValues;
-  std::vector<std::string> TextLines;
+  TextLineList TextLines;
   std::string TextFileName;
   std::string SourceFolder;
   std::string DestFolder;

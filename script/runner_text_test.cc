@@ -66,6 +66,21 @@ TEST(RunnerText, LongAndManyLines) {
   EXPECT_TRUE(ReadFileBytes(run.dst + "big.txt") == want);
 }
 
+TEST(RunnerText, LongLinesThatDoNothingArePassedOver) {
+  // Longer than the reader's buffer: an ignored line, a comment in a Copy section, a line in "[REM]". The
+  // run must act as if they were short, every line still counted at the repaint point.
+  ScriptRun run;
+  run.Source("a.htm", "A");
+  run.Source("b.htm", "B");
+  const std::string big(200000, 'x');
+  run.RunWithFolders(big + "\r\n[Copy]\r\n# " + big + "\r\na.htm\r\n[REM]\r\n[Copy]" + big +
+                     "\r\n[Copy]\r\nb.htm\r\n" + "//" + big);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(Tree(run.dst), "a.htm=A|b.htm=B");
+  EXPECT_EQ(Join(run.host.statuses), "Start|a.htm|b.htm|");
+  EXPECT_EQ(run.host.repaints, 3 + 9);  // the three Setup lines and the nine lines above
+}
+
 TEST(RunnerText, WriteErrorsStopTheRunAndKeepEarlierFiles) {
   struct Case { const char* name; std::string body; std::string want; std::string statuses; } cases[] = {
       {"no name", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>", "a.htm|"},

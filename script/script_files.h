@@ -48,5 +48,5 @@ class TextFileWriter {
 /// file, and so does Wine, except when it runs as root; the runner asks first so that it never does.
 bool IsReadOnly(const std::string& path);
 
-/// Writes lines to a new file at path, each followed by CR LF, the last one too.
-void WriteTextFile(const std::string& path, const std::vector<std::string>& lines);
+/// Writes a text block's bytes (its lines, each followed by CR LF) to a new file at path.
+void WriteTextFile(const std::string& path, std::string_view bytes);

@@ -57,7 +57,7 @@ TEST(ScriptFiles, TextFileWriterBuffersAndReplaces) {
 // The Unix device that always reports a full disk, as Wine shows it on drive Z:.
 TEST(ScriptFiles, FullDiskGivesStreamWriteError) {
   try {
-    WriteTextFile("Z:\\dev\\full", {"a line"});
+    WriteTextFile("Z:\\dev\\full", "a line\r\n");
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Stream write error");

@@ -72,11 +72,8 @@ void TextFileWriter::WriteThrough(const char* bytes, size_t size) {
   }
 }
 
-void WriteTextFile(const std::string& path, const std::vector<std::string>& lines) {
+void WriteTextFile(const std::string& path, std::string_view bytes) {
   TextFileWriter file(path);
-  for (const std::string& line : lines) {
-    file.Write(line);
-    file.Write("\r\n");
-  }
+  file.Write(bytes);
   file.Flush();
 }

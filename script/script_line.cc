@@ -7,18 +7,40 @@ constexpr std::string_view kTextBegin = "[TextBegin]";
 }
 
 bool IsCommentOrBlank(std::string_view line) {
-  std::string_view head = Trim(Trim(line).substr(0, 3));
-  return head.empty() || head[0] == '#' || head == "//";
+  // The first three characters of the trimmed line, trimmed again, looked at in place: past the leading
+  // bytes up to 0x20, a "#", or "//" followed by the line's end or by a byte up to 0x20.
+  size_t i = 0;
+  const size_t n = line.size();
+  while (i < n && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
+  if (i == n || line[i] == '#') return true;
+  return line[i] == '/' && i + 1 < n && line[i + 1] == '/' &&
+         (i + 2 == n || static_cast<unsigned char>(line[i + 2]) <= 0x20);
 }
 
 LineKind ClassifyLine(std::string_view line) {
   if (IsCommentOrBlank(line)) return LineKind::CommentOrBlank;
+  if (line[0] != '[') return LineKind::Other;  // every header begins with "["; line is not empty here
   if (line == "[REM]") return LineKind::RemHeader;
   if (line == "[Setup]") return LineKind::SetupHeader;
   if (line == "[Copy]") return LineKind::CopyHeader;
   if (line.substr(0, kTextBegin.size()) == kTextBegin) return LineKind::TextBeginHeader;
   if (line == "[TextEnd]") return LineKind::TextEndHeader;
   return LineKind::Other;
+}
+
+bool LongLineMatters(std::string_view head, int section) {
+  // First bytes shorter than "[TextBegin]" could read as a header that the whole line is not, or be the
+  // start of "[TextBegin]".
+  if (head.size() < kTextBegin.size()) return true;
+  size_t i = 0;
+  const size_t n = head.size();
+  while (i < n && static_cast<unsigned char>(head[i]) <= 0x20) ++i;
+  // The comment test looks at three characters from the first non-blank one; they must be at hand.
+  const bool decided = i < n && (head[i] != '/' || i + 2 < n);
+  if (!decided) return true;
+  if (IsCommentOrBlank(head)) return false;
+  if (section == kSectionSetup || section == kSectionCopy || section == kSectionText) return true;
+  return head.substr(0, kTextBegin.size()) == kTextBegin;
 }
 
 SetupLine ParseSetupLine(std::string_view line) {

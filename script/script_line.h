@@ -24,6 +24,13 @@ bool IsCommentOrBlank(std::string_view line);
 /// The kind of a raw line. Headers are compared byte for byte on the untrimmed line.
 LineKind ClassifyLine(std::string_view line);
 
+/// Whether a line too long for the reader's buffer must be read whole, judged from its first bytes and the
+/// section it stands in. A comment does nothing anywhere, and in no section, or in "[REM]", only a
+/// "[TextBegin]" header does something; the rest of such a line can be passed over unread. First bytes that
+/// are all blank, end in the middle of "//", or are shorter than "[TextBegin]" decide nothing: that line is
+/// needed.
+bool LongLineMatters(std::string_view head, int section);
+
 /// A Setup line cut at its first "=": nothing is trimmed; without "=" the name is empty.
 struct SetupLine {
   std::string_view name;

@@ -40,6 +40,31 @@ TEST(ScriptLine, ClassifiesByTheFirstKindThatFits) {
   }
 }
 
+TEST(ScriptLine, LongLineMattersUnlessItCanDoNothing) {
+  struct Case { std::string head; int section; bool want; } cases[] = {
+      {"# a comment", kSectionCopy, false},
+      {"  // a comment", kSectionText, false},
+      {"ignored text", kSectionNone, false},
+      {"ignored text", kSectionRem, false},
+      {"[REM]xxxxxxxx", kSectionNone, false},
+      {"[TextBegin] name", kSectionNone, true},
+      {"[TextBegin] name", kSectionRem, true},
+      {"Source=d:/work/site", kSectionSetup, true},
+      {"img/*.gif pics/", kSectionCopy, true},
+      {"a line of text", kSectionText, true},
+      {"//kept as text", kSectionText, true},
+      {"            ", kSectionNone, true},  // all blank so far: the rest may hold anything
+      {"          //", kSectionNone, true},  // the byte after "//" decides
+      {"           /", kSectionNone, true},
+      {"[Copy]", kSectionNone, true},        // shorter than "[TextBegin]": could read as a header
+      {"[TextBegin", kSectionNone, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "head «" << c.head << "» section " << c.section);
+    EXPECT_EQ(LongLineMatters(c.head, c.section), c.want);
+  }
+}
+
 TEST(ScriptLine, SetupLineCutsAtTheFirstEquals) {
   struct Case { const char* line; const char* name; const char* value; } cases[] = {
       {"Source=d:/work/site", "Source", "d:/work/site"},

@@ -110,6 +110,19 @@ void TF::SetBusy(bool busy) {
   BBgo.SetEnabled(!busy);
 }
 
+void TF::RepaintPoint() {
+  // Asking the system to paint what is pending costs a round trip to the Wine server for the window and
+  // each of its controls even when nothing is, about 10 µs: ten seconds for a script of a million lines
+  // that the console reads in 30 ms. What a run changes in the window paints itself at once (the status
+  // line, and Start and the window as they are disabled and enabled), so what can be pending is a part of
+  // the window uncovered on screen: painted within about one frame, which looks the same.
+  constexpr ULONGLONG kFrameMs = 16;
+  const ULONGLONG now = GetTickCount64();
+  if (now - last_paint_ < kFrameMs) return;
+  last_paint_ = now;
+  PaintPending();
+}
+
 void OpenDocument(const std::string& file, const std::string& parameters, const std::string& folder) {
   ShellExecuteA(nullptr, nullptr, file.c_str(), parameters.c_str(), folder.c_str(), SW_SHOW);
 }

@@ -62,7 +62,9 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   // RunnerHost
   std::string ScriptPath() override { return Ecfg.Text(); }
   std::string FallbackFolder() override { return Efld.Text(); }
-  void RepaintPoint() override { PaintPending(); }
+  /// Paints what needs it (a part of the window uncovered on screen) within about one frame, so that a
+  /// line costs next to nothing. What the run itself changes paints itself at once.
+  void RepaintPoint() override;
   void SetBusy(bool busy) override;
 
   // SettingsHost
@@ -78,6 +80,9 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// The runner with its state (ConfigFile, DestFolder, SetupValues, TextLines...): made by FormCreate,
   /// released by FormDestroy.
   std::optional<ScriptRunner> Runner;
+
+ private:
+  ULONGLONG last_paint_ = 0;  // GetTickCount64 at the last repaint point that painted
 };
 
 /// The main window, while the program runs.

@@ -164,4 +164,23 @@ TEST(MainWindow, BusyDisablesTheWindowAndStartAndNotBusyEnablesBoth) {
   EXPECT_FALSE(ui::App().BusyCursor());
 }
 
+TEST(MainWindow, TheRepaintPointPaintsWhatIsPending) {
+  TF f;
+  ShowWindow(f.Handle(), SW_SHOWNORMAL);
+  ui::testing::Pump();
+  // The busy state paints Start and the window at once: nothing is left for a repaint point.
+  f.SetBusy(true);
+  EXPECT_FALSE(GetUpdateRect(f.BBgo.Handle(), nullptr, FALSE)) << "Start left unpainted";
+  EXPECT_FALSE(GetUpdateRect(f.Handle(), nullptr, FALSE)) << "the window left unpainted";
+  // A part uncovered on screen is painted by a repaint point once a frame has passed.
+  f.RepaintPoint();
+  InvalidateRect(f.Handle(), nullptr, TRUE);
+  InvalidateRect(f.BBgo.Handle(), nullptr, TRUE);
+  Sleep(40);
+  f.RepaintPoint();
+  EXPECT_FALSE(GetUpdateRect(f.Handle(), nullptr, FALSE)) << "the window left unpainted";
+  EXPECT_FALSE(GetUpdateRect(f.BBgo.Handle(), nullptr, FALSE)) << "Start left unpainted";
+  f.SetBusy(false);
+}
+
 }  // namespace

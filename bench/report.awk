@@ -1,0 +1,152 @@
+# Turns the benchmark's results (group, job, round, seconds, peak KiB; tab-separated) into the Markdown table
+# that tools/bench.sh prints and writes to docs/benchmark.md. Round 0 is the warm-up and is not counted.
+# Variables: rounds, site_n, growth ("N N N"), sizes, machine, load_start, load, elapsed. A contender that was not run
+# shows as "–" and its targets as not measured.
+BEGIN { FS = "\t" }
+$3 > 0 {
+  key = $1 SUBSEP $2
+  count[key]++
+  secs[key, count[key]] = $4
+  kib[key, count[key]] = $5
+  at[$1, $2, $3] = $4
+  if ($3 > last_round) last_round = $3
+}
+
+function median(values, key, n,    i, j, x, a) {
+  for (i = 1; i <= n; i++) a[i] = (key == "" ? values[i] : values[key, i]) + 0
+  for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { x = a[j]; a[j] = a[j - 1]; a[j - 1] = x }
+  return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+function has(group, job) { return count[group SUBSEP job] > 0 }
+function t(group, job) { return median(secs, group SUBSEP job, count[group SUBSEP job]) }
+function mib(group, job) { return median(kib, group SUBSEP job, count[group SUBSEP job]) / 1024 }
+# Formatting that shows "–" for what was not measured.
+function f(format, value, ok) { return ok ? sprintf(format, value) : "–" }
+function ts(group, job) { return f("%.3f", t(group, job), has(group, job)) }
+function ms(group, job) { return f("%.1f", mib(group, job), has(group, job)) }
+# Ratios within a group are the median of each round's ratio: the two runs of a round ran moments apart,
+# so a slow spell of the machine weighs on both. Across groups, the ratio of the medians.
+function pr(g, j1, j2,    r, n, v) {
+  if (!has(g, j1) || !has(g, j2)) return 0
+  for (r = 1; r <= last_round; r++)
+    if ((g, j1, r) in at && (g, j2, r) in at) v[++n] = at[g, j1, r] / at[g, j2, r]
+  return median(v, "", n)
+}
+# The same for (j1 less j1e) over (j2 less j2e): a run with its start-up taken off.
+function pr_net(g, j1, j1e, j2, j2e,    r, n, v) {
+  for (r = 1; r <= last_round; r++)
+    if ((g, j1, r) in at && (g, j1e, r) in at && (g, j2, r) in at && (g, j2e, r) in at)
+      v[++n] = (at[g, j1, r] - at[g, j1e, r]) / (at[g, j2, r] - at[g, j2e, r])
+  return median(v, "", n)
+}
+function ratio(g1, j1, g2, j2) {
+  if (g1 == g2) return f("%.2f", pr(g1, j1, j2), has(g1, j1) && has(g2, j2))
+  return f("%.2f", t(g1, j1) / t(g2, j2), has(g1, j1) && has(g2, j2))
+}
+# Small files that Lumarix's patterns and the floor take: all but the hidden (index % 25 == 7) and system
+# (== 19) ones. xcopy and cp copy those too, so their time is spread over all n files.
+function taken(n,    r) { r = n % 25; return int(n / 25) * 23 + r - (r > 7) - (r > 19) }
+function per_file_us(job, n) {
+  return (t("files-" n, job) - t("files-0", job)) / (job == "xcopy" || job == "cp" ? n : taken(n)) * 1e6
+}
+function pf(job, n) { return f("%.1f", per_file_us(job, n), has("files-" n, job) && has("files-0", job)) }
+function verdict(measured, ok) { return !measured ? "not measured" : ok ? "met" : "**missed**" }
+function row_site(label, job) {
+  printf "| %s | %s | %s | %s |\n", label, ts("site", job), ratio("site", job, "site", "baseline"), ms("site", job)
+}
+
+END {
+  split(growth, ns, " ")
+  printf "Machine: %s. Load average at the start: %s, at the end: %s. %d counted rounds (%d for the script groups) after one warm-up round, alternating; " \
+         "times are medians; a ratio within a table is the median of the rounds' ratios. Whole run: %d s. Sizes: %s.\n\n", machine, load_start, load, rounds, 3 * rounds, elapsed, sizes
+
+  printf "### Copying the site: %d small files of 4 KiB over 20 folders, 10 big files, a text block\n\n", site_n
+  print "| contender | median s | × baseline | peak MiB |"
+  print "|---|---:|---:|---:|"
+  row_site("(a) `lumarixc.exe` console", "console")
+  row_site("(b) baseline: the same `FindFirstFileA`/`CopyFileA`/`CreateDirectoryA` calls only", "baseline")
+  row_site("(c) Wine `xcopy /e /i /y`", "xcopy")
+  row_site("(d) `lumarix.exe` window under Xvfb, driven to Start", "window")
+  row_site("(e) native `cp -r`", "cp")
+  print ""
+
+  print "### Growth: the small files only (patterns for 10 folders, single-file lines for 10)"
+  print ""
+  print "Time per file = (median at N − median at N = 0) / files copied, so process start-up is not counted."
+  print ""
+  print "| N | files copied | (a) console s | (a) µs/file | (b) baseline µs/file | (a)/(b) | (c) xcopy µs/file | (e) cp µs/file | (a) peak MiB |"
+  print "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+  printf "| 0 | 0 | %s | | | %s | | | %s |\n", ts("files-0", "console"), ratio("files-0", "console", "files-0", "baseline"),
+         ms("files-0", "console")
+  for (i = 1; i <= 3; i++) {
+    n = ns[i]
+    printf "| %d | %d | %s | %s | %s | %s | %s | %s | %s |\n", n, taken(n), ts("files-" n, "console"), pf("console", n),
+           pf("baseline", n), ratio("files-" n, "console", "files-" n, "baseline"), pf("xcopy", n), pf("cp", n),
+           ms("files-" n, "console")
+    pa = per_file_us("console", n)
+    if (i == 1 || pa < lo) lo = pa
+    if (i == 1 || pa > hi) hi = pa
+    pb = per_file_us("baseline", n)
+    if (i == 1 || pb < blo) blo = pb
+    if (i == 1 || pb > bhi) bhi = pb
+  }
+  print ""
+
+  print "### Reading scripts: the console program against a raw read (`ReadFile` in 64 KiB blocks, counting CR)"
+  print ""
+  print "| script | (a) console s | raw read s | × raw read | (a) peak MiB | raw read peak MiB |"
+  print "|---|---:|---:|---:|---:|---:|"
+  label["comments"] = "comment, blank and ignored lines (`comments.lumarix`)"
+  label["long"] = "one line, no CR (`long.lumarix`)"
+  split("comments long", rs, " ")
+  for (i = 1; i <= 2; i++) {
+    s = rs[i]
+    printf "| %s | %s | %s | %s | %s | %s |\n", label[s], ts("reading", "console:" s), ts("reading", "raw:" s),
+           ratio("reading", "console:" s, "reading", "raw:" s), ms("reading", "console:" s), ms("reading", "raw:" s)
+  }
+  print ""
+
+  print "### The repaint point: the window against the console on ignored lines"
+  print ""
+  print "| script | (a) console s | (d) window s | window / console | raw read s | (a) peak MiB | (d) peak MiB |"
+  print "|---|---:|---:|---:|---:|---:|---:|"
+  split("ignored empty", ps, " ")
+  for (i = 1; i <= 2; i++) {
+    s = ps[i]
+    printf "| `%s.lumarix` | %s | %s | %s | %s | %s | %s |\n", s, ts("repaint", "console:" s), ts("repaint", "window:" s),
+           ratio("repaint", "window:" s, "repaint", "console:" s), ts("repaint", "raw:" s), ms("repaint", "console:" s),
+           ms("repaint", "window:" s)
+  }
+  print ""
+
+  match(sizes, /long=[0-9]+/); long_mib = substr(sizes, RSTART + 5, RLENGTH - 5)
+  window = has("site", "window")
+  mem_long = mib("reading", "console:long")
+  mem_ign_a = mib("repaint", "console:ignored") - mib("repaint", "console:empty")
+  mem_ign_d = window ? mib("repaint", "window:ignored") - mib("repaint", "window:empty") : 0
+  print "### Targets"
+  print ""
+  print "| target | measured | |"
+  print "|---|---|---|"
+  x = pr("site", "console", "baseline")
+  printf "| console / baseline ≤ 1.05 (site, N = %d) | %.3f | %s |\n", site_n, x, verdict(1, x <= 1.05)
+  x = window ? pr("site", "window", "baseline") : 0
+  printf "| window / baseline ≤ 1.20 (site, N = %d) | %s | %s |\n", site_n, f("%.3f", x, window), verdict(window, x <= 1.20)
+  printf "| console faster than `xcopy` (site) | %.3f s against %.3f s | %s |\n", t("site", "console"), t("site", "xcopy"),
+         verdict(1, t("site", "console") < t("site", "xcopy"))
+  x = pr("reading", "console:comments", "raw:comments")
+  printf "| comment-line script ≤ 3 × raw read | %.2f × | %s |\n", x, verdict(1, x <= 3)
+  x = pr("reading", "console:long", "raw:long")
+  printf "| one-line script ≤ 2 × raw read | %.2f × | %s |\n", x, verdict(1, x <= 2)
+  x = window ? pr("repaint", "window:ignored", "console:ignored") : 0
+  printf "| ignored lines: window ≤ 1.5 × console (whole runs) | %s | %s |\n", f("%.2f ×", x, window), verdict(window, x <= 1.5)
+  x = window ? pr_net("repaint", "window:ignored", "window:empty", "console:ignored", "console:empty") : 0
+  printf "| the same, start-up taken off (each run less its empty-script run) | %s | %s |\n", f("%.2f ×", x, window),
+         verdict(window, x <= 1.5)
+  printf "| one-line script: peak ≤ about 3 × its line (%d MiB) | %.1f MiB = %.2f × | %s |\n", long_mib, mem_long,
+         mem_long / long_mib, verdict(1, mem_long <= 3 * long_mib)
+  printf "| ignored-line script: peak ≤ 4 MiB above the empty script's | console %+.1f MiB, window %s | %s |\n",
+         mem_ign_a, f("%+.1f MiB", mem_ign_d, window), verdict(1, mem_ign_a <= 4 && mem_ign_d <= 4)
+  printf "| time per file within 20%% from N = %d to N = %d (console) | %.1f to %.1f µs, spread %.0f%% (baseline: %.1f to %.1f µs, %.0f%%) | %s |\n",
+         ns[1], ns[3], lo, hi, (hi / lo - 1) * 100, blo, bhi, (bhi / blo - 1) * 100, verdict(1, hi / lo <= 1.20)
+}

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# Side-by-side benchmark: generates a site tree and copy scripts under a temporary folder, runs the console
+# program, the floor of our own, Wine's xcopy, the window under a virtual screen and native cp on them,
+# alternating and repeated, and prints one table of medians, ratios and peak memory, also written to
+# docs/benchmark.md.
+#
+# Usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]
+#   --quick     small sizes and 2 counted rounds, to try the command in about a minute
+#   --rounds R  counted rounds after the warm-up round (default 5; the script-reading groups take 3 R)
+#   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
+#   --no-window leave out the window runs (no virtual screen needed)
+#   --no-write  print the table only, leave docs/benchmark.md alone
+# Environment: LUMARIX_DISPLAY, the X display for the window runs (default :77); LUMARIX_BENCH_CPU, the
+# CPU that everything runs on (default the last one).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+# Everything runs on one CPU: the Wine server, the contenders, the virtual screen. On a virtual machine a
+# wake-up of a process on another, idle CPU can cost 20 µs, and Wine makes one for every call it hands to
+# its server; on one CPU a round trip costs 2 µs, as on a physical machine. Unpinned, the same copy took
+# 0.2 s or 1.3 s depending on whether the rest of the machine happened to be busy.
+if [ -z "${LUMARIX_BENCH_CPU_PINNED:-}" ] && command -v taskset >/dev/null; then
+  cpu=${LUMARIX_BENCH_CPU:-$(($(nproc --all) - 1))}
+  exec env LUMARIX_BENCH_CPU_PINNED="$cpu" taskset -c "$cpu" bash "$0" "$@"
+fi
+
+quick=0 rounds=5 dir= write=1 window=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) quick=1 ;;
+    --rounds) rounds=$2; shift ;;
+    --dir) dir=$2; shift ;;
+    --no-window) window=0 ;;
+    --no-write) write=0 ;;
+    *) echo "usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ $quick -eq 1 ]; then
+  sizes=(n=0,100,400,1600 big=10x1 text=10000 comments=500000 long=10 ignored=100000)
+  growth=(100 400 1600) site_n=400
+  [ "$rounds" = 5 ] && rounds=2
+  dir=${dir:-/tmp/lumarix-bench-quick}
+  write=0
+else
+  sizes=(n=0,1000,4000,16000 big=10x20 text=100000 comments=5000000 long=100 ignored=1000000)
+  growth=(1000 4000 16000) site_n=4000
+  dir=${dir:-/tmp/lumarix-bench}
+fi
+
+# --- Build -----------------------------------------------------------------------------------------------
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-posix.cmake" >/dev/null
+fi
+targets=(lumarixc measure baseline)
+[ $window -eq 1 ] && targets+=(lumarix)
+cmake --build build --target "${targets[@]}" >/dev/null
+native=build/bench-native
+mkdir -p "$native"
+[ "$native/gen" -nt bench/gen.cc ] || g++ -std=c++20 -O2 -Wall -Wextra bench/gen.cc -o "$native/gen"
+[ "$native/peak" -nt bench/peak.c ] || gcc -O2 -Wall -Wextra bench/peak.c -o "$native/peak"
+
+# --- Wine and the virtual screen ---------------------------------------------------------------------------
+export WINEPREFIX=$root/build/bench-wineprefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES=mscoree,mshtml=
+display=${LUMARIX_DISPLAY:-:77}
+trap 'bash tools/wine-prefix.sh stop; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
+if [ $window -eq 1 ] && ! xdpyinfo -display "$display" >/dev/null 2>&1; then
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+export DISPLAY=$display
+bash tools/wine-prefix.sh stop  # the benchmark's own prefix: its server must start on the pinned CPU
+bash tools/wine-prefix.sh start
+# Windows open in a Wine desktop of their own. On a bare X server no window manager answers when a window is
+# hidden, and Wine's X11 driver then waits two seconds for it at every window's end; a desktop answers at once,
+# as on a real one.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f </dev/null >/dev/null 2>&1
+
+win() { echo "Z:${1//\//\\}"; }  # a Linux path as Wine names it
+bin=$(win "$root/build/bin")
+wdir=$(win "$dir")
+
+# --- Trees and scripts ------------------------------------------------------------------------------------
+stamp="${sizes[*]}"
+if [ "$(cat "$dir/.stamp" 2>/dev/null)" != "$stamp" ]; then
+  echo "bench: generating under $dir"
+  rm -rf "$dir"
+  "$native/gen" "$dir" "$wdir" "${sizes[@]}"
+  for tree in "$dir"/n*/; do
+    wine attrib +h "$(win "$tree")src\\h*.htm" /s >/dev/null 2>&1 || true
+    wine attrib +s "$(win "$tree")src\\s*.htm" /s >/dev/null 2>&1 || true
+  done
+  echo "$stamp" >"$dir/.stamp"
+fi
+hidden=$(wine attrib /s "$(win "$dir")\\n${site_n}\\src\\h*.htm" 2>/dev/null | grep -c ' H ' || true)
+[ "$hidden" -gt 0 ] || { echo "bench: the hidden attributes were not set" >&2; exit 1; }
+
+# --- Running one job ----------------------------------------------------------------------------------------
+out=$dir/out
+results=$dir/results.tsv
+: >"$results"
+
+# Runs the Windows command line "$2..." through the measuring launcher; $1 is the process name to report.
+measure() {
+  local name=$1 click=
+  shift
+  [ "$1" = --click ] && { click=--click; shift; }
+  "$native/peak" "$name" wine "$bin\\measure.exe" --out "$wdir\\run.log" $click -- "$@"
+}
+
+# Runs job $2 of group $1 once and appends "group job round seconds peak_kib" to the results.
+run_job() {
+  local group=$1 job=$2 round=$3 n=${1#files-} report
+  [ "$group" = site ] && n=$site_n
+  local tree=$dir/n$n wtree=$wdir\\n$n script=${group%%-*}
+  rm -rf "$out"
+  case "$job" in
+    console) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wtree\\$script.lumarix") ;;
+    baseline) report=$(measure baseline.exe "$bin\\baseline.exe" copy "$wtree\\$script.plan") ;;
+    xcopy)
+      if [ "$script" = site ]; then report=$(measure xcopy.exe xcopy.exe "$wtree\\src" "$wdir\\out" /e /i /y)
+      else report=$(measure xcopy.exe xcopy.exe "$wtree\\src\\site" "$wdir\\out\\site" /e /i /y); fi ;;
+    window) report=$(measure lumarix.exe --click "$bin\\lumarix.exe" "$wtree\\$script.lumarix") ;;
+    cp)
+      if [ "$script" = site ]; then report=$("$native/peak" - cp -r "$tree/src" "$out")
+      else mkdir -p "$out" && report=$("$native/peak" - cp -r "$tree/src/site" "$out/site"); fi ;;
+    console:*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wdir\\scripts\\${job#*:}.lumarix") ;;
+    window:*) report=$(measure lumarix.exe --click "$bin\\lumarix.exe" "$wdir\\scripts\\${job#*:}.lumarix") ;;
+    raw:*) report=$(measure baseline.exe "$bin\\baseline.exe" read "$wdir\\scripts\\${job#*:}.lumarix") ;;
+  esac
+  local seconds kib exit_code
+  kib=$(awk '/^peak /{print $3}' <<<"$report")
+  if [ "$job" = cp ]; then
+    seconds=$(awk '/^peak /{print $4}' <<<"$report")
+    exit_code=$(awk '/^peak /{print $5}' <<<"$report")
+  else
+    seconds=$(sed -n 's/^seconds=\([0-9.]*\) exit=.*/\1/p' <<<"$report")
+    exit_code=$(sed -n 's/^seconds=.* exit=\([0-9]*\).*/\1/p' <<<"$report")
+  fi
+  if [ -z "$seconds" ] || [ "${exit_code:-1}" != 0 ]; then
+    echo "bench: $group/$job failed: $report" >&2
+    cat "$dir/run.log" >&2 2>/dev/null || true
+    exit 1
+  fi
+  [ "$round" = 0 ] && check_output "$group" "$job" "$tree"
+  printf '%s\t%s\t%s\t%s\t%s\n' "$group" "$job" "$round" "$seconds" "$kib" >>"$results"
+}
+
+# After the warm-up run: the copiers must have left the files and bytes that the generator expects. cp and
+# Wine 8's xcopy also copy the hidden and system files, which Lumarix's patterns and the floor pass over
+# (that xcopy does not honour the missing /h).
+check_output() {
+  local group=$1 job=$2 tree=$3 script=${1%%-*}
+  case "$job" in *:*) return ;; esac
+  local want got
+  if [ "$job" = cp ] || [ "$job" = xcopy ]; then want=$(awk -v s="$script" '$1 == s {print $4, $5}' "$tree/expect")
+  else want=$(awk -v s="$script" '$1 == s {print $2, $3}' "$tree/expect"); fi
+  got=$({ find "$out" -type f -printf '%s\n' 2>/dev/null || true; } | awk '{n++; b += $1} END {print n + 0, b + 0}')
+  if [ "$want" != "$got" ]; then
+    echo "bench: $group/$job left $got (files bytes) in out/, expected $want" >&2
+    exit 1
+  fi
+}
+
+# Runs a group: one warm-up round, then $1 counted rounds, each in an order rotated by one job.
+run_group() {
+  local group_rounds=$1 group=$2
+  shift 2
+  local jobs=("$@") count=$# r i
+  printf 'bench: %-12s' "$group"
+  for ((r = 0; r <= group_rounds; r++)); do
+    for ((i = 0; i < count; i++)); do run_job "$group" "${jobs[$(((i + r) % count))]}" "$r"; done
+    printf '.'
+  done
+  echo
+}
+
+started=$(date +%s) load_start=$(cut -d' ' -f1-3 /proc/loadavg)
+# The short runs of the script groups take three times as many rounds: their differences are tens of
+# milliseconds, about what a process start varies by on a busy machine.
+short_rounds=$((rounds * 3))
+if [ $window -eq 1 ]; then
+  run_group "$rounds" site console baseline xcopy window cp
+else
+  run_group "$rounds" site console baseline xcopy cp
+fi
+for n in 0 "${growth[@]}"; do run_group "$rounds" "files-$n" console baseline xcopy cp; done
+run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
+if [ $window -eq 1 ]; then
+  run_group "$short_rounds" repaint console:ignored window:ignored raw:ignored console:empty window:empty raw:empty
+else
+  run_group "$short_rounds" repaint console:ignored raw:ignored console:empty raw:empty
+fi
+rm -rf "$out"
+elapsed=$(($(date +%s) - started))
+
+# --- The table ----------------------------------------------------------------------------------------------
+machine="$(nproc --all) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(free -g | awk '/Mem:/ {print $2}') GiB,"
+machine+=" $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version);"
+machine+=" all runs on CPU ${LUMARIX_BENCH_CPU_PINNED:-any}"
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+table=$(awk -v rounds="$rounds" -v site_n="$site_n" -v growth="${growth[*]}" -v sizes="${sizes[*]}" \
+  -v machine="$machine" -v load_start="$load_start" -v load="$load" -v elapsed="$elapsed" -f bench/report.awk "$results")
+echo "$table"
+# The table goes between the two markers of docs/benchmark.md; the notes around it stay as written.
+if [ $write -eq 1 ]; then
+  doc=docs/benchmark.md
+  mkdir -p docs
+  [ -f "$doc" ] || printf '# Benchmark\n\n<!-- bench:begin -->\n<!-- bench:end -->\n' >"$doc"
+  { sed '/<!-- bench:begin -->/q' "$doc"; echo "$table"; sed -n '/<!-- bench:end -->/,$p' "$doc"; } >"$doc.new"
+  mv "$doc.new" "$doc"
+  echo "bench: table written to $doc"
+fi
