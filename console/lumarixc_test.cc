@@ -5,75 +5,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "scoped_temp_dir.h"
+#include "child_process.h"
 
 namespace {
 
-struct Result {
-  DWORD exit_code = 0xFFFFFFFF;
-  std::string out;
-  std::string err;
-};
+using Result = ChildResult;
 
-// One argument quoted so that the C run-time reads it back unchanged (backslashes before a quote doubled).
-std::string Quote(const std::string& arg) {
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, '\\');
-  return quoted + "\"";
-}
-
-std::string ConsoleExe() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string exe(path, n);
-  return exe.substr(0, exe.find_last_of('\\') + 1) + "lumarixc.exe";
-}
-
-// Runs lumarixc.exe with the arguments in folder cwd, its output going to files in a folder of its own.
+// Runs lumarixc.exe, which lies beside this test, with the arguments in folder cwd.
 Result RunConsole(const std::vector<std::string>& args, const std::string& cwd) {
-  ScopedTempDir io;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileA((io / "out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE err = CreateFileA((io / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-  std::string exe = ConsoleExe();
-  std::string command = Quote(exe);
-  for (const std::string& arg : args) {
-    command += ' ';
-    command += Quote(arg);
-  }
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
-  PROCESS_INFORMATION process{};
-  Result result;
-  if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
-                     &process)) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &result.exit_code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  } else {
-    ADD_FAILURE() << "cannot start " << exe << ": error " << GetLastError();
-  }
-  CloseHandle(in);
-  CloseHandle(out);
-  CloseHandle(err);
-  result.out = ReadFileBytes(io / "out");
-  result.err = ReadFileBytes(io / "err");
+  Result result = RunChild(TestBinFolder() + "lumarixc.exe", args, cwd);
+  EXPECT_NE(result.exit_code, 0xFFFFFFFFu) << result.err;
   return result;
 }
 

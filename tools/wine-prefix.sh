@@ -22,6 +22,10 @@ case "${1:-start}" in
     # this script and would hold a caller's pipe open.
     wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit </dev/null >/dev/null 2>&1
+    # The virtual screens here have no window manager, and Wine waits up to 2 s for one whenever it hides a
+    # window that it leaves to a manager: every program end in the window tests. Windows that Wine manages
+    # itself hide at once.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     ;;
   stop)
     wineserver -k 2>/dev/null || true

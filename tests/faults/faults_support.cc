@@ -6,29 +6,6 @@ namespace faults {
 
 namespace {
 
-// One argument quoted so that the C run-time reads it back unchanged (backslashes before a quote doubled).
-std::string Quote(const std::string& arg) {
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, '\\');
-  return quoted + "\"";
-}
-
-std::string CommandLine(const std::string& exe, const std::vector<std::string>& args) {
-  std::string command = Quote(exe);
-  for (const std::string& arg : args) command += ' ' + Quote(arg);
-  return command;
-}
-
 // Wide forms of ANSI paths, with the prefix that lifts the 260-character limit, and back.
 std::wstring LongPath(const std::string& path) {
   std::wstring wide(path.size() + 1, L'\0');
@@ -74,46 +51,11 @@ void Walk(const std::string& folder, const std::string& prefix,
 
 }  // namespace
 
-std::string BinFolder() {
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string exe(path, n);
-  return exe.substr(0, exe.find_last_of('\\') + 1);
-}
+std::string BinFolder() { return TestBinFolder(); }
 
 ChildResult RunChild(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                      const std::function<void(HANDLE)>& while_running) {
-  ScopedTempDir io;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileA((io / "out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE err = CreateFileA((io / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-  std::string path = BinFolder() + exe;
-  std::string command = CommandLine(path, args);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
-  PROCESS_INFORMATION process{};
-  ChildResult result;
-  if (CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
-                     &process)) {
-    if (while_running) while_running(process.hProcess);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &result.exit_code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  } else {
-    result.err = "cannot start " + path + ": error " + std::to_string(GetLastError());
-  }
-  CloseHandle(in);
-  CloseHandle(out);
-  CloseHandle(err);
-  result.out = ReadFileBytes(io / "out");
-  if (result.exit_code != 0xFFFFFFFF) result.err = ReadFileBytes(io / "err");
-  return result;
+  return ::RunChild(BinFolder() + exe, args, cwd, while_running);
 }
 
 HeldFile::HeldFile(const std::string& path, const char* access, const char* share) {
@@ -127,7 +69,7 @@ HeldFile::HeldFile(const std::string& path, const char* access, const char* shar
   SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
   std::string exe = BinFolder() + "hold_file.exe";
-  std::string command = CommandLine(exe, {path, access, share});
+  std::string command = CommandLineOf(exe, {path, access, share});
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "scoped_temp_dir.h"
 
 namespace faults {
 
 /// The folder of this test executable, ending in a backslash; lumarixc.exe and the helpers lie there.
 std::string BinFolder();
-
-struct ChildResult {
-  DWORD exit_code = 0xFFFFFFFF;
-  std::string out;
-  std::string err;
-};
 
 /// Runs BinFolder() + exe with the arguments (each quoted so the C run-time reads it back unchanged) in
 /// the folder cwd, standard input empty, standard output and error caught in files, and waits for its

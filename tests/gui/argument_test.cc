@@ -1,0 +1,50 @@
+// The one command-line argument: a copy script taken only when it names an existing file.
+#include <gtest/gtest.h>
+
+#include "lumarix_app.h"
+#include "sample_site.h"
+
+namespace {
+
+TEST(Argument, TakenOnlyWhenItNamesAFile) {
+  struct Case {
+    const char* name;
+    std::string arguments;  // raw, after the program's own path; $ stands for the test's folder
+    std::string shown;      // the text of Ecfg afterwards, $ as above
+    bool taken;
+  } cases[] = {
+      {"an existing script", "$site.lumarix", "$site.lumarix", true},
+      {"a missing file", "$missing.lumarix", "$stored.lumarix", false},
+      {"a folder", "$src", "$stored.lumarix", false},
+      {"quoted, with blanks", "\"$with blank\\my script.lumarix\"", "$with blank\\my script.lumarix", true},
+      {"with blanks, unquoted: only the first part counts", "$with blank\\my script.lumarix", "$stored.lumarix", false},
+      {"two arguments", "\"$site.lumarix\" \"$stored.lumarix\"", "$site.lumarix", true},
+      {"relative to the current folder", "site.lumarix", "site.lumarix", true},
+      {"the stored path itself", "$stored.lumarix", "$stored.lumarix", true},
+      {"an empty quoted argument", "\"\"", "$stored.lumarix", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LumarixApp app;
+    SampleSite site(app.dir());
+    auto in_dir = [&](std::string text) {
+      for (size_t at; (at = text.find('$')) != std::string::npos;) text.replace(at, 1, app.dir().path());
+      return text;
+    };
+    CreateDirectoryA((app.dir() / "with blank").c_str(), nullptr);
+    WriteLines(app.dir() / "with blank\\my script.lumarix", {"[Setup]"});
+    WriteLines(app.dir() / "stored.lumarix", {"[Setup]"});
+    app.settings().PutText("Config", app.dir() / "stored.lumarix");
+
+    ASSERT_TRUE(app.Launch(in_dir(c.arguments)));
+    EXPECT_EQ(app.Text(kEcfg), in_dir(c.shown));
+    EXPECT_EQ(app.Enabled(kBBcfg), !c.taken);
+    EXPECT_TRUE(app.Enabled(kBBgo));
+    EXPECT_TRUE(app.InkIs(kEcfg, Ink::kWindowText));
+    app.Close();
+    ASSERT_TRUE(app.Exits(0));
+    EXPECT_EQ(app.settings().Get("Config")->Text(), in_dir(c.shown));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Pressing Start: a run that ends normally ends the program; a failed run shows its error and leaves the
+// window ready for another go; the file manager is started on the destination when the script asks.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "lumarix_app.h"
+#include "process_watch.h"
+#include "sample_site.h"
+
+namespace {
+
+/// The running file-manager windows' processes: explorer.exe, except the one that serves as Wine's desktop.
+std::set<DWORD> FileManagers() {
+  std::set<DWORD> managers;
+  for (DWORD pid : ProcessIdsNamed("explorer.exe")) {
+    const StartFacts facts = StartFactsOf(pid);
+    if (facts.read && facts.command_line.find("/desktop") == std::string::npos) managers.insert(pid);
+  }
+  return managers;
+}
+
+TEST(Run, SuccessfulRunBuildsStoresAndEnds) {
+  LumarixApp app;
+  SampleSite site(app.dir());
+  const std::set<DWORD> managers_before = FileManagers();
+  app.RecordStatus();
+  ASSERT_TRUE(app.Launch(Quoted(site.script)));
+  ASSERT_TRUE(app.SetText(kEfld, app.dir() / "fallback\\"));
+  ASSERT_TRUE(app.Enabled(kBBgo));
+  const RECT placed = app.WindowRect();
+
+  app.Click(kBBgo);
+  ASSERT_TRUE(app.Exits(0));
+  EXPECT_TRUE(site.Built());
+  // Progress on a white line while busy, then the line cleared to its normal colour before the end.
+  const std::string white = " on FFFFFF while busy",
+                    face = " on " + ColourName(GetSysColor(COLOR_BTNFACE)) + " while busy";
+  EXPECT_EQ(app.StatusChanges(), (std::vector<std::string>{"Start" + white, "index.htm" + white, "logo.gif" + white,
+                                                           "notes.txt" + white, face}));
+  EXPECT_EQ(app.settings().Get("WinTop")->Number(), placed.top);
+  EXPECT_EQ(app.settings().Get("WinLeft")->Number(), placed.left);
+  EXPECT_EQ(app.settings().Get("Folder")->Text(), app.dir() / "fallback\\");
+  EXPECT_EQ(app.settings().Get("Config")->Text(), site.script);
+  EXPECT_EQ(FileManagers(), managers_before);  // the script does not ask for one
+}
+
+TEST(Run, FailedRunShowsTheErrorAndStaysOpen) {
+  struct Case {
+    const char* name;
+    bool remove_script;
+    std::vector<std::string> script;
+    std::string message, status;
+  };
+  Case cases[] = {
+      {"script removed after it was named", true, {}, "File not found.", "Start"},
+      {"text block without a file name",
+       false,
+       {"[Setup]", "Destination=$out", "explorer=yes", "[TextBegin]", "a line", "[TextEnd]"},
+       "Cannot create file $out\\.",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LumarixApp app;
+    SampleSite site(app.dir());
+    auto in_out = [&](std::string text) {
+      if (size_t at = text.find("$out"); at != std::string::npos) text.replace(at, 4, app.dir() / "out");
+      return text;
+    };
+    const std::string script = app.dir() / "failing.lumarix";
+    std::vector<std::string> lines;
+    for (const std::string& line : c.script) lines.push_back(in_out(line));
+    WriteLines(script, c.remove_script ? std::vector<std::string>{"[Setup]"} : lines);
+    const std::set<DWORD> managers_before = FileManagers();
+    ASSERT_TRUE(app.Launch(Quoted(script)));
+    ASSERT_TRUE(app.Enabled(kBBgo));
+    if (c.remove_script) {
+      ASSERT_TRUE(DeleteFileA(script.c_str()));
+    }
+
+    app.Click(kBBgo);
+    EXPECT_TRUE(app.ErrorBoxSays(in_out(c.message)));
+    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(IsWindowEnabled(app.window()));
+    EXPECT_TRUE(app.Enabled(kBBgo));  // whatever the script test would say now
+    EXPECT_EQ(app.Text(kPstatus), c.status);
+    EXPECT_TRUE(app.StatusBackgroundIs(RGB(255, 255, 255)));
+    EXPECT_EQ(FileManagers(), managers_before);
+
+    // Start runs the script again: a good script under the same name now ends the program.
+    ASSERT_TRUE(CopyFileA(site.script.c_str(), script.c_str(), FALSE));
+    app.Click(kBBgo);
+    ASSERT_TRUE(app.Exits(0));
+    EXPECT_TRUE(site.Built());
+  }
+}
+
+/// The visible window titles of a process, for messages.
+std::string TitlesOf(DWORD pid) {
+  std::string titles;
+  for (HWND w : TopLevelWindows(pid, nullptr)) titles.append("\"").append(TextOf(w)).append("\" ");
+  return titles;
+}
+
+TEST(Run, FileManagerOpensOnTheDestinationWhenAsked) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> setup;
+    bool opens;
+    std::string title;  // of the file manager's window: the root folder's name
+  } cases[] = {
+      {"explorer=yes", {"explorer=yes"}, true, "out"},
+      {"explorer=0", {"explorer=0"}, true, "out"},
+      {"explorer set, then emptied", {"explorer=yes", "Explorer="}, false, ""},
+      {"no explorer line", {}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LumarixApp app;
+    SampleSite site(app.dir(), c.setup);
+    const std::set<DWORD> before = FileManagers();
+    ASSERT_TRUE(app.Launch(Quoted(site.script)));
+    app.Click(kBBgo);
+    ASSERT_TRUE(app.Exits(0));
+    EXPECT_TRUE(site.Built());
+
+    std::set<DWORD> started;
+    for (DWORD pid : FileManagers())
+      if (!before.count(pid)) started.insert(pid);
+    EXPECT_EQ(started.size(), c.opens ? 1u : 0u);
+    if (c.opens && started.size() == 1) {
+      // Wine's file manager runs as "Explorer.exe /e,/root,<folder>" in that folder and shows a window
+      // titled with the folder's name.
+      const DWORD manager = *started.begin();
+      const StartFacts facts = StartFactsOf(manager);
+      ASSERT_TRUE(facts.read);
+      EXPECT_NE(facts.command_line.find(" /e,/root," + site.out), std::string::npos) << facts.command_line;
+      EXPECT_EQ(facts.current_folder, site.out);
+      EXPECT_TRUE(WaitUntil(
+          [&] {
+            for (HWND w : TopLevelWindows(manager, nullptr))
+              if (TextOf(w) == c.title) return true;
+            return false;
+          },
+          15000))
+          << "windows: " << TitlesOf(manager);
+    }
+    for (DWORD pid : started) EndProcess(pid);
+  }
+}
+
+TEST(Run, FileManagerWithoutAResolvedDestination) {
+  // A script that copies nothing and writes nothing never resolves a destination: the file manager gets an
+  // empty root.
+  LumarixApp app;
+  const std::string script = app.dir() / "bare.lumarix";
+  WriteLines(script, {"[Setup]", "explorer=yes"});
+  const std::set<DWORD> before = FileManagers();
+  ASSERT_TRUE(app.Launch(Quoted(script)));
+  app.Click(kBBgo);
+  ASSERT_TRUE(app.Exits(0));
+  std::set<DWORD> started;
+  for (DWORD pid : FileManagers())
+    if (!before.count(pid)) started.insert(pid);
+  ASSERT_EQ(started.size(), 1u);
+  const StartFacts facts = StartFactsOf(*started.begin());
+  const std::string tail = " /e,/root,";
+  EXPECT_TRUE(facts.command_line.size() > tail.size() &&
+              facts.command_line.compare(facts.command_line.size() - tail.size(), tail.size(), tail) == 0)
+      << facts.command_line;
+  for (DWORD pid : started) EndProcess(pid);
+}
+
+}  // namespace

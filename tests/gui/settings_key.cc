@@ -1,0 +1,78 @@
+#include "settings_key.h"
+
+#include <cstring>
+
+std::optional<int32_t> StoredValue::Number() const {
+  if (type != REG_DWORD || bytes.size() != 4) return std::nullopt;
+  int32_t n;
+  std::memcpy(&n, bytes.data(), 4);
+  return n;
+}
+
+std::optional<std::string> StoredValue::Text() const {
+  if (type != REG_SZ) return std::nullopt;
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+bool RegistryKey::Exists() const {
+  HKEY key;
+  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+bool RegistryKey::Remove() const {
+  RegDeleteTreeA(root_, path_.c_str());
+  return !Exists();
+}
+
+bool RegistryKey::Put(const std::string& name, DWORD type, const std::string& bytes) const {
+  HKEY key;
+  if (RegCreateKeyExA(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  LONG result = RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                               static_cast<DWORD>(bytes.size()));
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+bool RegistryKey::PutNumber(const std::string& name, int32_t number) const {
+  return Put(name, REG_DWORD, std::string(reinterpret_cast<const char*>(&number), 4));
+}
+
+bool RegistryKey::PutText(const std::string& name, const std::string& text) const {
+  return Put(name, REG_SZ, text + '\0');
+}
+
+std::optional<StoredValue> RegistryKey::Get(const std::string& name) const {
+  HKEY key;
+  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+  StoredValue value;
+  DWORD size = 0;
+  LONG result = RegQueryValueExA(key, name.c_str(), nullptr, &value.type, nullptr, &size);
+  if (result == ERROR_SUCCESS) {
+    value.bytes.resize(size);
+    result =
+        RegQueryValueExA(key, name.c_str(), nullptr, &value.type, reinterpret_cast<BYTE*>(value.bytes.data()), &size);
+    value.bytes.resize(size);
+  }
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) return std::nullopt;
+  return value;
+}
+
+int RegistryKey::ValueCount() const {
+  HKEY key;
+  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  DWORD values = 0;
+  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                   nullptr);
+  RegCloseKey(key);
+  return static_cast<int>(values);
+}
+
+std::ostream& operator<<(std::ostream& out, const StoredValue& value) {
+  if (auto n = value.Number()) return out << "REG_DWORD " << *n;
+  if (auto t = value.Text()) return out << "REG_SZ \"" << *t << "\"";
+  return out << "type " << value.type << " of " << value.bytes.size() << " bytes";
+}

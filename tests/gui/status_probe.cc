@@ -1,0 +1,69 @@
+// A hook library that the GUI tests load into the program under test to record its status line as it
+// changes: a run ends the program right after clearing the line, too soon to read it from outside.
+// Every text set on the status line (control 107 of the main window) is logged as "text <state>|<text>",
+// with the busy state of the moment ("busy": window and Start disabled, hourglass cursor), and after each
+// repaint of the line the colour of its background as "paint RRGGBB", one line each, to the file that the
+// environment variable LUMARIX_STATUS_LOG names.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kStatusId = 107;
+constexpr int kStartId = 106;
+
+bool IsStatusLine(HWND window) {
+  char name[32] = "";
+  HWND parent = GetParent(window);
+  return parent && GetDlgCtrlID(window) == kStatusId && GetClassNameA(parent, name, sizeof name) &&
+         std::string(name) == "LumarixMain";
+}
+
+void Log(const std::string& line) {
+  char path[MAX_PATH];
+  DWORD n = GetEnvironmentVariableA("LUMARIX_STATUS_LOG", path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  std::string text = line + "\n";
+  DWORD written;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+/// "busy" when the window, Start and the cursor all show the busy state, else what each shows.
+std::string BusyState(HWND window) {
+  const bool window_on = IsWindowEnabled(window), start_on = IsWindowEnabled(GetDlgItem(window, kStartId));
+  const bool hourglass = GetCursor() == LoadCursor(nullptr, IDC_WAIT);
+  if (!window_on && !start_on && hourglass) return "busy";
+  return std::string("window ") + (window_on ? "on" : "off") + ", start " + (start_on ? "on" : "off") +
+         (hourglass ? ", hourglass" : ", no hourglass");
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK StatusProbeSent(int code, WPARAM wparam, LPARAM lparam) {
+  auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && message->message == WM_SETTEXT && IsStatusLine(message->hwnd))
+    Log("text " + BusyState(GetParent(message->hwnd)) + "|" +
+        (message->lParam ? reinterpret_cast<const char*>(message->lParam) : ""));
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK StatusProbeDone(int code, WPARAM wparam, LPARAM lparam) {
+  auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lparam);
+  if (code == HC_ACTION && message->message == WM_PAINT && IsStatusLine(message->hwnd)) {
+    RECT r;
+    GetClientRect(message->hwnd, &r);
+    HDC dc = GetDC(message->hwnd);
+    COLORREF c = GetPixel(dc, r.right - 4, r.bottom / 2);  // right of any text, inside the bevel
+    ReleaseDC(message->hwnd, dc);
+    char line[32];
+    std::snprintf(line, sizeof line, "paint %02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+    Log(line);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}

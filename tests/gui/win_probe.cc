@@ -1,0 +1,152 @@
+#include "win_probe.h"
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr UINT kSendTimeoutMs = 5000;
+constexpr DWORD kPollMs = 15;
+// A caret is a line one or two pixels wide; text of a few characters covers far more pixels than that.
+constexpr int kInkPixels = 40;
+
+/// The pixels of a screen rectangle, as 0x00RRGGBB values row by row.
+std::vector<DWORD> ScreenPixels(const RECT& r) {
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  std::vector<DWORD> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    if (BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY)) {
+      const DWORD* p = static_cast<const DWORD*>(bits);
+      pixels.reserve(static_cast<size_t>(width) * height);
+      for (int i = 0; i < width * height; ++i) pixels.push_back(p[i] & 0x00FFFFFF);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+DWORD AsPixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& holds, DWORD timeout_ms) {
+  const ULONGLONG end = GetTickCount64() + timeout_ms;
+  for (;;) {
+    if (holds()) return true;
+    if (GetTickCount64() >= end) return holds();
+    Sleep(kPollMs);
+  }
+}
+
+std::string TextOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) return "";
+  std::string text(length + 1, '\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           kSendTimeoutMs, &copied))
+    return "";
+  text.resize(copied < text.size() ? copied : text.size() - 1);
+  return text;
+}
+
+bool SetTextOf(HWND window, const std::string& text) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                             kSendTimeoutMs, &result) != 0;
+}
+
+std::string ClassOf(HWND window) {
+  char name[256] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD pid, const char* class_name) {
+  struct Search {
+    DWORD pid;
+    const char* class_name;
+    std::vector<HWND> found;
+  } search{pid, class_name, {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == s.pid && IsWindowVisible(window) && (!s.class_name || ClassOf(window) == s.class_name))
+          s.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+RECT ClientRectOnScreen(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  POINT top_left{r.left, r.top}, bottom_right{r.right, r.bottom};
+  ClientToScreen(window, &top_left);
+  ClientToScreen(window, &bottom_right);
+  return RECT{top_left.x, top_left.y, bottom_right.x, bottom_right.y};
+}
+
+Ink InkOnScreen(HWND edit) {
+  const DWORD red = 0xFF0000, text = AsPixel(GetSysColor(COLOR_WINDOWTEXT));
+  int reds = 0, texts = 0;
+  for (DWORD p : ScreenPixels(ClientRectOnScreen(edit))) {
+    if (p == red)
+      ++reds;
+    else if (p == text)
+      ++texts;
+  }
+  if (reds >= kInkPixels && texts * 4 < reds) return Ink::kRed;
+  if (texts >= kInkPixels && reds == 0) return Ink::kWindowText;
+  if (reds < kInkPixels && texts < kInkPixels) return Ink::kNone;
+  return Ink::kMixed;
+}
+
+std::ostream& operator<<(std::ostream& out, Ink ink) {
+  switch (ink) {
+    case Ink::kNone:
+      return out << "no text";
+    case Ink::kWindowText:
+      return out << "window-text colour";
+    case Ink::kRed:
+      return out << "red";
+    case Ink::kMixed:
+      return out << "mixed colours";
+  }
+  return out;
+}
+
+COLORREF BackgroundOnScreen(HWND window) {
+  std::map<DWORD, int> counts;
+  for (DWORD p : ScreenPixels(ClientRectOnScreen(window))) ++counts[p];
+  DWORD best = 0;
+  int most = -1;
+  for (const auto& [pixel, n] : counts)
+    if (n > most) best = pixel, most = n;
+  return RGB((best >> 16) & 0xFF, (best >> 8) & 0xFF, best & 0xFF);
+}
+
+std::string ColourName(COLORREF colour) {
+  char name[8];
+  std::snprintf(name, sizeof name, "%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return name;
+}

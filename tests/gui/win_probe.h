@@ -1,0 +1,41 @@
+#pragma once
+// Reading and working the windows of another process, as a user at the screen would: texts, enabled
+// states, clicks, and the colours that actually reach the screen. Every wait is bounded.
+#include <windows.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+/// Calls `holds` every few milliseconds until it returns true or `timeout_ms` have passed; returns its
+/// last answer.
+bool WaitUntil(const std::function<bool()>& holds, DWORD timeout_ms);
+
+/// The text of a window of any process (WM_GETTEXT, so edit boxes answer with their contents); "" when it
+/// does not answer within a few seconds.
+std::string TextOf(HWND window);
+
+/// Sets the text of a window of any process (WM_SETTEXT); returns once it was handled, false on a timeout.
+bool SetTextOf(HWND window, const std::string& text);
+
+/// The visible top-level windows of process `pid` whose class is `class_name` (any class when null).
+std::vector<HWND> TopLevelWindows(DWORD pid, const char* class_name);
+
+/// The class name of a window.
+std::string ClassOf(HWND window);
+
+/// The client area of a window, in screen coordinates.
+RECT ClientRectOnScreen(HWND window);
+
+/// The colour in which an edit box's text reaches the screen. Pure red and the window-text colour are
+/// counted pixel by pixel; a lone caret is too small to count as text.
+enum class Ink { kNone, kWindowText, kRed, kMixed };
+Ink InkOnScreen(HWND edit);
+std::ostream& operator<<(std::ostream& out, Ink ink);
+
+/// The colour that covers most of a window's client area on the screen: its background.
+COLORREF BackgroundOnScreen(HWND window);
+
+/// "RRGGBB" for messages.
+std::string ColourName(COLORREF colour);

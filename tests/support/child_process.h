@@ -1,0 +1,84 @@
+#pragma once
+// Starting the program's executables from a test: the command line, the run, and what it printed.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scoped_temp_dir.h"
+
+/// One argument quoted so that the C run-time reads it back unchanged (backslashes before a quote doubled).
+inline std::string QuoteArgument(const std::string& arg) {
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  return quoted + "\"";
+}
+
+/// The command line that starts exe with the arguments, each quoted.
+inline std::string CommandLineOf(const std::string& exe, const std::vector<std::string>& args) {
+  std::string command = QuoteArgument(exe);
+  for (const std::string& arg : args) command += ' ' + QuoteArgument(arg);
+  return command;
+}
+
+/// The folder of the running test executable, ending in a backslash; the program's executables lie there.
+inline std::string TestBinFolder() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string exe(path, n);
+  return exe.substr(0, exe.find_last_of('\\') + 1);
+}
+
+struct ChildResult {
+  DWORD exit_code = 0xFFFFFFFF;  // stays so when the process could not be started
+  std::string out;
+  std::string err;
+};
+
+/// Runs exe (a full path) with the arguments in the folder cwd, standard input empty, standard output and
+/// error caught in files, and waits for its end. while_running, when given, is called with the process
+/// handle once the process has started.
+inline ChildResult RunChild(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+                            const std::function<void(HANDLE)>& while_running = {}) {
+  ScopedTempDir io;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileA((io / "out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE err = CreateFileA((io / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  std::string command = CommandLineOf(exe, args);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  ChildResult result;
+  if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
+                     &process)) {
+    if (while_running) while_running(process.hProcess);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &result.exit_code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    result.err = "cannot start " + exe + ": error " + std::to_string(GetLastError());
+  }
+  CloseHandle(in);
+  CloseHandle(out);
+  CloseHandle(err);
+  result.out = ReadFileBytes(io / "out");
+  if (result.exit_code != 0xFFFFFFFF) result.err = ReadFileBytes(io / "err");
+  return result;
+}
