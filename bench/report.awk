@@ -57,7 +57,7 @@ function row_site(label, job) {
 
 END {
   split(growth, ns, " ")
-  printf "Machine: %s. Load average at the start: %s, at the end: %s. %d counted rounds (%d for the script groups) after one warm-up round, alternating; " \
+  printf "Machine: %s. Load average at the start: %s, at the end: %s. %d counted rounds for the growth groups, %d for the others, after one warm-up round, alternating; " \
          "times are medians; a ratio within a table is the median of the rounds' ratios. Whole run: %d s. Sizes: %s.\n\n", machine, load_start, load, rounds, 3 * rounds, elapsed, sizes
 
   printf "### Copying the site: %d small files of 4 KiB over 20 folders, 10 big files, a text block\n\n", site_n

@@ -6,7 +6,7 @@
 #
 # Usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
-#   --rounds R  counted rounds after the warm-up round (default 5; the script-reading groups take 3 R)
+#   --rounds R  counted rounds after the warm-up round (default 5; the site and script groups take 3 R)
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
 #   --no-window leave out the window runs (no virtual screen needed)
 #   --no-write  print the table only, leave docs/benchmark.md alone
@@ -181,13 +181,14 @@ run_group() {
 }
 
 started=$(date +%s) load_start=$(cut -d' ' -f1-3 /proc/loadavg)
-# The short runs of the script groups take three times as many rounds: their differences are tens of
-# milliseconds, about what a process start varies by on a busy machine.
+# The site and the script groups take three times as many rounds: their runs last from tens of
+# milliseconds to half a second, and two runs of the same work differ by up to a fifth on this machine,
+# while their targets are a few per cent.
 short_rounds=$((rounds * 3))
 if [ $window -eq 1 ]; then
-  run_group "$rounds" site console baseline xcopy window cp
+  run_group "$short_rounds" site console baseline xcopy window cp
 else
-  run_group "$rounds" site console baseline xcopy cp
+  run_group "$short_rounds" site console baseline xcopy cp
 fi
 for n in 0 "${growth[@]}"; do run_group "$rounds" "files-$n" console baseline xcopy cp; done
 run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
