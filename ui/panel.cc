@@ -32,6 +32,7 @@ Panel::Panel(Form& parent, const PanelArgs& args) {
 }
 
 void Panel::SetBackgroundColour(Colour colour) {
+  if (colour == colour_) return;
   colour_ = colour;
   InvalidateRect(Handle(), nullptr, FALSE);
 }

@@ -19,6 +19,10 @@ class Panel : public Control {
   void SetBackgroundColour(Colour colour);
   /// Paints the panel now, before returning, even while the message loop does not run.
   void Repaint() { RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+  /// Paints now, before returning, what is waiting to be painted: after a change of text or colour, the
+  /// whole panel. Cheaper than Repaint() when the panel is known to be waiting, as it is after SetText():
+  /// under Wine each invalidation is a round trip to the server.
+  void Update() { RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

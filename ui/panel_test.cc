@@ -53,6 +53,44 @@ TEST(Panel, RepaintsAtOnceInsideALoweredBevel) {
   EXPECT_LE(std::abs((top + bottom) - 20), 3) << "rows " << top << " to " << bottom;
 }
 
+// Update() paints only what waits to be painted; each change of text or colour must leave the whole panel
+// waiting, and setting the colour it already has need not.
+TEST(Panel, UpdatePaintsEachChangeOfTextOrColourAtOnce) {
+  SampleForm form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  testing::Pump();
+  HWND p = form.panel.Handle();
+  auto dark_pixels = [&] {
+    Capture shot(p);
+    int dark = 0;
+    for (int y = 1; y < 20; ++y)
+      for (int x = 1; x < 633; ++x)
+        if (shot.At(x, y) == GetSysColor(COLOR_WINDOWTEXT)) ++dark;
+    return dark;
+  };
+
+  form.panel.SetBackgroundColour(0x00FFFFFF);
+  form.panel.Update();
+  EXPECT_EQ(Capture(p).At(300, 10), RGB(255, 255, 255)) << "a new colour alone";
+  EXPECT_EQ(dark_pixels(), 0);
+
+  form.panel.SetText("index.htm");
+  form.panel.SetBackgroundColour(0x00FFFFFF);  // unchanged
+  form.panel.Update();
+  const int one = dark_pixels();
+  EXPECT_GT(one, 0) << "a new text with the colour unchanged";
+
+  form.panel.SetText("index.htm and more");
+  form.panel.Update();
+  EXPECT_GT(dark_pixels(), one) << "a longer text";
+
+  form.panel.SetText("");
+  form.panel.SetBackgroundColour(kButtonFaceColour);
+  form.panel.Update();
+  EXPECT_EQ(Capture(p).At(300, 10), GetSysColor(COLOR_BTNFACE)) << "cleared";
+  EXPECT_EQ(dark_pixels(), 0);
+}
+
 TEST(Panel, ShowsAnAmpersandAsItIs) {
   SampleForm form;
   ShowWindow(form.Handle(), SW_SHOWNORMAL);

@@ -101,7 +101,7 @@ void TF::BBgoClick() {
 void TF::ShowStatus(const std::string& text, Colour colour) {
   Pstatus.SetText(text);
   Pstatus.SetBackgroundColour(colour);
-  Pstatus.Repaint();
+  Pstatus.Update();  // the new text has left the whole panel waiting to be painted
 }
 
 void TF::SetBusy(bool busy) {
