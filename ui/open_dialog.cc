@@ -5,6 +5,7 @@
 
 #include "form.h"
 #include "geometry.h"
+#include "system_function.h"
 
 namespace ui {
 namespace {
@@ -53,7 +54,9 @@ bool OpenDialog::Execute() {
   ofn.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_ENABLEHOOK;
   ofn.lpfnHook = &PlaceDialog;
   ofn.lCustData = reinterpret_cast<LPARAM>(owner_.Handle());
-  if (!GetOpenFileNameA(&ofn)) return false;
+  static const auto get_open_file_name =
+      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("comdlg32.dll", "GetOpenFileNameA");
+  if (!get_open_file_name || !get_open_file_name(&ofn)) return false;
   FileName = buffer;
   return true;
 }

@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "paths.h"
 #include "resource_ids.h"
+#include "system_function.h"
 #include "text.h"
 
 TF* F = nullptr;
@@ -124,5 +125,6 @@ void TF::RepaintPoint() {
 }
 
 void OpenDocument(const std::string& file, const std::string& parameters, const std::string& folder) {
-  ShellExecuteA(nullptr, nullptr, file.c_str(), parameters.c_str(), folder.c_str(), SW_SHOW);
+  static const auto shell_execute = SystemFunction<decltype(&ShellExecuteA)>("shell32.dll", "ShellExecuteA");
+  if (shell_execute) shell_execute(nullptr, nullptr, file.c_str(), parameters.c_str(), folder.c_str(), SW_SHOW);
 }
