@@ -133,6 +133,14 @@ int main(int argc, char** argv) {
   PROCESS_INFORMATION process{};
   std::string command = options.command;  // CreateProcessA may write into its command line
 
+  // The first window calls of a process load and start its display driver, 5-10 ms under Wine; done here,
+  // before the clock starts, that is not counted against the window that is measured.
+  if (options.click) {
+    FindMain warm_up{0, nullptr};
+    EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&warm_up));
+    IsWindowEnabled(GetDesktopWindow());
+  }
+
   LARGE_INTEGER started, ended;
   QueryPerformanceCounter(&started);
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {

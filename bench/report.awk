@@ -68,6 +68,9 @@ END {
   row_site("(c) Wine `xcopy /e /i /y`", "xcopy")
   row_site("(d) `lumarix.exe` window under Xvfb, driven to Start", "window")
   row_site("(e) native `cp -r`", "cp")
+  row_site("(f) window floor: (b) in a window that shows each file on a status line, painted at once", "wfloor")
+  if (has("site", "window") && has("site", "wfloor"))
+    printf "\n(d) / (f), the window against the window floor: %s.\n", ratio("site", "window", "site", "wfloor")
   print ""
 
   print "### Growth: the small files only (patterns for 10 folders, single-file lines for 10)"
@@ -108,14 +111,17 @@ END {
 
   print "### The repaint point: the window against the console on ignored lines"
   print ""
-  print "| script | (a) console s | (d) window s | window / console | raw read s | (a) peak MiB | (d) peak MiB |"
-  print "|---|---:|---:|---:|---:|---:|---:|"
+  print "(f) is the window floor reading the same file raw: a window program's start and end, plus the raw read."
+  print ""
+  print "| script | (a) console s | (d) window s | window / console | (f) window floor s | (f) / console | window / (f) | raw read s | (a) peak MiB | (d) peak MiB |"
+  print "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
   split("ignored empty", ps, " ")
   for (i = 1; i <= 2; i++) {
     s = ps[i]
-    printf "| `%s.lumarix` | %s | %s | %s | %s | %s | %s |\n", s, ts("repaint", "console:" s), ts("repaint", "window:" s),
-           ratio("repaint", "window:" s, "repaint", "console:" s), ts("repaint", "raw:" s), ms("repaint", "console:" s),
-           ms("repaint", "window:" s)
+    printf "| `%s.lumarix` | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", s, ts("repaint", "console:" s),
+           ts("repaint", "window:" s), ratio("repaint", "window:" s, "repaint", "console:" s), ts("repaint", "wfloor:" s),
+           ratio("repaint", "wfloor:" s, "repaint", "console:" s), ratio("repaint", "window:" s, "repaint", "wfloor:" s),
+           ts("repaint", "raw:" s), ms("repaint", "console:" s), ms("repaint", "window:" s)
   }
   print ""
 
@@ -132,6 +138,9 @@ END {
   printf "| console / baseline ≤ 1.05 (site, N = %d) | %.3f | %s |\n", site_n, x, verdict(1, x <= 1.05)
   x = window ? pr("site", "window", "baseline") : 0
   printf "| window / baseline ≤ 1.20 (site, N = %d) | %s | %s |\n", site_n, f("%.3f", x, window), verdict(window, x <= 1.20)
+  wf = has("site", "wfloor")
+  printf "| the same for the window floor (f): a window that only shows each file | %s | %s |\n",
+         f("%.3f", pr("site", "wfloor", "baseline"), wf), !wf ? "not measured" : pr("site", "wfloor", "baseline") <= 1.20 ? "possible" : "impossible here"
   printf "| console faster than `xcopy` (site) | %.3f s against %.3f s | %s |\n", t("site", "console"), t("site", "xcopy"),
          verdict(1, t("site", "console") < t("site", "xcopy"))
   x = pr("reading", "console:comments", "raw:comments")
@@ -143,6 +152,10 @@ END {
   x = window ? pr_net("repaint", "window:ignored", "window:empty", "console:ignored", "console:empty") : 0
   printf "| the same, start-up taken off (each run less its empty-script run) | %s | %s |\n", f("%.2f ×", x, window),
          verdict(window, x <= 1.5)
+  wf = has("repaint", "wfloor:ignored")
+  x = wf ? pr("repaint", "wfloor:ignored", "console:ignored") : 0
+  printf "| the same for the window floor (f): a window that only reads the file raw | %s | %s |\n", f("%.2f ×", x, wf),
+         !wf ? "not measured" : x <= 1.5 ? "possible" : "impossible here"
   printf "| one-line script: peak ≤ about 3 × its line (%d MiB) | %.1f MiB = %.2f × | %s |\n", long_mib, mem_long,
          mem_long / long_mib, verdict(1, mem_long <= 3 * long_mib)
   printf "| ignored-line script: peak ≤ 4 MiB above the empty script's | console %+.1f MiB, window %s | %s |\n",

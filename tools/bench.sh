@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Side-by-side benchmark: generates a site tree and copy scripts under a temporary folder, runs the console
-# program, the floor of our own, Wine's xcopy, the window under a virtual screen and native cp on them,
-# alternating and repeated, and prints one table of medians, ratios and peak memory, also written to
-# docs/benchmark.md.
+# program, the floor of our own (also in a window), Wine's xcopy, the window under a virtual screen and
+# native cp on them, alternating and repeated, and prints one table of medians, ratios and peak memory,
+# also written to docs/benchmark.md.
 #
 # Usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
@@ -55,7 +55,7 @@ if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-posix.cmake" >/dev/null
 fi
 targets=(lumarixc measure baseline)
-[ $window -eq 1 ] && targets+=(lumarix)
+[ $window -eq 1 ] && targets+=(lumarix window_floor)
 cmake --build build --target "${targets[@]}" >/dev/null
 native=build/bench-native
 mkdir -p "$native"
@@ -66,13 +66,25 @@ mkdir -p "$native"
 export WINEPREFIX=$root/build/bench-wineprefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES=mscoree,mshtml=
 display=${LUMARIX_DISPLAY:-:77}
-trap 'bash tools/wine-prefix.sh stop; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
+trap 'bash tools/wine-prefix.sh stop; for p in ${holder_pid:-} ${xvfb_pid:-}; do kill "$p" 2>/dev/null; done; true' EXIT
 if [ $window -eq 1 ] && ! xdpyinfo -display "$display" >/dev/null 2>&1; then
   Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 export DISPLAY=$display
+# A desktop session loads X resources when it starts (xrdb); a bare virtual screen has none. Xlib then
+# rereads ~/.Xdefaults from disk at every XGetDefault, which Wine's X11 driver calls whenever a font is
+# selected into a window's DC: four failed file opens for every status line painted. One resource makes
+# the screen like a desktop's (it changes nothing that is drawn); a client that stays connected keeps the
+# screen from resetting, which would drop it, whenever the last window program has ended.
+if [ $window -eq 1 ]; then
+  xprop -root -spy RESOURCE_MANAGER >/dev/null 2>&1 &
+  holder_pid=$!
+  if ! xprop -root RESOURCE_MANAGER | grep -q =; then
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'lumarix.benchmark: on'
+  fi
+fi
 bash tools/wine-prefix.sh stop  # the benchmark's own prefix: its server must start on the pinned CPU
 bash tools/wine-prefix.sh start
 # Windows open in a Wine desktop of their own. On a bare X server no window manager answers when a window is
@@ -126,12 +138,14 @@ run_job() {
       if [ "$script" = site ]; then report=$(measure xcopy.exe xcopy.exe "$wtree\\src" "$wdir\\out" /e /i /y)
       else report=$(measure xcopy.exe xcopy.exe "$wtree\\src\\site" "$wdir\\out\\site" /e /i /y); fi ;;
     window) report=$(measure lumarix.exe --click "$bin\\lumarix.exe" "$wtree\\$script.lumarix") ;;
+    wfloor) report=$(measure window_floor.exe --click "$bin\\window_floor.exe" copy "$wtree\\$script.plan") ;;
     cp)
       if [ "$script" = site ]; then report=$("$native/peak" - cp -r "$tree/src" "$out")
       else mkdir -p "$out" && report=$("$native/peak" - cp -r "$tree/src/site" "$out/site"); fi ;;
     console:*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wdir\\scripts\\${job#*:}.lumarix") ;;
     window:*) report=$(measure lumarix.exe --click "$bin\\lumarix.exe" "$wdir\\scripts\\${job#*:}.lumarix") ;;
     raw:*) report=$(measure baseline.exe "$bin\\baseline.exe" read "$wdir\\scripts\\${job#*:}.lumarix") ;;
+    wfloor:*) report=$(measure window_floor.exe --click "$bin\\window_floor.exe" read "$wdir\\scripts\\${job#*:}.lumarix") ;;
   esac
   local seconds kib exit_code
   kib=$(awk '/^peak /{print $3}' <<<"$report")
@@ -186,14 +200,15 @@ started=$(date +%s) load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 # while their targets are a few per cent.
 short_rounds=$((rounds * 3))
 if [ $window -eq 1 ]; then
-  run_group "$short_rounds" site console baseline xcopy window cp
+  run_group "$short_rounds" site console baseline xcopy window wfloor cp
 else
   run_group "$short_rounds" site console baseline xcopy cp
 fi
 for n in 0 "${growth[@]}"; do run_group "$rounds" "files-$n" console baseline xcopy cp; done
 run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
 if [ $window -eq 1 ]; then
-  run_group "$short_rounds" repaint console:ignored window:ignored raw:ignored console:empty window:empty raw:empty
+  run_group "$short_rounds" repaint console:ignored window:ignored wfloor:ignored raw:ignored console:empty window:empty \
+    wfloor:empty raw:empty
 else
   run_group "$short_rounds" repaint console:ignored raw:ignored console:empty raw:empty
 fi

@@ -1,0 +1,27 @@
+// The floor's work, shared by the console floor (baseline.cc) and the window floor (window_floor.cc): the
+// file-system calls that a copy run makes for the same files, and the raw read of a script.
+#pragma once
+#include <string>
+
+namespace floor_work {
+
+/// Called with the name of each file just before it is copied or written; may be empty.
+using ShowName = void (*)(const char* name);
+
+/// Carries out a plan written by the generator, one operation per line, fields separated by tabs:
+///   D  folder                       CreateDirectoryA
+///   P  source-folder pattern target-folder
+///      FindFirstFileA/FindNextFileA on source-folder + pattern; every entry that is no folder and not
+///      hidden, system or a volume label is copied with CopyFileA(source-folder + name, target-folder +
+///      name, TRUE)
+///   C  source target                CopyFileA(source, target, TRUE)
+///   W  source target                the bytes of source written as target with CreateFileA(CREATE_ALWAYS)
+///                                   and one WriteFile (the floor of writing a text block)
+/// Returns 0, or 1 with a message on standard error.
+int RunPlan(const std::string& plan_path, ShowName show);
+
+/// Reads the file through ReadFile in 64 KiB blocks and counts its CR bytes, or returns -1 with a message
+/// on standard error.
+long long CountCarriageReturns(const std::string& path);
+
+}  // namespace floor_work
