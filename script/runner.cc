@@ -46,16 +46,16 @@ class FileSearch {
 };
 
 // Copies source onto target, replacing a target that exists unless it is read-only. A copy that fails is
-// passed over: the caller looks at no result.
+// passed over; the result tells whether the target was written.
 //
 // The new target is the common case, so the copy is tried first as one that may not replace anything; only
 // a target that turns out to exist is looked at. Asking first would cost every new file a look-up of a
 // missing name, which under Wine reads through the whole destination folder.
-void CopyOver(const std::string& source, const std::string& target) {
-  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return;
+bool CopyOver(const std::string& source, const std::string& target) {
+  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return true;
   const DWORD error = GetLastError();
-  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return;
-  if (!IsReadOnly(target)) CopyFileA(source.c_str(), target.c_str(), FALSE);
+  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+  return !IsReadOnly(target) && CopyFileA(source.c_str(), target.c_str(), FALSE);
 }
 
 // Turns every "/" into "\" in place.
@@ -75,6 +75,7 @@ void ScriptRunner::RunScript() {
   TextFileName.clear();
   SourceFolder.clear();
   DestFolder.clear();
+  single_file_folder_.clear();
 
   host_.ShowStatus("Start", kWhite);
   ConfigFile = host_.ScriptPath();
@@ -145,7 +146,16 @@ void ScriptRunner::RunCopyLine(std::string_view line) {
     // A single file: the destination field names the target file itself.
     host_.ShowStatus(fields.dest, kWhite);
     std::string target = DestFolder + fields.dest;
-    MakeFolderPath(FolderPart(target));
+    std::string folder = FolderPart(target);
+    // Single-file lines in a row mostly go to one folder: the folder that the line before made or found
+    // is not looked at again. Should the copy then fail (the folder gone in the meantime), the folder is
+    // made as it would have been, and the copy tried once more.
+    if (folder == single_file_folder_) {
+      if (CopyOver(source, target)) return;
+      single_file_folder_.clear();
+    }
+    MakeFolderPath(folder);
+    single_file_folder_ = std::move(folder);
     CopyOver(source, target);
     return;
   }

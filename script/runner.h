@@ -92,4 +92,6 @@ class ScriptRunner {
   unsigned long long setup_stamp_ = 0;
   std::string setup_source_;
   std::string setup_destination_;
+  // The target folder that the last single-file line made or found; empty when none.
+  std::string single_file_folder_;
 };

@@ -79,6 +79,31 @@ TEST(RunnerCopy, FailedCopiesArePassedOver) {
   EXPECT_EQ(Join(run.host.statuses), "Start|file\\a.htm|held.htm|b.htm|");
 }
 
+// A single-file line does not look again at the folder that the line before made; should that folder have
+// gone in the meantime, it is made again, as it would have been.
+TEST(RunnerCopy, ATargetFolderRemovedBetweenLinesIsMadeAgain) {
+  ScriptRun run;
+  MakeSourceTree(run);
+  struct RemovingHost : RecordingHost {
+    std::string folder;
+    void ShowStatus(const std::string& text, Colour colour) override {
+      RecordingHost::ShowStatus(text, colour);
+      if (text == "out\\b.htm") {
+        DeleteFileA((folder + "a.htm").c_str());
+        RemoveDirectoryA(folder.c_str());
+      }
+    }
+  } host;
+  host.script = run.host.script;
+  host.folder = run.dst + "out\\";
+  ScriptRunner runner(host);
+  WriteFileBytes(host.script, "[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst +
+                                  "\r\n[Copy]\r\na.htm out/a.htm\r\nb.htm out/b.htm\r\nab.htm out/ab.htm\r\n");
+  EXPECT_NO_THROW(runner.RunScript());
+  EXPECT_EQ(Join(host.statuses), "Start|out\\a.htm|out\\b.htm|out\\ab.htm|");
+  EXPECT_EQ(Tree(run.dst), "out\\ab.htm=AB|out\\b.htm=B");
+}
+
 // A relative destination lies in the current folder; its missing folders are made from there.
 TEST(RunnerCopy, RelativeFoldersFromTheCurrentFolder) {
   ScriptRun run;
