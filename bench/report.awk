@@ -162,4 +162,6 @@ END {
          mem_ign_a, f("%+.1f MiB", mem_ign_d, window), verdict(1, mem_ign_a <= 4 && mem_ign_d <= 4)
   printf "| time per file within 20%% from N = %d to N = %d (console) | %.1f to %.1f µs, spread %.0f%% (baseline: %.1f to %.1f µs, %.0f%%) | %s |\n",
          ns[1], ns[3], lo, hi, (hi / lo - 1) * 100, blo, bhi, (bhi / blo - 1) * 100, verdict(1, hi / lo <= 1.20)
+  printf "| the same for the floor (b) | %.1f to %.1f µs, spread %.0f%% | %s |\n", blo, bhi, (bhi / blo - 1) * 100,
+         bhi / blo <= 1.20 ? "possible" : "impossible here"
 }
