@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ansi.h"
+#include "system_function.h"
 
 namespace {
 
@@ -11,11 +12,7 @@ using CharLowerBuffFunction = DWORD(WINAPI*)(LPSTR, DWORD);
 // CharLowerBuffA lives in user32, and loading user32 costs a console run about 15 ms under Wine, more than
 // reading a script of a million lines. Only text-block names need it, so it is looked up on first use.
 CharLowerBuffFunction CharLowerBuffEntry() {
-  static const CharLowerBuffFunction entry = [] {
-    HMODULE user32 = LoadLibraryA("user32.dll");
-    FARPROC proc = user32 ? GetProcAddress(user32, "CharLowerBuffA") : nullptr;
-    return reinterpret_cast<CharLowerBuffFunction>(reinterpret_cast<void*>(proc));
-  }();
+  static const auto entry = SystemFunction<CharLowerBuffFunction>("user32.dll", "CharLowerBuffA");
   return entry;
 }
 
