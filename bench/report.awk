@@ -51,6 +51,8 @@ function per_file_us(job, n) {
 }
 function pf(job, n) { return f("%.1f", per_file_us(job, n), has("files-" n, job) && has("files-0", job)) }
 function verdict(measured, ok) { return !measured ? "not measured" : ok ? "met" : "**missed**" }
+# The same for a floor's figure against a target: whether any program could meet it here.
+function floor_verdict(measured, ok) { return !measured ? "not measured" : ok ? "possible" : "impossible here" }
 function row_site(label, job) {
   printf "| %s | %s | %s | %s |\n", label, ts("site", job), ratio("site", job, "site", "baseline"), ms("site", job)
 }
@@ -140,7 +142,7 @@ END {
   printf "| window / baseline ≤ 1.20 (site, N = %d) | %s | %s |\n", site_n, f("%.3f", x, window), verdict(window, x <= 1.20)
   wf = has("site", "wfloor")
   printf "| the same for the window floor (f): a window that only shows each file | %s | %s |\n",
-         f("%.3f", pr("site", "wfloor", "baseline"), wf), !wf ? "not measured" : pr("site", "wfloor", "baseline") <= 1.20 ? "possible" : "impossible here"
+         f("%.3f", pr("site", "wfloor", "baseline"), wf), floor_verdict(wf, pr("site", "wfloor", "baseline") <= 1.20)
   printf "| console faster than `xcopy` (site) | %.3f s against %.3f s | %s |\n", t("site", "console"), t("site", "xcopy"),
          verdict(1, t("site", "console") < t("site", "xcopy"))
   x = pr("reading", "console:comments", "raw:comments")
@@ -155,7 +157,7 @@ END {
   wf = has("repaint", "wfloor:ignored")
   x = wf ? pr("repaint", "wfloor:ignored", "console:ignored") : 0
   printf "| the same for the window floor (f): a window that only reads the file raw | %s | %s |\n", f("%.2f ×", x, wf),
-         !wf ? "not measured" : x <= 1.5 ? "possible" : "impossible here"
+         floor_verdict(wf, x <= 1.5)
   printf "| one-line script: peak ≤ about 3 × its line (%d MiB) | %.1f MiB = %.2f × | %s |\n", long_mib, mem_long,
          mem_long / long_mib, verdict(1, mem_long <= 3 * long_mib)
   printf "| ignored-line script: peak ≤ 4 MiB above the empty script's | console %+.1f MiB, window %s | %s |\n",
@@ -163,5 +165,5 @@ END {
   printf "| time per file within 20%% from N = %d to N = %d (console) | %.1f to %.1f µs, spread %.0f%% (baseline: %.1f to %.1f µs, %.0f%%) | %s |\n",
          ns[1], ns[3], lo, hi, (hi / lo - 1) * 100, blo, bhi, (bhi / blo - 1) * 100, verdict(1, hi / lo <= 1.20)
   printf "| the same for the floor (b) | %.1f to %.1f µs, spread %.0f%% | %s |\n", blo, bhi, (bhi / blo - 1) * 100,
-         bhi / blo <= 1.20 ? "possible" : "impossible here"
+         floor_verdict(1, bhi / blo <= 1.20)
 }
