@@ -1,7 +1,9 @@
 // lumarixc SCRIPT [FOLDER]: runs one copy script with no window. Every non-empty status text goes to
-// standard output as one line, bytes unchanged; a run that stops on an error puts its message on standard
-// error and ends with exit code 1; wrong arguments give a usage line and exit code 2. It never opens a
-// file manager, whatever the script's "explorer" value says.
+// standard output as one line, bytes unchanged. When the run ends, each failure and warning goes to
+// standard error as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and build
+// tools jump from; a run that stops on an error puts its message last, on a line of its own. Exit codes:
+// 0 done, 1 stopped by an error, 2 wrong arguments, 3 done but some file or folder could not be made.
+// It never opens a file manager, whatever the script's "explorer" value says.
 #include <windows.h>
 
 #include <exception>
@@ -9,6 +11,7 @@
 
 #include "../lib/error.h"
 #include "../script/runner.h"
+#include "../script/win32_file_system.h"
 
 #ifdef __MINGW32__
 // The arguments are taken as given: no wildcard expansion by the C run-time.
@@ -55,21 +58,32 @@ class StatusOutput {
 
 class ConsoleHost : public RunnerHost {
  public:
-  ConsoleHost(std::string script, std::string folder, StatusOutput& out)
-      : script_(std::move(script)), folder_(std::move(folder)), out_(out) {}
-  std::string ScriptPath() override { return script_; }
-  std::string FallbackFolder() override { return folder_; }
-  void ShowStatus(const std::string& text, Colour) override {
+  explicit ConsoleHost(StatusOutput& out) : out_(out) {}
+  void ShowStatus(const std::string& text) override {
     if (!text.empty()) out_.Line(text);
   }
+  void ShowIdle() override {}
   void RepaintPoint() override {}
   void SetBusy(bool) override {}
 
  private:
-  std::string script_;
-  std::string folder_;
   StatusOutput& out_;
 };
+
+// The report's failures and warnings, one line each, in the order the lines ran.
+std::string ProblemLines(const std::string& script, const RunReport& report) {
+  std::string lines;
+  for (const Problem& problem : report.Problems()) {
+    lines += script + "(" + std::to_string(problem.line) + "): " + (problem.IsError() ? "error: " : "warning: ");
+    // One line each, whatever bytes a name holds: a line end or other control byte in it shows as "?".
+    std::string text = problem.Text();
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    lines += text;
+    lines += kLineEnd;
+  }
+  return lines;
+}
 
 }  // namespace
 
@@ -80,16 +94,25 @@ int main(int argc, char** argv) {
     return 2;
   }
   StatusOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
-  ConsoleHost host(argv[1], argc == 3 ? argv[2] : "", out);
-  ScriptRunner runner(host);
+  ConsoleHost host(out);
+  Win32FileSystem files;
+  ScriptRunner runner(host, files);
+  RunRequest request;
+  request.script = argv[1];
+  request.fallback_folder = argc == 3 ? argv[2] : "";
+  RunOutcome outcome;
   try {
-    runner.RunScript();
+    outcome = runner.RunScript(request);
   } catch (const std::exception& e) {
-    // The status lines come first, then the message as the error box would show it.
-    out.Flush();
-    WriteAll(err, ErrorBoxText(e.what()) + kLineEnd);
+    outcome.stop = e.what();
+  }
+  // The status lines come first, then the failures and warnings, then a stop's message as the error box
+  // would show it.
+  out.Flush();
+  WriteAll(err, ProblemLines(request.script, outcome.report));
+  if (outcome.stop) {
+    WriteAll(err, ErrorBoxText(*outcome.stop) + kLineEnd);
     return 1;
   }
-  out.Flush();
-  return 0;
+  return outcome.report.Failures() > 0 ? 3 : 0;
 }

@@ -90,6 +90,37 @@ TEST(Lumarixc, ErrorGoesToStandardErrorWithExitOne) {
   }
 }
 
+// Failures and warnings go to standard error by script line when the run ends, after every status line;
+// a failure makes the exit code 3, a warning alone does not; on a stop, the stop's message comes last.
+TEST(Lumarixc, FailuresAndWarningsByLineWithExitThree) {
+  struct Case { const char* name; std::string body; DWORD exit_code; std::string out, err; } cases[] = {
+      {"a missing file and a pattern that matches nothing", "[Copy]\r\nmissing.htm\r\na.htm\r\n*.none\r\n", 3,
+       "Start\r\na.htm\r\n",
+       "<s>(6): error: cannot copy <src>missing.htm to <dst>missing.htm: not found\r\n"
+       "<s>(8): warning: no file matches <src>*.none\r\n"},
+      {"a warning alone", "[Copy]\r\na.htm\r\nimg/*.png\r\n", 0, "Start\r\na.htm\r\n",
+       "<s>(7): warning: no file matches <src>img\\*.png\r\n"},
+      {"a folder as a source, then a stop", "[Copy]\r\nimg\r\n[TextBegin]nul.txt\r\nx\r\n[TextEnd]\r\n", 1,
+       "Start\r\nnul.txt\r\n",
+       "<s>(6): error: cannot copy <src>img to <dst>img: is a folder; a Copy line copies files\r\n"
+       "Cannot create file <dst>nul.txt.\r\n"},
+      {"nothing to do", "[copy]\r\na.htm\r\n", 0, "Start\r\n",
+       "<s>(1): warning: the script did nothing: no line copied or wrote a file (lines end in CR or CR LF, and "
+       "headers such as [Copy] stand alone on their line, spelt exactly)\r\n"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work work;
+    std::string script = work.Script("Destination=" + work.dst + "\r\n" + c.body);
+    Result r = RunConsole({script}, work.dir.path());
+    for (auto [mark, text] : {std::pair<std::string, std::string>{"<s>", script}, {"<src>", work.src}, {"<dst>", work.dst}})
+      for (size_t at; (at = c.err.find(mark)) != std::string::npos;) c.err.replace(at, mark.size(), text);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST(Lumarixc, ScriptPathTakenAsGiven) {
   Work work;
   work.Script("[Copy]\r\na.htm\r\n");

@@ -14,15 +14,3 @@ bool NamesExistingFile(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
-
-bool MakeFolderPath(std::string path) {
-  if (path.empty()) return false;
-  if (EndsWithBackslash(path)) path.pop_back();
-  if (path.size() < 3) return true;
-  if (FolderExists(path)) return true;
-  std::string parent = FolderPart(path);
-  if (parent == path) return true;  // still ends in a backslash or a colon
-  // An empty parent is the current folder of a relative path, which exists.
-  if (!parent.empty() && !MakeFolderPath(parent)) return false;
-  return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
-}

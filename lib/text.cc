@@ -99,3 +99,26 @@ std::string AsFolderPath(std::string path) {
   if (!EndsWithBackslash(path)) path += '\\';
   return path;
 }
+
+bool IsDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
+  // The system ignores blanks at the end of the part before the extension: "aux .txt" is AUX too.
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  if (base.size() != 3 && base.size() != 4) return false;
+  char upper[4];
+  for (size_t i = 0; i < base.size(); ++i) upper[i] = base[i] >= 'a' && base[i] <= 'z' ? base[i] - 32 : base[i];
+  const std::string_view stem(upper, 3);
+  if (base.size() == 3) return stem == "NUL" || stem == "CON" || stem == "AUX" || stem == "PRN";
+  return (stem == "COM" || stem == "LPT") && upper[3] >= '1' && upper[3] <= '9';
+}
+
+std::string ShortenMiddle(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  constexpr std::string_view kDots = "...";
+  const size_t keep = max > kDots.size() ? max - kDots.size() : 0;
+  const size_t head = keep - keep / 2;
+  std::string shortened(text.substr(0, head));
+  shortened += kDots;
+  shortened += text.substr(text.size() - keep / 2);
+  return shortened;
+}

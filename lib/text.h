@@ -28,3 +28,12 @@ bool EndsWithBackslash(std::string_view path);
 
 /// path with a backslash appended unless it already ends in one; the empty text becomes "\".
 std::string AsFolderPath(std::string path);
+
+/// True when the file name (no folder part) names one of the system's reserved devices whatever its
+/// extension: NUL, CON, AUX, PRN, COM1 to COM9, LPT1 to LPT9, in any case ("aux.txt", "Con", "nul.tar.gz").
+/// Writing to such a name writes to the device, and no file is made.
+bool IsDeviceName(std::string_view name);
+
+/// text itself when it has at most max bytes, else its start and end with "..." between them, max bytes in
+/// all (at least the "...").
+std::string ShortenMiddle(std::string_view text, size_t max);

@@ -1,17 +1,17 @@
 #include "runner.h"
 
-#include <windows.h>
-
-#include "../lib/paths.h"
+#include "../lib/error.h"
 #include "../lib/text.h"
-#include "script_files.h"
 #include "script_line.h"
 
 namespace {
 
 constexpr char kDefaultDestination[] = "c:\\temp\\lumarix\\";
-// Entries a pattern copy passes over. 0x08 marks a volume label; the headers name no constant for it.
-constexpr DWORD kSkippedAttributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | 0x08;
+// The longest path the system takes in any form; a longer one names nothing, and is not even built.
+constexpr size_t kLongestPath = 32767;
+// Entries a pattern copy passes over without a word: folders (".", ".." among them) and volume labels.
+constexpr uint32_t kNotFiles = attribute::kFolder | attribute::kVolumeLabel;
+constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
 
 // The busy state for the length of a run: on when made, off when gone, whatever the outcome.
 class BusyScope {
@@ -25,72 +25,74 @@ class BusyScope {
   RunnerHost& host_;
 };
 
-// A file search, closed when it goes out of scope.
-class FileSearch {
- public:
-  explicit FileSearch(const std::string& pattern) : handle_(FindFirstFileA(pattern.c_str(), &found_)) {}
-  ~FileSearch() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  FileSearch(const FileSearch&) = delete;
-  FileSearch& operator=(const FileSearch&) = delete;
-
-  /// The entry found, or nullptr when the search has run out.
-  const WIN32_FIND_DATAA* Current() const { return handle_ != INVALID_HANDLE_VALUE && !done_ ? &found_ : nullptr; }
-  void Advance() { done_ = !FindNextFileA(handle_, &found_); }
-
- private:
-  WIN32_FIND_DATAA found_;
-  HANDLE handle_;
-  bool done_ = false;
-};
-
-// Copies source onto target, replacing a target that exists unless it is read-only. A copy that fails is
-// passed over; the result tells whether the target was written.
-//
-// The new target is the common case, so the copy is tried first as one that may not replace anything; only
-// a target that turns out to exist is looked at. Asking first would cost every new file a look-up of a
-// missing name, which under Wine reads through the whole destination folder.
-bool CopyOver(const std::string& source, const std::string& target) {
-  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return true;
-  const DWORD error = GetLastError();
-  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
-  return !IsReadOnly(target) && CopyFileA(source.c_str(), target.c_str(), FALSE);
-}
-
 // Turns every "/" into "\" in place.
 void SlashesToBackslashes(std::string& text) {
   for (char& c : text)
     if (c == '/') c = '\\';
 }
 
+std::string_view FileNamePart(const std::string& path) {
+  return std::string_view(path).substr(FolderPart(path).size());
+}
+
+// folder + name, or, when that would be longer than any path, a shortened form of it for messages only.
+std::string JoinPath(const std::string& folder, std::string_view name, bool& too_long) {
+  too_long = folder.size() + name.size() > kLongestPath;
+  if (!too_long) return folder + std::string(name);
+  return ShortenMiddle(folder, 120) + ShortenMiddle(name, 120);
+}
+
 }  // namespace
 
-void ScriptRunner::RunScript() {
+RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
+  RunOutcome outcome;
+  outcome.report = RunReport(request.keep_files);
   BusyScope busy(host_);
-  ConfigFile.clear();
+  ConfigFile = request.script;
+  FallbackFolder = request.fallback_folder;
   Section = kSectionNone;
   SetupValues.Clear();
   TextLines.clear();
   TextFileName.clear();
   SourceFolder.clear();
   DestFolder.clear();
+  setup_read_ = false;
   single_file_folder_.clear();
+  try {
+    Run(outcome.report);
+  } catch (const Error& e) {
+    outcome.stop = e.what();
+  }
+  report_ = nullptr;
+  outcome.source_folder = SourceFolder;
+  outcome.dest_folder = DestFolder;
+  if (!outcome.stop) {
+    outcome.file_manager_wanted = !SetupValues.Value("explorer").empty();
+    if (outcome.report.DidNothing())
+      outcome.report.Warn(1, {}, "the script did nothing",
+                          "no line copied or wrote a file (lines end in CR or CR LF, and headers such as [Copy] "
+                          "stand alone on their line, spelt exactly)");
+  }
+  return outcome;
+}
 
-  host_.ShowStatus("Start", kWhite);
-  ConfigFile = host_.ScriptPath();
+void ScriptRunner::Run(RunReport& report) {
+  report_ = &report;
+  line_number_ = 0;
+  host_.ShowStatus("Start");
   {
-    ScriptFile file(ConfigFile);
+    std::unique_ptr<ByteSource> file = files_.OpenScript(ConfigFile);
     // A long line that can do nothing (a comment, or an ignored line) is passed over, not gathered.
-    LineReader reader(file, 64 * 1024, [this](std::string_view head) { return LongLineMatters(head, Section); });
+    LineReader reader(*file, 64 * 1024, [this](std::string_view head) { return LongLineMatters(head, Section); });
     std::string_view line;
     while (!reader.AtEnd()) {
       host_.RepaintPoint();
       reader.Next(line);
+      ++line_number_;
       RunLine(line);
     }
   }
-  host_.ShowStatus(std::string(), kButtonFace);
+  host_.ShowIdle();
 }
 
 void ScriptRunner::RunLine(std::string_view line) {
@@ -102,6 +104,7 @@ void ScriptRunner::RunLine(std::string_view line) {
     case LineKind::TextBeginHeader:
       Section = kSectionText;
       TextFileName = TextBlockFileName(line);
+      text_begin_line_ = line_number_;
       return;
     case LineKind::TextEndHeader: EndTextBlock(); return;
     case LineKind::Other: break;
@@ -119,82 +122,146 @@ void ScriptRunner::RunLine(std::string_view line) {
 }
 
 void ScriptRunner::ResolveFolders() {
-  // The Setup values change only on Setup lines, while every Copy line resolves the folders: the two
-  // look-ups, each comparing names under the user's locale, are done again only after a change.
-  if (!setup_read_ || setup_stamp_ != SetupValues.Stamp()) {
-    setup_source_ = SetupValues.Value("Source");
-    SlashesToBackslashes(setup_source_);
-    setup_source_ = AsFolderPath(std::move(setup_source_));
-    setup_destination_ = SetupValues.Value("Destination");
-    setup_stamp_ = SetupValues.Stamp();
-    setup_read_ = true;
-  }
-  SourceFolder = setup_source_;
+  // The Setup values change only on Setup lines, while every Copy line resolves the folders: they are
+  // worked out again only after a change, and otherwise kept as they are, not even copied.
+  if (setup_read_ && setup_stamp_ == SetupValues.Stamp()) return;
+  SourceFolder = SetupValues.Value("Source");
+  SlashesToBackslashes(SourceFolder);
+  SourceFolder = AsFolderPath(std::move(SourceFolder));
 
-  DestFolder = setup_destination_;
-  if (DestFolder.empty()) DestFolder = host_.FallbackFolder();
+  DestFolder = SetupValues.Value("Destination");
+  if (DestFolder.empty()) DestFolder = FallbackFolder;
   SlashesToBackslashes(DestFolder);
   if (DestFolder.empty()) DestFolder = kDefaultDestination;
   DestFolder = AsFolderPath(std::move(DestFolder));
+  setup_stamp_ = SetupValues.Stamp();
+  setup_read_ = true;
 }
 
 void ScriptRunner::RunCopyLine(std::string_view line) {
   ResolveFolders();
   CopyLine fields = ParseCopyLine(line);
-  std::string source = SourceFolder + fields.source;
-  if (!fields.HasStar() && NamesExistingFile(source)) {
-    // A single file: the destination field names the target file itself.
-    host_.ShowStatus(fields.dest, kWhite);
-    std::string target = DestFolder + fields.dest;
-    std::string folder = FolderPart(target);
-    // Single-file lines in a row mostly go to one folder: the folder that the line before made or found
-    // is not looked at again. Should the copy then fail (the folder gone in the meantime), the folder is
-    // made as it would have been, and the copy tried once more.
-    if (folder == single_file_folder_) {
-      if (CopyOver(source, target)) return;
-      single_file_folder_.clear();
-    }
-    MakeFolderPath(folder);
-    single_file_folder_ = std::move(folder);
-    CopyOver(source, target);
-    return;
-  }
-  CopyPattern(source, fields.source, fields.dest);
+  if (fields.source.find_first_of("*?") == std::string::npos) CopySingleFile(fields.source, fields.dest);
+  else CopyPattern(fields.source, fields.dest);
 }
 
-void ScriptRunner::CopyPattern(const std::string& pattern, const std::string& source_field,
-                               const std::string& dest_field) {
-  FileSearch search(pattern);
+void ScriptRunner::CopySingleFile(const std::string& source_field, const std::string& dest_field) {
+  report_->BeginLine(line_number_, LineRecord::Kind::kCopy);
+  bool source_too_long = false, target_too_long = false;
+  const std::string source = JoinPath(SourceFolder, source_field, source_too_long);
+  const std::string target = JoinPath(DestFolder, dest_field, target_too_long);
+  if (source_field.empty()) {
+    report_->CopyFailed(dest_field, source, target, "the line names no source file (its text before the first blank is empty)");
+    return;
+  }
+  if (source_too_long || target_too_long) {
+    report_->CopyFailed(source_field, source, target, files_.ErrorText(fs_error::kNameTooLong));
+    return;
+  }
+  // The source must be an existing file. A path that ends in a backslash names a folder, never a file,
+  // though the system would drop the backslash and find the file.
+  FileInfo info;
+  uint32_t error = files_.Stat(source, info);
+  if (error == fs_error::kNone && (info.IsFolder() || EndsWithBackslash(source))) {
+    report_->CopyFailed(source_field, source, target,
+                        info.IsFolder() ? "is a folder; a Copy line copies files" : "not found");
+    return;
+  }
+  if (error != fs_error::kNone) {
+    const bool missing = error == fs_error::kFileNotFound || error == fs_error::kPathNotFound;
+    report_->CopyFailed(source_field, source, target, missing ? "not found" : files_.ErrorText(error));
+    return;
+  }
+  // A single file: the destination field names the target file itself.
+  host_.ShowStatus(dest_field);
+  if (IsDeviceName(FileNamePart(target))) {
+    report_->CopyFailed(dest_field, source, target, "names a device, not a file; nothing is written");
+    return;
+  }
+  std::string folder = FolderPart(target);
+  // Single-file lines in a row mostly go to one folder: the folder that the line before made or found is
+  // not looked at again. Should the copy then fail (the folder gone in the meantime), the folder is made
+  // as it would have been, and the copy tried once more.
+  if (folder == single_file_folder_) {
+    if (files_.Copy(source, target) == fs_error::kNone) {
+      report_->Copied(source, target, info.size);
+      return;
+    }
+    single_file_folder_.clear();
+  }
+  if (MakeFolders(folder)) single_file_folder_ = std::move(folder);
+  CopyFile(dest_field, source, target, info.size);
+}
+
+void ScriptRunner::CopyPattern(const std::string& source_field, const std::string& dest_field) {
+  report_->BeginLine(line_number_, LineRecord::Kind::kPattern);
+  bool too_long = false;
+  const std::string pattern = JoinPath(SourceFolder, source_field, too_long);
+  if (too_long) {
+    report_->Fail(source_field, "cannot search " + pattern, files_.ErrorText(fs_error::kNameTooLong));
+    return;
+  }
   // Every match keeps its own name; of the destination field only the folder part counts.
   const std::string target_folder = FolderPart(DestFolder + dest_field);
   std::string source = SourceFolder + FolderPart(source_field);
-  std::string target = DestFolder + FolderPart(dest_field);
+  std::string target = target_folder;
   const size_t source_base = source.size();
   const size_t target_base = target.size();
-  std::string name;
   bool folder_made = false;
-  for (; const WIN32_FIND_DATAA* found = search.Current(); search.Advance()) {
-    if (found->dwFileAttributes & kSkippedAttributes) continue;
-    name.assign(found->cFileName);
-    host_.ShowStatus(name, kWhite);
+  size_t matched = 0, passed_over = 0;
+  files_.Search(pattern, [&](const std::string& name, const FileInfo& info) {
+    if (info.attributes & kNotFiles) return;
+    if (info.attributes & kHiddenOrSystem) {
+      ++passed_over;
+      report_->PassedOver();
+      return;
+    }
+    ++matched;
+    host_.ShowStatus(name);
     // Making the folder once per line is enough: later matches find it made (or failing again).
-    if (!folder_made) MakeFolderPath(target_folder);
+    if (!folder_made) MakeFolders(target_folder);
     folder_made = true;
     source.resize(source_base);
     source += name;
     target.resize(target_base);
     target += name;
-    CopyOver(source, target);
-  }
+    if (IsDeviceName(name)) {
+      report_->CopyFailed(name, source, target, "names a device, not a file; nothing is written");
+      return;
+    }
+    CopyFile(name, source, target, info.size);
+  });
+  if (matched == 0)
+    report_->Warn(line_number_, source_field, "no file matches " + pattern,
+                  passed_over ? "only hidden or system files match, and a pattern passes them over" : "");
+}
+
+bool ScriptRunner::MakeFolders(const std::string& folder) {
+  std::string failed;
+  const uint32_t error = MakeFolderPath(files_, folder, &failed);
+  if (error == fs_error::kNone) return true;
+  report_->Fail(failed, "cannot make folder " + failed, files_.ErrorText(error));
+  return false;
+}
+
+void ScriptRunner::CopyFile(const std::string& name, const std::string& source, const std::string& target,
+                            uint64_t bytes) {
+  const uint32_t error = files_.Copy(source, target);
+  if (error == fs_error::kNone) report_->Copied(source, target, bytes);
+  else report_->CopyFailed(name, source, target, files_.ErrorText(error));
 }
 
 void ScriptRunner::EndTextBlock() {
   ResolveFolders();
   if (!TextLines.empty()) {
-    host_.ShowStatus(TextFileName, kWhite);
-    std::string path = DestFolder + TextFileName;
-    MakeFolderPath(FolderPart(path));
-    WriteTextFile(path, TextLines.Bytes());
+    host_.ShowStatus(TextFileName);
+    report_->BeginLine(text_begin_line_, LineRecord::Kind::kText);
+    const std::string path = DestFolder + TextFileName;
+    // A device takes the bytes and no file is made: that text file cannot be created.
+    if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + path);
+    MakeFolders(FolderPart(path));
+    files_.WriteTextFile(path, TextLines.Bytes());
+    report_->Written(path, TextLines.Bytes().size());
   }
   TextLines.clear();
   Section = kSectionNone;

@@ -1,34 +1,46 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_system.h"
+#include "run_report.h"
 #include "setup_values.h"
 
-/// A colour as the status line takes it: 0x00BBGGRR for an RGB colour, or 0x80000000 plus a system
-/// colour index (COLOR_BTNFACE and so on) for a system colour.
-using Colour = uint32_t;
-constexpr Colour kWhite = 0x00FFFFFF;
-constexpr Colour kRed = 0x000000FF;
-constexpr Colour kButtonFace = 0x8000000F;  // the system's button-face colour
-constexpr Colour kWindowText = 0x80000008;  // the system's window-text colour
-
-/// What a run needs from the program around it: the main window, or the console front end.
+/// What a run shows to the program around it: the main window, or the console front end.
 class RunnerHost {
  public:
   virtual ~RunnerHost() = default;
-  /// The script path, read once at the start of a run.
-  virtual std::string ScriptPath() = 0;
-  /// The destination folder text used when the script names none, read at every folder resolution.
-  virtual std::string FallbackFolder() = 0;
-  /// Shows a status text on its background colour, at once.
-  virtual void ShowStatus(const std::string& text, Colour colour) = 0;
+  /// Shows a status text: "Start", then each file as it is handled. Shown at once.
+  virtual void ShowStatus(const std::string& text) = 0;
+  /// The run has reached its end: the status line is cleared to its idle look.
+  virtual void ShowIdle() = 0;
   /// Called before each line is read: the window repaints what needs it, without taking input.
   virtual void RepaintPoint() = 0;
   /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
   virtual void SetBusy(bool busy) = 0;
+};
+
+/// What to run.
+struct RunRequest {
+  std::string script;           // the script's path
+  std::string fallback_folder;  // the destination folder used when the script names none
+  bool keep_files = false;      // keep a record of every file in the report (RunReport::Files)
+};
+
+/// What a run came to.
+struct RunOutcome {
+  std::string source_folder;  // the folders as last resolved (empty when no line needed them)
+  std::string dest_folder;
+  bool file_manager_wanted = false;  // the Setup value "explorer" is not empty at the end
+  RunReport report;
+  std::optional<std::string> stop;  // the message of the error that stopped the run, if one did
+
+  /// The run reached its end and some file or folder could not be made.
+  bool DoneWithFailures() const { return !stop && report.Failures() > 0; }
 };
 
 /// The lines collected for a text block, kept as the bytes the text file will receive: each line followed by
@@ -57,21 +69,22 @@ class TextLineList {
   size_t count_ = 0;
 };
 
-/// Runs copy scripts. The state is that of the last run: emptied at the start of each run, filled by it,
-/// and after a normal end SetupValues and DestFolder hold what the caller reads.
+/// Runs copy scripts. The state is that of the last run: emptied at the start of each run and filled by it.
 class ScriptRunner {
  public:
-  explicit ScriptRunner(RunnerHost& host) : host_(host) {}
+  ScriptRunner(RunnerHost& host, FileSystem& files) : host_(host), files_(files) {}
 
-  /// Runs the script named by the host from its first line to its end. A failure stops the run with an
-  /// Error carrying the user's message; the script, any search and any text file are closed, the busy state
-  /// goes off and the status line keeps its last text. Files made before the failure stay.
-  void RunScript();
+  /// Runs the script from its first line to its end. A copy that fails is recorded in the report and the
+  /// run goes on; an error that stops the run (the script cannot be read, a text file cannot be written) is
+  /// the outcome's stop message: the script is closed, the busy state goes off and the status line keeps
+  /// its last text. Files made before a stop stay.
+  RunOutcome RunScript(const RunRequest& request);
 
-  /// Sets SourceFolder and DestFolder from the Setup values and the host's fallback folder text.
+  /// Sets SourceFolder and DestFolder from the Setup values and the fallback folder text.
   void ResolveFolders();
 
   std::string ConfigFile;
+  std::string FallbackFolder;
   int Section = 0;
   NameValueList SetupValues;
   TextLineList TextLines;
@@ -80,18 +93,23 @@ class ScriptRunner {
   std::string DestFolder;
 
  private:
+  void Run(RunReport& report);
   void RunLine(std::string_view line);
   void RunCopyLine(std::string_view line);
-  void CopyPattern(const std::string& pattern, const std::string& source_field, const std::string& dest_field);
+  void CopySingleFile(const std::string& source, const std::string& dest_field);
+  void CopyPattern(const std::string& source_field, const std::string& dest_field);
+  bool MakeFolders(const std::string& folder);
+  void CopyFile(const std::string& name, const std::string& source, const std::string& target, uint64_t bytes);
   void EndTextBlock();
 
   RunnerHost& host_;
-  // The Setup values as ResolveFolders last read them: the source folder and the "Destination" value,
-  // taken from SetupValues when its stamp was setup_stamp_.
+  FileSystem& files_;
+  RunReport* report_ = nullptr;  // the report of the run in progress
+  size_t line_number_ = 0;       // of the line being run
+  size_t text_begin_line_ = 0;   // of the "[TextBegin]" line of the open text block
+  // The Setup values as ResolveFolders last read them: SetupValues' stamp then, and the folders.
   bool setup_read_ = false;
   unsigned long long setup_stamp_ = 0;
-  std::string setup_source_;
-  std::string setup_destination_;
   // The target folder that the last single-file line made or found; empty when none.
   std::string single_file_folder_;
 };

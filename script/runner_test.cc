@@ -120,8 +120,9 @@ TEST(Runner, ResolveFoldersFromSetupValuesAndFallback) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.source << " | " << c.destination << " | " << c.fallback);
     RecordingHost host;
-    host.fallback = c.fallback;
-    ScriptRunner runner(host);
+    Win32FileSystem files;
+    ScriptRunner runner(host, files);
+    runner.FallbackFolder = c.fallback;
     runner.SetupValues.SetValue("Source", c.source);
     runner.SetupValues.SetValue("Destination", c.destination);
     runner.ResolveFolders();
@@ -166,14 +167,10 @@ TEST(Runner, ScriptErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     RecordingHost host;
-    host.script = c.path;
-    ScriptRunner runner(host);
-    try {
-      runner.RunScript();
-      ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-      EXPECT_STREQ(e.what(), c.want);
-    }
+    Win32FileSystem files;
+    ScriptRunner runner(host, files);
+    RunOutcome outcome = runner.RunScript({c.path, ""});
+    EXPECT_EQ(outcome.stop.value_or("no error"), c.want);
     // The status keeps "Start" and the busy state is off again.
     EXPECT_EQ(Join(host.log), "busy on|Start @0|busy off");
     EXPECT_EQ(runner.ConfigFile, c.path);

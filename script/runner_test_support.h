@@ -10,9 +10,11 @@
 #include "../lib/error.h"
 #include "runner.h"
 #include "scoped_temp_dir.h"
+#include "win32_file_system.h"
 
-/// Records status texts with their colour and the number of repaint points passed before each, and the
-/// busy calls, as one log of lines such as "busy on", "Start @0", "index.htm @8", "face: @20", "busy off".
+/// Records status texts and the idle line with the number of repaint points passed before each, and the
+/// busy calls, as one log of lines such as "busy on", "Start @0", "index.htm @8", "face: @20", "busy off"
+/// ("face:" is the cleared line on the button face).
 class RecordingHost : public RunnerHost {
  public:
   std::string script;
@@ -20,12 +22,13 @@ class RecordingHost : public RunnerHost {
   std::vector<std::string> log;
   int repaints = 0;
 
-  std::string ScriptPath() override { return script; }
-  std::string FallbackFolder() override { return fallback; }
-  void ShowStatus(const std::string& text, Colour colour) override {
-    std::string shown = colour == kWhite ? text : colour == kButtonFace ? "face:" + text : "other colour:" + text;
-    log.push_back(shown + " @" + std::to_string(repaints));
+  void ShowStatus(const std::string& text) override {
+    log.push_back(text + " @" + std::to_string(repaints));
     statuses.push_back(text);
+  }
+  void ShowIdle() override {
+    log.push_back("face: @" + std::to_string(repaints));
+    statuses.push_back("");
   }
   void RepaintPoint() override { ++repaints; }
   void SetBusy(bool busy) override { log.push_back(busy ? "busy on" : "busy off"); }
@@ -65,14 +68,16 @@ inline std::string Tree(const std::string& folder, const std::string& prefix = "
   return Join(rows, true);
 }
 
-/// A work folder holding src\ and dst\ and a script written on demand; Run runs it and keeps the message
-/// of the error the run raised, if any.
+/// A work folder holding src\ and dst\ and a script written on demand; Run runs it and keeps its outcome
+/// and the message of the error that stopped it, if any.
 struct ScriptRun {
   ScopedTempDir dir;
   std::string src = dir / "src\\";
   std::string dst = dir / "dst\\";
   RecordingHost host;
-  ScriptRunner runner{host};
+  Win32FileSystem files;
+  ScriptRunner runner{host, files};
+  RunOutcome outcome;
   std::string error;
 
   ScriptRun() {
@@ -95,11 +100,20 @@ struct ScriptRun {
 
   void Run(const std::string& bytes) {
     WriteFileBytes(host.script, bytes);
-    try {
-      runner.RunScript();
-    } catch (const Error& e) {
-      error = e.what();
+    outcome = runner.RunScript({host.script, host.fallback, true});
+    error = outcome.stop.value_or("");
+  }
+
+  /// The report's failures and warnings as "LINE: error|warning: TEXT", joined by "|", with the work
+  /// folder's path written as "<dir>".
+  std::string Problems() const {
+    std::vector<std::string> rows;
+    for (const Problem& p : outcome.report.Problems()) {
+      std::string row = std::to_string(p.line) + (p.IsError() ? ": error: " : ": warning: ") + p.Text();
+      for (size_t at; (at = row.find(dir.path())) != std::string::npos;) row.replace(at, dir.path().size(), "<dir>");
+      rows.push_back(row);
     }
+    return Join(rows);
   }
 
   static void MakeFolders(const std::string& path) {

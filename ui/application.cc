@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "../lib/error.h"
+#include "../lib/text.h"
 #include "form.h"
 
 namespace ui {
@@ -52,6 +53,11 @@ void Application::Terminate() {
 void Application::ShowError(const std::string& message) {
   HWND owner = main_ ? main_->Handle() : nullptr;
   MessageBoxA(owner, ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void Application::ShowWarning(const std::string& text) {
+  HWND owner = main_ ? main_->Handle() : nullptr;
+  MessageBoxA(owner, ShortenMiddle(text, kMaxBoxText).c_str(), title_.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void Application::ShowCurrentException() noexcept {

@@ -11,6 +11,9 @@ namespace ui {
 
 class Form;
 
+/// The longest text a message box is given; a longer one is shortened in its middle.
+constexpr size_t kMaxBoxText = 1024;
+
 /// The application: its title, its main form, the message loop and the default error box. One per
 /// process, reached through App().
 class Application {
@@ -47,6 +50,10 @@ class Application {
   /// The default error box: a stop icon, one OK button, the title as caption and ErrorBoxText of the
   /// message as text, modal and owned by the main form.
   void ShowError(const std::string& message);
+
+  /// A warning box: a warning icon, one OK button, the title as caption and the text, kept to at most
+  /// kMaxBoxText characters; modal and owned by the main form.
+  void ShowWarning(const std::string& text);
 
   /// Shows the exception being handled in the error box. Call only inside a catch block.
   void ShowCurrentException() noexcept;

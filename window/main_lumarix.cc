@@ -6,6 +6,7 @@
 #include "app_info.h"
 #include "application.h"
 #include "command_line.h"
+#include "error.h"
 #include "paths.h"
 #include "resource_ids.h"
 #include "system_function.h"
@@ -16,6 +17,7 @@ TF* F = nullptr;
 namespace {
 
 constexpr ui::Colour kRedText = 0x000000FF;
+constexpr ui::Colour kWhite = 0x00FFFFFF;
 
 ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, int picture, const char* tooltip) {
   ui::BitButtonArgs args;
@@ -57,7 +59,7 @@ TF::TF()
 }
 
 void TF::FormCreate() {
-  Runner.emplace(*this);
+  Runner.emplace(*this, files_);
   SetCaption(AppInfo ? AppInfo->FileDescription + " v" + AppInfo->FileVersion : " v");
   LoadSettings(*this);
   std::string argument = ScriptArgument(GetCommandLineA());
@@ -93,13 +95,19 @@ void TF::BBfldClick() {
 }
 
 void TF::BBgoClick() {
-  Runner->RunScript();
-  if (!Runner->SetupValues.Value("explorer").empty())
-    OpenDocument("Explorer.exe", "/e,/root," + Runner->DestFolder, Runner->DestFolder);
+  RunOutcome outcome = Runner->RunScript({Ecfg.Text(), Efld.Text()});
+  if (outcome.stop) throw Error(*outcome.stop);
+  const std::string warning = RunWarningText(outcome.report);
+  if (!warning.empty()) ui::App().ShowWarning(warning);
+  if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + outcome.dest_folder, outcome.dest_folder);
   ui::App().Terminate();
 }
 
-void TF::ShowStatus(const std::string& text, Colour colour) {
+void TF::ShowStatus(const std::string& text) { ShowStatus(text, kWhite); }
+
+void TF::ShowIdle() { ShowStatus(std::string(), ui::kButtonFaceColour); }
+
+void TF::ShowStatus(const std::string& text, ui::Colour colour) {
   Pstatus.SetText(text);
   Pstatus.SetBackgroundColour(colour);
   Pstatus.Update();  // the new text has left the whole panel waiting to be painted

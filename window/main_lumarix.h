@@ -12,6 +12,7 @@
 #include "panel.h"
 #include "runner.h"
 #include "settings.h"
+#include "win32_file_system.h"
 
 /// Control identifiers, by which other programs (the window tests) find the controls.
 enum ControlId {
@@ -53,15 +54,19 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   void TestValid();
   /// Chooses the destination folder with OD, by picking any file in it.
   void BBfldClick();
-  /// Runs the script, opens the file manager on the destination if the script asks, and ends the program.
+  /// Runs the script; after a run that reached its end with failures, or that did nothing, a warning box
+  /// lists them. Then it opens the file manager on the destination if the script asks, and ends the
+  /// program. A run stopped by an error raises it, and the window stays open.
   void BBgoClick();
 
   /// Sets the status line's text and background colour and paints it before returning.
-  void ShowStatus(const std::string& text, Colour colour) override;
+  void ShowStatus(const std::string& text, ui::Colour colour);
 
   // RunnerHost
-  std::string ScriptPath() override { return Ecfg.Text(); }
-  std::string FallbackFolder() override { return Efld.Text(); }
+  /// A status on white.
+  void ShowStatus(const std::string& text) override;
+  /// The empty status line on the button face.
+  void ShowIdle() override;
   /// Paints what needs it (a part of the window uncovered on screen) within about one frame, so that a
   /// line costs next to nothing. What the run itself changes paints itself at once.
   void RepaintPoint() override;
@@ -82,6 +87,7 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   std::optional<ScriptRunner> Runner;
 
  private:
+  Win32FileSystem files_;
   ULONGLONG last_paint_ = 0;  // GetTickCount64 at the last repaint point that painted
 };
 

@@ -145,10 +145,10 @@ TEST(MainWindow, ShowStatusPaintsAtOnce) {
   TF f;
   ShowWindow(f.Handle(), SW_SHOWNORMAL);
   ui::testing::Pump();
-  f.ShowStatus("c:\\out\\index.htm", kWhite);
+  f.ShowStatus("c:\\out\\index.htm");
   EXPECT_EQ(ui::testing::WindowText(f.Pstatus.Handle()), "c:\\out\\index.htm");
   EXPECT_EQ(ui::testing::Capture(f.Pstatus.Handle()).At(400, 10), RGB(255, 255, 255));
-  f.ShowStatus("", kButtonFace);
+  f.ShowIdle();
   EXPECT_EQ(ui::testing::Capture(f.Pstatus.Handle()).At(400, 10), GetSysColor(COLOR_BTNFACE));
 }
 

@@ -9,22 +9,17 @@
 
 #include "../../lib/error.h"
 #include "../../script/runner.h"
+#include "../../script/win32_file_system.h"
 
 namespace {
 
 // Drops the status texts: the run itself is what is measured.
 class QuietHost : public RunnerHost {
  public:
-  QuietHost(std::string script, std::string folder) : script_(std::move(script)), folder_(std::move(folder)) {}
-  std::string ScriptPath() override { return script_; }
-  std::string FallbackFolder() override { return folder_; }
-  void ShowStatus(const std::string&, Colour) override {}
+  void ShowStatus(const std::string&) override {}
+  void ShowIdle() override {}
   void RepaintPoint() override {}
   void SetBusy(bool) override {}
-
- private:
-  std::string script_;
-  std::string folder_;
 };
 
 PROCESS_MEMORY_COUNTERS Counters() {
@@ -38,15 +33,12 @@ PROCESS_MEMORY_COUNTERS Counters() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  QuietHost host(argv[1], argc > 2 ? argv[2] : "");
-  ScriptRunner runner(host);
+  QuietHost host;
+  Win32FileSystem files;
+  ScriptRunner runner(host, files);
   size_t before = Counters().WorkingSetSize;
-  std::string error;
-  try {
-    runner.RunScript();
-  } catch (const Error& e) {
-    error = e.what();
-  }
+  RunOutcome outcome = runner.RunScript({argv[1], argc > 2 ? argv[2] : ""});
+  const std::string error = outcome.stop.value_or("");
   std::printf("before=%zu peak=%zu error=%s\n", before, static_cast<size_t>(Counters().PeakWorkingSetSize),
               error.c_str());
   return 0;

@@ -85,7 +85,8 @@ TEST(NameFaults, PathsLongerThan260Characters) {
     if (after.size() != rest.size()) kept += ", and the folders on the way that fit";
     std::string did = !run.error.empty()  ? "stopped: " + shown_error
                       : rest.size() > 1 ? "copied under the exact names asked for; the lines after them ran"
-                                        : "passed over without a message; the lines after it ran";
+                      : run.outcome.report.Failures() > 0 ? "reported as failures of their lines; the lines after them ran"
+                                                          : "passed over without a message; the lines after it ran";
     AddRow("Names", c.input, did, kept);
   }
 }

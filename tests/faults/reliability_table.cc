@@ -22,8 +22,9 @@ const char kHeader[] =
     "`cp build/reliability.md docs/reliability.md`.\n"
     "\n"
     "Every case runs on the real file system and registry under Wine: scripts through `lumarixc.exe` (exit\n"
-    "code 0: run ended normally, 1: stopped with the message shown, anything else would be a crash), copies and\n"
-    "text files through the runner, settings through `LoadSettings` and `SaveSettings`.\n"
+    "code 0: run ended normally, 3: ended with failures reported by script line, 1: stopped with the message\n"
+    "shown, anything else would be a crash), copies and text files through the runner, settings through\n"
+    "`LoadSettings` and `SaveSettings`.\n"
     "\n"
     "| Area | Input tried or fault injected | What the program did | What was kept |\n"
     "|---|---|---|---|\n";

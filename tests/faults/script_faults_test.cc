@@ -1,7 +1,8 @@
-// Hostile scripts, run through the real lumarixc.exe: each run ends with exit code 0 (ran to the end) or
+// Hostile scripts, run through the real lumarixc.exe: each run ends with exit code 0 or 3 (ran to the end) or
 // 1 (stopped with its message), never with a crash, and writes only what the script's lines ask for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "../../lib/error.h"
@@ -37,11 +38,20 @@ struct Work {
   std::string Shown(const std::string& text) const { return Replaced(text, dir.path(), "<dir>\\"); }
 };
 
-// What a run did, as the table says it: "ran to the end (exit 0)" or "stopped: <message> (exit 1)".
+// What a run did, as the table says it: "ran to the end (exit 0)", with the warnings it gave, "ran to the
+// end with failures reported (exit 3)" or "stopped: <message> (exit 1)", the message being the last line.
 std::string Did(const ChildResult& r, const Work& work) {
-  std::string err = work.Shown(Replaced(r.err, "\r\n", ""));
-  if (r.exit_code == 0) return "ran to the end (exit 0)" + (err.empty() ? "" : "; stderr " + err);
-  if (r.exit_code == 1) return "stopped: " + err + " (exit 1)";
+  std::string err = work.Shown(r.err);
+  size_t warnings = 0;
+  for (size_t at = 0; (at = err.find(": warning: ", at)) != std::string::npos; ++at) ++warnings;
+  const std::string warned = warnings == 0 ? "" : warnings == 1 ? "; 1 warning" : "; " + std::to_string(warnings) + " warnings";
+  if (r.exit_code == 0) return "ran to the end (exit 0)" + warned;
+  if (r.exit_code == 3) return "ran to the end with failures reported (exit 3)" + warned;
+  if (r.exit_code == 1) {
+    err = Replaced(err, "\r\n", "\n");
+    if (!err.empty() && err.back() == '\n') err.pop_back();
+    return "stopped: " + err.substr(err.rfind('\n') + 1) + " (exit 1)";
+  }
   char code[32];
   std::snprintf(code, sizeof code, "exit code 0x%lX", r.exit_code);
   return std::string("CRASHED: ") + code;
@@ -54,7 +64,7 @@ struct ScriptCase {
   const char* access = nullptr;               // when set, another process holds the script open with
   const char* share = nullptr;                // this access and share mode (see HeldFile)
   DWORD exit_code = 0;
-  std::string err;   // standard error, without its line end
+  std::string err;   // standard error, lines joined by "|", the work folder written as "<dir>\\"
   std::string out;   // standard output, lines joined by "|"
   std::vector<std::string> written;  // files that appear in dst, in sorted order
   std::string text_file = {};        // when set, the whole content dst\t.txt must have
@@ -82,6 +92,15 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
   for (int c = 0; c < 256; ++c)
     if (c != '\r' && c != 0x1A) all_bytes += static_cast<char>(c);
   const std::string copy_a = "[Copy]\r\na.htm\r\n";
+  // What standard error says of a run that did nothing, and of the line of all bytes, whose first field is
+  // empty (its bytes before the blank are all trimmed away).
+  const std::string nothing = "<dir>\\s.lumarix(1): warning: the script did nothing: no line copied or wrote a file "
+                              "(lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, spelt "
+                              "exactly)";
+  std::string after_blank = all_bytes.substr(all_bytes.find(' ') + 1);
+  std::replace(after_blank.begin(), after_blank.end(), '/', '\\');
+  const std::string no_source = "<dir>\\s.lumarix(8): error: cannot copy <dir>\\src\\ to <dir>\\dst\\" + after_blank +
+                                ": the line names no source file (its text before the first blank is empty)";
   std::vector<ScriptCase> cases = {
       {"held open for writing by another process (sharing read and write)",
        [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "w", "rw", 1, "I/O error 32.", "Start", {}},
@@ -95,20 +114,21 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
        "Start", {}},
       {"a missing folder on its path", [&](Work& w) { return w.dir / "missing\\s.lumarix"; }, nullptr, nullptr, 1,
        "Invalid filename.", "Start", {}},
-      {"an empty file", [&](Work& w) { return w.Script(""); }, nullptr, nullptr, 0, "", "Start", {}},
+      {"an empty file", [&](Work& w) { return w.Script(""); }, nullptr, nullptr, 0, nothing, "Start", {}},
       {"a UTF-8 byte-order mark before [Setup]: the header is an ordinary line",
-       [&](Work& w) { return w.Script("\xEF\xBB\xBF" + w.Setup() + copy_a); }, nullptr, nullptr, 0, "", "Start",
-       {}},
+       [&](Work& w) { return w.Script("\xEF\xBB\xBF" + w.Setup() + copy_a); }, nullptr, nullptr, 3,
+       "<dir>\\s.lumarix(5): error: cannot copy \\a.htm to <dir>\\fallback\\a.htm: not found", "Start", {}},
       {"UTF-16 text with its byte-order mark",
        [&](Work& w) {
          std::string narrow = w.Setup() + copy_a, wide = "\xFF\xFE";
          for (char c : narrow) wide += std::string(1, c) + '\0';
          return w.Script(wide);
        },
-       nullptr, nullptr, 0, "", "Start", {}},
+       nullptr, nullptr, 0, nothing, "Start", {}},
       {"mixed line ends: CR LF, CR, LF, LF CR in one script",
        [&](Work& w) { return w.Script(w.Setup() + "[Copy]\r\na.htm\rb.htm\nc.htm\r\n\rd.htm\n\re.htm"); }, nullptr,
-       nullptr, 0, "", "Start|a.htm|d.htm|e.htm", {"a.htm=A", "d.htm=D", "e.htm=E"}},
+       nullptr, 3, "<dir>\\s.lumarix(6): error: cannot copy <dir>\\src\\b.htm?c.htm to <dir>\\dst\\b.htm?c.htm: Invalid name",
+       "Start|a.htm|d.htm|e.htm", {"a.htm=A", "d.htm=D", "e.htm=E"}},
       {"every byte 0x00-0xFF in an ignored line, a Setup line, Copy lines, a text line, [REM] and after Ctrl+Z",
        [&](Work& w) {
          return w.Script(all_bytes + "\r\n" + w.Setup() + "x" + all_bytes + "=" + all_bytes + "\r\n[Copy]\r\na.htm " +
@@ -116,7 +136,7 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
                          "\r\n[TextEnd]\r\n[REM]\r\n" + all_bytes + "\r\n[Copy]\r\nb.htm\r\n\x1A" + all_bytes +
                          "\r\n[Copy]\r\nc.htm\r\n");
        },
-       nullptr, nullptr, 0, "", "Start|a.htm|t.txt|b.htm", {"a.htm=A", "b.htm=B", "t.txt=<257 bytes>"},
+       nullptr, nullptr, 3, no_source, "Start|a.htm|t.txt|b.htm", {"a.htm=A", "b.htm=B", "t.txt=<257 bytes>"},
        "L" + all_bytes + "\r\n"},
   };
   // A script that exists at a path longer than 260 characters: the message follows the code the system
@@ -148,7 +168,9 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
       r = work.Run(script);
     }
     EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(Replaced(r.err, "\r\n", ""), c.err == kSystemsMessage ? OpenMessage(script) : c.err);
+    std::string err = work.Shown(Replaced(r.err, "\r\n", "|"));
+    if (!err.empty() && err.back() == '|') err.pop_back();
+    EXPECT_EQ(err, c.err == kSystemsMessage ? OpenMessage(script) : c.err);
     EXPECT_EQ(OutLines(r.out), c.out);
     EXPECT_EQ(Listing(work.dst), c.written);
     std::vector<std::string> after = Listing(work.dir.path());
@@ -242,7 +264,7 @@ TEST(ScriptFaults, HundredMegabyteLinesRunInBoundedMemory) {
     std::string script = work.Script(c.bytes(work));
     ChildResult r = work.Run(script);
     EXPECT_EQ(r.exit_code, 0u);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err.empty(), !c.written.empty()) << "a run that wrote nothing says so";
     EXPECT_EQ(OutLines(r.out), c.out);
     EXPECT_EQ(Listing(work.dst), c.written);
     if (!c.written.empty()) {

@@ -1,6 +1,6 @@
-// Targets that refuse to be written, run through the runner on real folders: a failed copy is passed over
-// and the lines after it still act; a text file that cannot be made, or a disk that fills while one is
-// written, stops the run with its message and keeps everything written before.
+// Targets that refuse to be written, run through the runner on real folders: a failed copy is reported by
+// its line and the lines after it still act; a text file that cannot be made, or a disk that fills while
+// one is written, stops the run with its message and keeps everything written before.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -80,7 +80,12 @@ TEST(TargetFaults, FailedCopiesArePassedOverAndUnmadeTextFilesStopTheRun) {
     std::vector<std::string> after = Listing(run.dst);
     EXPECT_EQ(after, c.want);
     EXPECT_EQ(run.host.log.back(), "busy off");
-    std::string did = run.error.empty() ? "passed over without a message; the lines after it ran"
+    if (run.error.empty()) {
+      EXPECT_GT(run.outcome.report.Failures(), 0u) << "a copy that fails is reported";
+    }
+    std::string did = run.error.empty() ? "reported as a failure of line " +
+                                              std::to_string(run.outcome.report.Problems().front().line) +
+                                              "; the lines after it ran"
                                         : "stopped: " + Replaced(shown_error, "<drive>", "<missing drive>");
     bool untouched = std::all_of(start.begin(), start.end(), [&](const std::string& entry) {
       return std::find(after.begin(), after.end(), entry) != after.end();
@@ -143,8 +148,9 @@ TEST(TargetFaults, ADiskThatFillsStopsTheRunAndKeepsWhatWasWritten) {
   ScopedTempDir::RemoveTree(site);
 }
 
-// The disk fills during a copy: the copy is passed over and the run goes on.
-TEST(TargetFaults, ADiskThatFillsDuringACopyPassesItOver) {
+// The disk fills during a copy: the copy is reported and the run goes on. A new target is not left as a
+// part of a file, and an older file that was to be replaced stays as it was.
+TEST(TargetFaults, ADiskThatFillsDuringACopyLeavesNoPartAndKeepsTheOlderFile) {
   const char* input = "the disk fills during a copy (a 256 KiB volume mapped as a drive)";
   std::string why;
   std::string volume = SmallDrive(why);
@@ -152,27 +158,33 @@ TEST(TargetFaults, ADiskThatFillsDuringACopyPassesItOver) {
     AddRowNotTried("Targets", input, why);
     GTEST_SKIP() << why;
   }
-  ScopedTempDir::RemoveTree(volume + "site\\");
+  const std::string site = volume + "site\\";
+  ScopedTempDir::RemoveTree(site);
+  CreateDirectoryA(site.c_str(), nullptr);
+  const std::string older(64 * 1024, 'o');
+  ASSERT_TRUE(WriteFileBytes(site + "big.bin", older));
   ScriptRun run;
   run.Source("big.bin", std::string(512 * 1024, 'b'));
+  run.Source("new.bin", std::string(512 * 1024, 'n'));
   run.Source("b.htm", "B");
-  run.Run("[Setup]\r\nSource=" + run.src + "\r\nDestination=" + volume + "site\r\n[Copy]\r\nbig.bin\r\n" +
+  run.Run("[Setup]\r\nSource=" + run.src + "\r\nDestination=" + site + "\r\n[Copy]\r\nbig.bin\r\nnew.bin\r\n" +
           "[Setup]\r\nDestination=" + run.dst + "\r\n[Copy]\r\nb.htm\r\n");
   EXPECT_EQ(run.error, "");
-  EXPECT_EQ(Join(run.host.statuses), "Start|big.bin|b.htm|");
+  EXPECT_EQ(Join(run.host.statuses), "Start|big.bin|new.bin|b.htm|");
   EXPECT_EQ(ReadFileBytes(run.dst + "b.htm"), "B");
   EXPECT_EQ(ReadFileBytes(run.src + "big.bin").size(), 512u * 1024) << "the source stays whole";
-  // Windows removes the part of a failed copy; Wine leaves it. Either way it holds nothing but the
-  // source's start.
-  std::string target = ReadFileBytes(volume + "site\\big.bin");
-  bool missing = target == "<missing>";
-  EXPECT_TRUE(missing || target == std::string(target.size(), 'b'));
-  std::printf("the failed copy left %s\n", missing ? "no file" : (std::to_string(target.size()) + " bytes").c_str());
-  AddRow("Targets", input, "passed over without a message; the lines after it ran",
-         missing ? "no target file; the source whole"
-                 : "the system's copy left the start of the file as the target (Windows would remove it); the source "
-                   "whole");
-  ScopedTempDir::RemoveTree(volume + "site\\");
+  ASSERT_EQ(run.outcome.report.Problems().size(), 2u) << run.Problems();
+  EXPECT_EQ(run.outcome.report.Problems()[0].line, 5u);
+  EXPECT_EQ(run.outcome.report.Problems()[1].line, 6u);
+  const bool older_kept = ReadFileBytes(site + "big.bin") == older;
+  const bool no_part = !FileExists(site + "new.bin");
+  EXPECT_TRUE(older_kept) << "the older file is kept whole";
+  EXPECT_TRUE(no_part) << "no part of the new file is left";
+  EXPECT_EQ(Listing(site).size(), 1u) << "no replacement half made";
+  AddRow("Targets", input, "reported as failures of their lines; the lines after them ran",
+         std::string(older_kept ? "the older file it was to replace, whole" : "the older file DAMAGED") +
+             (no_part ? "; no part of a new file" : "; a PART of a new file") + "; the sources whole");
+  ScopedTempDir::RemoveTree(site);
 }
 
 }  // namespace

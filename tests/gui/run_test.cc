@@ -150,6 +150,29 @@ TEST(Run, FileManagerOpensOnTheDestinationWhenAsked) {
   }
 }
 
+// Files that could not be made are listed in a warning box by their lines; after OK the run ends as
+// any other: the file manager when asked, the program ends.
+TEST(Run, FailuresAreListedInAWarningBoxAndThenTheRunEnds) {
+  LumarixApp app;
+  SampleSite site(app.dir(), {"explorer=yes"});
+  WriteLines(site.script, {"[Setup]", "Source=" + site.src, "Destination=" + site.out, "explorer=yes", "[Copy]",
+                           "index.htm", "missing.htm", "img", "img/*.gif pics/"});
+  const std::set<DWORD> before = FileManagers();
+  ASSERT_TRUE(app.Launch(Quoted(site.script)));
+  app.Click(kBBgo);
+  EXPECT_TRUE(app.ErrorBoxSays("The run reached its end, but 2 files or folders could not be made:\n"
+                               "line 7: missing.htm: not found\n"
+                               "line 8: img: is a folder; a Copy line copies files"));
+  ASSERT_TRUE(app.Exits(0));
+  EXPECT_EQ(app.settings().Get("Config")->Text(), site.script) << "the settings are stored as after any run";
+  EXPECT_EQ(ReadFileBytes(site.out + "pics\\logo.gif"), SampleSite::kLogo);
+  std::set<DWORD> started;
+  for (DWORD pid : FileManagers())
+    if (!before.count(pid)) started.insert(pid);
+  EXPECT_EQ(started.size(), 1u);
+  for (DWORD pid : started) EndProcess(pid);
+}
+
 TEST(Run, FileManagerWithoutAResolvedDestination) {
   // A script that copies nothing and writes nothing never resolves a destination: the file manager gets an
   // empty root.
@@ -159,6 +182,11 @@ TEST(Run, FileManagerWithoutAResolvedDestination) {
   const std::set<DWORD> before = FileManagers();
   ASSERT_TRUE(app.Launch(Quoted(script)));
   app.Click(kBBgo);
+  // Such a run did nothing, and says so before the run ends as asked.
+  EXPECT_TRUE(app.ErrorBoxSays(
+      "The run reached its end, but nothing was copied or written:\nline 1: the script did nothing: no line copied "
+      "or wrote a file (lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, spelt "
+      "exactly)"));
   ASSERT_TRUE(app.Exits(0));
   std::set<DWORD> started;
   for (DWORD pid : FileManagers())

@@ -1,0 +1,168 @@
+// The file work of a run on the real file system: making folder paths at any depth, copies that never
+// leave a part of a file or lose an older one, and the system's texts for errors.
+#include "file_system.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "scoped_temp_dir.h"
+#include "win32_file_system.h"
+
+namespace {
+
+uint32_t Make(const std::string& path, std::string* failed = nullptr) {
+  Win32FileSystem files;
+  return MakeFolderPath(files, path, failed);
+}
+
+TEST(MakeFolderPath, MakesMissingFoldersOutermostFirst) {
+  ScopedTempDir t;
+  EXPECT_EQ(Make(t / "a\\b\\c\\"), 0u);
+  EXPECT_TRUE(DirExists(t / "a\\b\\c"));
+  ASSERT_TRUE(CreateDirectoryA((t / "x").c_str(), nullptr));
+  EXPECT_EQ(Make(t / "x\\y\\z"), 0u);
+  EXPECT_TRUE(DirExists(t / "x\\y\\z"));
+  EXPECT_EQ(Make(t.path()), 0u);  // exists already
+}
+
+TEST(MakeFolderPath, ShortAndRootPathsMakeNothing) {
+  struct Case { const char* path; bool made; } cases[] = {
+      {"", false}, {"c:\\", true}, {"c:", true}, {"ab", true}, {"x\\", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Make(c.path) == 0, c.made);
+  }
+  EXPECT_FALSE(DirExists("ab"));
+}
+
+TEST(MakeFolderPath, DoubleTrailingBackslashMakesNothing) {
+  ScopedTempDir t;
+  EXPECT_EQ(Make(t / "out\\\\"), 0u);
+  EXPECT_FALSE(DirExists(t / "out"));
+}
+
+TEST(MakeFolderPath, FirstFailureEndsTheChainAndNamesTheFolder) {
+  ScopedTempDir t;
+  ASSERT_TRUE(WriteFileBytes(t / "file", "x"));
+  std::string failed;
+  EXPECT_NE(Make(t / "file\\sub\\deeper", &failed), 0u);
+  EXPECT_EQ(failed, t / "file") << "a file where a folder is wanted cannot be made a folder";
+  EXPECT_FALSE(DirExists(t / "file\\sub"));
+  EXPECT_NE(Make("q:\\no\\drive", &failed), 0u);
+  EXPECT_EQ(failed, "q:\\no");
+}
+
+// A relative path starts in the current folder, which exists, so its missing folders are made there.
+TEST(MakeFolderPath, RelativePathsAreMadeInTheCurrentFolder) {
+  ScopedTempDir t;
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, saved);
+  ASSERT_TRUE(SetCurrentDirectoryA(t.path().c_str()));
+  uint32_t one = Make("newdir");
+  uint32_t two = Make("out\\site\\");
+  SetCurrentDirectoryA(saved);
+  EXPECT_EQ(one, 0u);
+  EXPECT_EQ(two, 0u);
+  EXPECT_TRUE(DirExists(t / "newdir"));
+  EXPECT_TRUE(DirExists(t / "out\\site"));
+}
+
+// Depth costs no stack: 16,000 missing levels under a drive that does not exist end in the first failure.
+TEST(MakeFolderPath, AnyDepthEndsInAResult) {
+  std::string path = "q:";
+  for (int i = 0; i < 16000; ++i) path += "\\b";
+  std::string failed;
+  EXPECT_NE(Make(path + "\\x.htm", &failed), 0u);
+  EXPECT_EQ(failed, "q:\\b");
+}
+
+struct CopyCase {
+  const char* name;
+  const char* target_before;  // nullptr: no target
+  DWORD target_attributes;
+  bool hold_target;           // another handle holds the target open, sharing nothing
+  bool source_missing;
+  bool copied;
+  const char* target_after;   // nullptr: no target
+};
+
+TEST(Win32FileSystem, CopyReplacesOnlyWithAWholeFileAndLeavesNoPart) {
+  const CopyCase cases[] = {
+      {"a new target", nullptr, 0, false, false, true, "new"},
+      {"an older target is replaced", "older and longer", 0, false, false, true, "new"},
+      {"a read-only target stays", "older", FILE_ATTRIBUTE_READONLY, false, false, false, "older"},
+      {"a target held open stays", "older", 0, true, false, false, "older"},
+      {"a missing source leaves the target", "older", 0, false, true, false, "older"},
+      {"a missing source makes nothing", nullptr, 0, false, true, false, nullptr},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir t;
+    ASSERT_TRUE(CreateDirectoryA((t / "out").c_str(), nullptr));
+    if (!c.source_missing) {
+      ASSERT_TRUE(WriteFileBytes(t / "source.htm", "new"));
+    }
+    const std::string target = t / "out\\target.htm";
+    if (c.target_before) {
+      ASSERT_TRUE(WriteFileBytes(target, c.target_before));
+    }
+    if (c.target_attributes) SetFileAttributesA(target.c_str(), c.target_attributes);
+    HANDLE held = c.hold_target ? CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                : INVALID_HANDLE_VALUE;
+    Win32FileSystem files;
+    const uint32_t error = files.Copy(t / "source.htm", target);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_EQ(error == 0, c.copied) << error;
+    EXPECT_EQ(FileExists(target), c.target_after != nullptr);
+    if (c.target_after) {
+      EXPECT_EQ(ReadFileBytes(target), c.target_after);
+    }
+    // Nothing else is left in the target's folder: no replacement half made.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((t / "out\\*").c_str(), &found);
+    int entries = 0;
+    do {
+      std::string entry = found.cFileName;
+      if (entry != "." && entry != "..") ++entries;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(entries, c.target_after ? 1 : 0);
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+TEST(Win32FileSystem, StatAndSearchReportSizesAndAttributes) {
+  ScopedTempDir t;
+  ASSERT_TRUE(WriteFileBytes(t / "a.htm", "12345"));
+  ASSERT_TRUE(CreateDirectoryA((t / "sub").c_str(), nullptr));
+  Win32FileSystem files;
+  FileInfo info;
+  ASSERT_EQ(files.Stat(t / "a.htm", info), 0u);
+  EXPECT_EQ(info.size, 5u);
+  EXPECT_FALSE(info.IsFolder());
+  EXPECT_NE(info.write_time, 0u);
+  ASSERT_EQ(files.Stat(t / "sub", info), 0u);
+  EXPECT_TRUE(info.IsFolder());
+  EXPECT_EQ(files.Stat(t / "missing.htm", info), fs_error::kFileNotFound);
+  std::string seen;
+  EXPECT_EQ(files.Search(t / "*.htm", [&](const std::string& name, const FileInfo& found) {
+    seen += name + "=" + std::to_string(found.size);
+  }), 0u);
+  EXPECT_EQ(seen, "a.htm=5");
+  EXPECT_NE(files.Search(t / "*.none", [](const std::string&, const FileInfo&) { ADD_FAILURE(); }), 0u);
+}
+
+TEST(Win32FileSystem, ErrorTextIsTheSystemsWithoutLineEndOrFullStop) {
+  Win32FileSystem files;
+  for (uint32_t code : {fs_error::kFileNotFound, fs_error::kAccessDenied, 112u, 987654u}) {
+    SCOPED_TRACE(code);
+    const std::string text = files.ErrorText(code);
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '.');
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+  }
+}
+
+}  // namespace

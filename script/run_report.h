@@ -1,0 +1,97 @@
+#pragma once
+// What a run did, by script line: the files each line copied or wrote, what it passed over, and every
+// failure and warning with its reason.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// A line that did file work, and what it did. Line numbers count from 1, as the script's lines are read:
+/// CR or CR LF ends a line, a lone LF does not.
+struct LineRecord {
+  enum class Kind { kCopy, kPattern, kText };
+  size_t line = 0;
+  Kind kind = Kind::kCopy;
+  size_t copied = 0;       // files copied
+  uint64_t bytes = 0;      // bytes of the files copied or written
+  size_t passed_over = 0;  // hidden and system files a pattern passed over
+  size_t written = 0;      // text files written
+  size_t failed = 0;       // files that could not be copied or written
+};
+
+/// A failure (the file or folder was not made) or a warning (the run did what was asked, which may not be
+/// what was meant), with the line it belongs to.
+struct Problem {
+  enum class Level { kError, kWarning };
+  size_t line = 0;
+  Level level = Level::kError;
+  std::string name;    // the file or folder concerned, as short as the line names it
+  std::string what;    // "cannot copy SOURCE to TARGET", "cannot make folder F", "no file matches P", ...
+  std::string reason;  // the system's text, or why; may be empty
+
+  bool IsError() const { return level == Level::kError; }
+  /// "what: reason", or what alone.
+  std::string Text() const { return reason.empty() ? what : what + ": " + reason; }
+};
+
+/// One file a line copied, wrote or failed to, kept only when the report is asked to keep files.
+struct FileRecord {
+  enum class Result { kCopied, kWritten, kFailed };
+  size_t line = 0;
+  std::string source;  // empty for a text file
+  std::string target;
+  uint64_t bytes = 0;
+  Result result = Result::kCopied;
+};
+
+class RunReport {
+ public:
+  explicit RunReport(bool keep_files = false) : keep_files_(keep_files) {}
+
+  /// Starts the record of a line that does file work; the calls below add to it.
+  void BeginLine(size_t line, LineRecord::Kind kind);
+  void Copied(const std::string& source, const std::string& target, uint64_t bytes);
+  void Written(const std::string& target, uint64_t bytes);
+  void PassedOver() {
+    ++Current().passed_over;
+    ++passed_over_;
+  }
+  /// A file that could not be copied: counted on its line, and reported.
+  void CopyFailed(const std::string& name, const std::string& source, const std::string& target,
+                  const std::string& reason);
+  /// A failure that concerns no single file (a folder that could not be made).
+  void Fail(const std::string& name, const std::string& what, const std::string& reason);
+  void Warn(size_t line, const std::string& name, const std::string& what, const std::string& reason = {});
+
+  const std::vector<LineRecord>& Lines() const { return lines_; }
+  const std::vector<Problem>& Problems() const { return problems_; }
+  const std::vector<FileRecord>& Files() const { return files_; }
+
+  size_t FilesCopied() const { return copied_; }
+  uint64_t Bytes() const { return bytes_; }
+  size_t TextFilesWritten() const { return written_; }
+  size_t PassedOverTotal() const { return passed_over_; }
+  size_t Failures() const { return failures_; }
+  size_t Warnings() const { return problems_.size() - failures_; }
+  /// Nothing was copied or written and nothing failed: the run had nothing to do.
+  bool DidNothing() const { return copied_ == 0 && written_ == 0 && failures_ == 0; }
+
+ private:
+  LineRecord& Current() { return lines_.back(); }
+  void AddFile(const std::string& source, const std::string& target, uint64_t bytes, FileRecord::Result result);
+
+  bool keep_files_;
+  std::vector<LineRecord> lines_;
+  std::vector<Problem> problems_;
+  std::vector<FileRecord> files_;
+  size_t copied_ = 0;
+  uint64_t bytes_ = 0;
+  size_t written_ = 0;
+  size_t passed_over_ = 0;
+  size_t failures_ = 0;
+};
+
+/// The warning box's text after a run that reached its end with failures, or that did nothing: a first line
+/// that says which, then the failures (or, when there are none, the warnings) as "line N: NAME: REASON", at
+/// most max_listed of them, then "and N more". Empty when the run needs no such box.
+std::string RunWarningText(const RunReport& report, size_t max_listed = 20);

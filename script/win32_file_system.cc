@@ -1,0 +1,128 @@
+#include "win32_file_system.h"
+
+#include <windows.h>
+
+#include "../lib/text.h"
+#include "script_files.h"
+
+namespace {
+
+uint64_t Join64(DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; }
+
+FileInfo InfoOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& written) {
+  FileInfo info;
+  info.attributes = attributes;
+  info.size = Join64(size_high, size_low);
+  info.write_time = Join64(written.dwHighDateTime, written.dwLowDateTime);
+  return info;
+}
+
+// A search, closed when it goes out of scope.
+class SearchHandle {
+ public:
+  explicit SearchHandle(HANDLE handle) : handle_(handle) {}
+  ~SearchHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+  }
+  SearchHandle(const SearchHandle&) = delete;
+  SearchHandle& operator=(const SearchHandle&) = delete;
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Errors by which a copy fails after it has made its target and begun to fill it: what it left there is
+// only the start of the file. (Windows removes it itself; Wine leaves it.)
+bool FailedPartWay(DWORD error) {
+  switch (error) {
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:
+    case ERROR_WRITE_FAULT:
+    case ERROR_READ_FAULT:
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_NOT_ENOUGH_QUOTA:
+    case 665:  // ERROR_FILE_SYSTEM_LIMITATION, which older headers lack
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The name an existing target's replacement is first copied to: in the target's folder, so that putting
+// it in place is a rename on the same volume, and short, so that it fits wherever the target fits.
+std::string ReplacementName(const std::string& target) {
+  char name[32];
+  wsprintfA(name, "~lmx%lx.tmp", GetCurrentProcessId());
+  return FolderPart(target) + name;
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> Win32FileSystem::OpenScript(const std::string& path) {
+  return std::make_unique<ScriptFile>(path);
+}
+
+uint32_t Win32FileSystem::Stat(const std::string& path, FileInfo& info) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return GetLastError();
+  info = InfoOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+  return 0;
+}
+
+uint32_t Win32FileSystem::Search(const std::string& pattern, const Found& found) {
+  WIN32_FIND_DATAA entry;
+  SearchHandle search(FindFirstFileA(pattern.c_str(), &entry));
+  if (search.get() == INVALID_HANDLE_VALUE) return GetLastError();
+  std::string name;
+  do {
+    name.assign(entry.cFileName);
+    found(name, InfoOf(entry.dwFileAttributes, entry.nFileSizeHigh, entry.nFileSizeLow, entry.ftLastWriteTime));
+  } while (FindNextFileA(search.get(), &entry));
+  return 0;
+}
+
+uint32_t Win32FileSystem::Copy(const std::string& source, const std::string& target) {
+  // A new target is the common case, so the copy is first tried as one that may not replace anything;
+  // only a target that turns out to exist is looked at. Asking first would cost every new file a look-up
+  // of a missing name, which under Wine reads through the whole destination folder.
+  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return 0;
+  const DWORD error = GetLastError();
+  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+    // The target did not exist when this copy began, so a part of a file there is this copy's own.
+    if (FailedPartWay(error)) DeleteFileA(target.c_str());
+    return error;
+  }
+  // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return ERROR_ACCESS_DENIED;
+  // The older file stays until a whole copy takes its place.
+  const std::string replacement = ReplacementName(target);
+  if (!CopyFileA(source.c_str(), replacement.c_str(), FALSE) ||
+      !MoveFileExA(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD failed = GetLastError();
+    DeleteFileA(replacement.c_str());
+    return failed;
+  }
+  return 0;
+}
+
+uint32_t Win32FileSystem::MakeFolder(const std::string& path) {
+  return CreateDirectoryA(path.c_str(), nullptr) ? 0 : GetLastError();
+}
+
+void Win32FileSystem::WriteTextFile(const std::string& path, std::string_view bytes) { ::WriteTextFile(path, bytes); }
+
+std::string Win32FileSystem::ErrorText(uint32_t code) {
+  char* text = nullptr;
+  const DWORD size = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                        FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = size ? std::string(text, size) : "system error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
+    message.pop_back();
+  return message;
+}
