@@ -162,6 +162,7 @@ check "the draft page is hidden" hidden "$install_win\\examples\\site\\draft.htm
 check "one Start-menu shortcut to lumarix.exe" start_menu_shortcut
 check "nothing in the machine's menus" no_menu_entries
 check "the file type is registered before the first start" file_type_registered
+installed_dump=$(file_type_dump)  # as the package wrote it; the program's starts below write it again
 check "one installed program, named as the version resource says" one_installed_program "$version"
 
 # The installed console runs a copy of the installed example.
@@ -206,8 +207,7 @@ stored_config() {
 check "the window stored the opened script in the user's settings" stored_config
 
 # The window program's own registration at its start is exactly what the package installed: with the
-# file-type keys removed, a start writes them again, and they read the same.
-installed_dump=$(file_type_dump)
+# file-type keys removed, a start writes them again, and they read as the package wrote them.
 for key in "${file_type_roots[@]}"; do w reg delete "$key" /f >/dev/null; done
 (cd "$work/run" && wine "$install_win\\lumarix.exe" </dev/null >/dev/null 2>&1) &
 window=$!
