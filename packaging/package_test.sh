@@ -211,9 +211,17 @@ check "the window stored the opened script in the user's settings" stored_config
 for key in "${file_type_roots[@]}"; do w reg delete "$key" /f >/dev/null; done
 (cd "$work/run" && wine "$install_win\\lumarix.exe" </dev/null >/dev/null 2>&1) &
 window=$!
+ended() {  # ended PID: waits up to 20 s for the process to end
+  local _
+  for _ in $(seq 80); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.25
+  done
+  return 1
+}
 if find_window 30; then
   w taskkill /im lumarix.exe >/dev/null
-  wait $window
+  check "lumarix.exe started from the install folder ends on being closed" ended $window
   check "the program registers at its start what the package installed" \
     diff <(echo "$installed_dump") <(echo "$(file_type_dump)")
 else
