@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every system package that building, testing, fuzzing and the window tests need.
+# Installs every system package that building, testing, fuzzing, the window tests and packaging need.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
 packages=(
@@ -9,6 +9,7 @@ packages=(
   googletest
   wine wine64 fonts-wine fonts-liberation2 xvfb xdotool imagemagick x11-utils
   tree
+  wixl msitools zip unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Builds the two packages from the release build: the Windows Installer package
+# build/dist/lumarix-VERSION-win64.msi (with Debian's wixl, from packaging/lumarix.wxs) and the portable
+# build/dist/lumarix-VERSION-win64.zip. Both hold lumarix.exe, lumarixc.exe, README.txt and the example
+# (examples/site.lumarix and examples/site/).
+# The version is the build's, which comes from project(Lumarix VERSION ...) in the top-level CMakeLists.txt;
+# --version gives the packages another one (the executables keep theirs), for tests that need a newer
+# package. Windows Installer compares only the first three fields, so a newer package must raise one of them.
+# Usage: tools/package.sh [--version A.B.C.D] [--out FOLDER] [--build FOLDER] [--no-build]
+#   --out: where the packages go (build/dist). The executables come from build/, which tools/build.sh first
+#   brings up to date; --no-build takes it as it is, and --build takes another build folder as it is.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+usage() {
+  echo "usage: tools/package.sh [--version A.B.C.D] [--out FOLDER] [--build FOLDER] [--no-build]" >&2
+  exit 2
+}
+version='' out=$root/build/dist build_dir=$root/build build=yes
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --version) [ $# -ge 2 ] || usage; version=$2; shift 2 ;;
+    --out) [ $# -ge 2 ] || usage; out=$2; shift 2 ;;
+    --build) [ $# -ge 2 ] || usage; build_dir=$(cd "$2" && pwd) build=no; shift 2 ;;
+    --no-build) build=no; shift ;;
+    *) usage ;;
+  esac
+done
+
+for tool in wixl msibuild zip; do
+  command -v "$tool" >/dev/null || { echo "package: $tool is missing: run tools/setup.sh as root" >&2; exit 1; }
+done
+if [ "$build" = yes ]; then bash tools/build.sh --no-host; fi
+bin=$build_dir/bin
+for exe in lumarix.exe lumarixc.exe; do
+  [ -f "$bin/$exe" ] || { echo "package: $bin/$exe is missing: build first (tools/build.sh)" >&2; exit 1; }
+done
+
+# The version the executables carry, as CMake wrote it from the top-level CMakeLists.txt; product name and
+# manufacturer as the version resource states them.
+header=$build_dir/res/lumarix_version.h
+build_version=$(sed -n 's/^#define LUMARIX_VERSION_TEXT "\(.*\)"$/\1/p' "$header")
+product=$(sed -n 's/^ *VALUE "ProductName", "\(.*\)"$/\1/p' res/version.rc)
+manufacturer=$(sed -n 's/^ *VALUE "CompanyName", "\(.*\)"$/\1/p' res/version.rc)
+version=${version:-$build_version}
+if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+(\.[0-9]+)?$ ]] || [ -z "$product" ] || [ -z "$manufacturer" ]; then
+  echo "package: cannot use version '$version', product '$product', manufacturer '$manufacturer'" >&2
+  exit 1
+fi
+name=lumarix-$version-win64
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+stage=$(mktemp -d "$out/.stage.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+
+# The files as they are installed: README as Windows text with the version at its head, the example
+# script and site as they stand in examples/ (the script keeps its CR LF line ends).
+files=$stage/$name
+mkdir -p "$files/examples"
+cp "$bin/lumarix.exe" "$bin/lumarixc.exe" "$files/"
+{ printf '%s %s\n\n' "$product" "$version"; cat README.md; } | sed 's/\r$//; s/$/\r/' >"$files/README.txt"
+cp examples/site.lumarix "$files/examples/"
+cp -R examples/site "$files/examples/site"
+# The example's draft page is hidden on Windows, so that the example shows a pattern passing it over. Git
+# cannot store the attribute (tools/run-example.sh sets it before each run); the installer sets it.
+hidden=(examples/site/draft.htm)
+
+# example.wxs: a component for each file of the example site, folders nested as they are.
+xml_escape() { local s=${1//&/&amp;}; s=${s//</&lt;}; s=${s//>/&gt;}; s=${s//\"/&quot;}; printf '%s' "$s"; }
+count=0
+emit_folder() {  # emit_folder FOLDER INDENT: the folder's files and, nested, its subfolders
+  local folder=$1 indent=$2 entry
+  while IFS= read -r entry; do
+    count=$((count + 1))
+    printf '%s<Component Id="ExampleFile%d" Guid="*" Win64="yes">\n' "$indent" "$count"
+    printf '%s  <File Id="ExampleFile%d" Name="%s" Source="%s" KeyPath="yes"/>\n' "$indent" "$count" \
+      "$(xml_escape "$(basename "$entry")")" "$(xml_escape "${entry#"$stage"/}")"
+    printf '%s</Component>\n' "$indent"
+    refs+=("ExampleFile$count")
+    for name_hidden in "${hidden[@]}"; do
+      if [ "$entry" = "$files/$name_hidden" ]; then hidden_ids+=("ExampleFile$count"); fi
+    done
+  done < <(find "$folder" -mindepth 1 -maxdepth 1 -type f | LC_ALL=C sort)
+  while IFS= read -r entry; do
+    count=$((count + 1))
+    printf '%s<Directory Id="ExampleFolder%d" Name="%s">\n' "$indent" "$count" "$(xml_escape "$(basename "$entry")")"
+    emit_folder "$entry" "$indent  "
+    printf '%s</Directory>\n' "$indent"
+  done < <(find "$folder" -mindepth 1 -maxdepth 1 -type d | LC_ALL=C sort)
+}
+refs=() hidden_ids=()
+{
+  echo '<?xml version="1.0" encoding="utf-8"?>'
+  echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">'
+  echo '  <Fragment>'
+  echo '    <DirectoryRef Id="ExampleSiteDir">'
+  emit_folder "$files/examples/site" '      '
+  echo '    </DirectoryRef>'
+  echo '  </Fragment>'
+} >"$stage/example.wxs"
+{
+  echo '  <Fragment>'
+  echo '    <ComponentGroup Id="ExampleSite">'
+  for ref in "${refs[@]}"; do echo "      <ComponentRef Id=\"$ref\"/>"; done
+  echo '    </ComponentGroup>'
+  echo '  </Fragment>'
+  echo '</Wix>'
+} >>"$stage/example.wxs"
+
+msi=$out/$name.msi zip=$out/$name.zip
+rm -f "$msi" "$zip"
+# wixl finds the sources by paths relative to the current folder.
+cp res/lumarix.ico "$stage/"
+(cd "$stage" && wixl --arch x64 -o "$msi" \
+  -D Version="$version" -D ProductName="$product" -D Manufacturer="$manufacturer" -D StageDir="$name" \
+  "$root/packaging/lumarix.wxs" example.wxs)
+# wixl has no attribute for hidden files: the File table's attributes get the hidden bit (2) here.
+if [ ${#hidden_ids[@]} -ne ${#hidden[@]} ]; then
+  echo "package: not all of these example files exist: ${hidden[*]}" >&2
+  exit 1
+fi
+for id in "${hidden_ids[@]}"; do
+  # 512 (vital), as wixl writes it, and 2 (hidden).
+  msibuild "$msi" -q "UPDATE \`File\` SET \`Attributes\` = 514 WHERE \`File\` = '$id'"
+done
+
+# The zip holds one folder, named like the package, with the same files (without the hidden attribute,
+# which a zip made on Linux cannot record).
+(cd "$stage" && find "$name" | LC_ALL=C sort | zip -q -X "$zip" -@)
+
+for package in "$msi" "$zip"; do
+  echo "$package ($(stat -c %s "$package") bytes)"
+done
