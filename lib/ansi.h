@@ -15,7 +15,13 @@ bool SameTextIgnoreCase(std::string_view a, std::string_view b);
 /// found by their keys in a hash table or a sorted list. On Windows the sort key of the same locale and flag
 /// (LCMapStringA); on the host every byte through Lower1252. A text whose key the system cannot make (its key
 /// would reach 2 GiB) gets the empty key, which no other text gets on Windows: compare such texts directly.
-std::string IgnoreCaseKey(std::string_view text);
+/// The key replaces the contents of key, whose memory is used again when it is large enough.
+void IgnoreCaseKey(std::string_view text, std::string& key);
+inline std::string IgnoreCaseKey(std::string_view text) {
+  std::string key;
+  IgnoreCaseKey(text, key);
+  return key;
+}
 
 /// True when c is the lead byte of a double-byte character in the ANSI code page (never under 1252).
 bool IsLeadByte(unsigned char c);

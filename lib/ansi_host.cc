@@ -12,10 +12,9 @@ bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string IgnoreCaseKey(std::string_view text) {
-  std::string key(text);
+void IgnoreCaseKey(std::string_view text, std::string& key) {
+  key.assign(text);
   LowerCaseAnsi(key);
-  return key;
 }
 
 bool IsLeadByte(unsigned char) { return false; }

@@ -50,28 +50,27 @@ bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
                         b.empty() ? "" : b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
-std::string IgnoreCaseKey(std::string_view text) {
+void IgnoreCaseKey(std::string_view text, std::string& key) {
   // A sort key made with the comparison's locale and flag compares, byte for byte, as the comparison does.
   // LCMapStringA takes no empty text; the comparison finds the empty text equal to a lone NUL, a character
   // that weighs nothing, so the empty text takes that key.
+  key.clear();
   if (text.empty()) text = std::string_view("", 1);
-  if (text.size() > 0x7fffffff) return {};
+  if (text.size() > 0x7fffffff) return;
   constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
   const int size = static_cast<int>(text.size());
   // Under Windows-1252 a key takes about two bytes a character, so it is made in one pass into room for
   // three; a text of letters that expand (such as "\xDF" to "ss") may need more and is then measured first.
-  std::string key(std::min<size_t>(3 * text.size() + 64, 0x7fffffff), '\0');
+  key.resize(std::min<size_t>(3 * text.size() + 64, 0x7fffffff));
   int made = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), size, key.data(), static_cast<int>(key.size()));
   if (made == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
     const int needed = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), size, nullptr, 0);
     if (needed > 0) {
-      key.assign(static_cast<size_t>(needed), '\0');
+      key.resize(static_cast<size_t>(needed));
       made = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), size, key.data(), needed);
     }
   }
-  if (made <= 0) return {};
-  key.resize(static_cast<size_t>(made));
-  return key;
+  key.resize(made > 0 ? static_cast<size_t>(made) : 0);
 }
 
 bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 /// An ordered list of name=value texts. A name is looked up ignoring case under the user's locale and the
@@ -26,15 +25,25 @@ class NameValueList {
     size_t name_size = 0;
     size_t key_hash = 0;  // the hash of IgnoreCaseKey(name)
   };
-  static constexpr size_t kNone = static_cast<size_t>(-1);
+  /// A place of the index: the key hash of a live entry and its position, or kFree.
+  struct Slot {
+    size_t key_hash = 0;
+    size_t position = kFree;
+  };
+  static constexpr size_t kFree = static_cast<size_t>(-1);
 
-  /// The position of the first live entry whose name equals name ignoring case, or kNone.
+  /// The position of the first live entry whose name equals name ignoring case, or kFree.
   size_t Find(std::string_view name, size_t key_hash) const;
+  void Index(size_t key_hash, size_t position);
+  void Unindex(size_t key_hash, size_t position);
+  void Reindex(size_t slot_count);
   void Remove(size_t position);
   void Touch();
 
   std::vector<Entry> entries_;  // in order, removed entries included until the next compaction
-  std::unordered_multimap<size_t, size_t> index_;  // key hash -> position of a live entry
-  size_t removed_ = 0;
+  // Open addressing with linear probing over a power-of-two number of slots, at most half of them used:
+  // one look-up reads a few neighbouring slots and makes no allocation.
+  std::vector<Slot> slots_;
+  size_t live_ = 0;
   unsigned long long stamp_ = 0;  // 0: the empty list as made
 };
