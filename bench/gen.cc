@@ -3,9 +3,10 @@
 //
 //   gen ROOT WINROOT SIZES...    e.g.  gen /tmp/lumarix-bench 'Z:\tmp\lumarix-bench' n=0,1000,4000 big=10x20 ...
 //
-// Sizes (all required): n=N,N,...  small files per tree; big=COUNTxMIB  big files; text=LINES  lines of the
-// text block; comments=LINES  lines of the comment script; long=MIB  length of the one-line script;
-// ignored=LINES  lines of the ignored-line script.
+// Sizes: n=N,N,...  small files per tree; big=COUNTxMIB  big files; text=LINES  lines of the text block;
+// comments=LINES  lines of the comment script; long=MIB  length of the one-line script; ignored=LINES  lines
+// of the ignored-line script; setup=N,N,...  names of the Setup-section scripts. What is not given is not
+// written: the trees need n, big and text; the reading scripts need comments, long and ignored.
 //
 // Layout under ROOT (WINROOT is the same folder as Windows names it):
 //   big/bNN.bin                     the big files, written once and hard-linked into every tree
@@ -21,6 +22,7 @@
 //   scripts/long.lumarix            one line without CR
 //   scripts/ignored.lumarix         ignored lines (before any header)
 //   scripts/empty.lumarix           no bytes
+//   scripts/setup-N.lumarix         a Setup section of N distinct names, each set once
 //   out/                            the destination of every run (made by the runs)
 #include <cstdio>
 #include <cstdlib>
@@ -37,8 +39,9 @@ constexpr int kFolders = 20;
 constexpr int kSmallSize = 4096;
 
 struct Sizes {
-  std::vector<long> n;
+  std::vector<long> n, setup;
   long big_count = 0, big_mib = 0, text_lines = 0, comment_lines = 0, long_mib = 0, ignored_lines = 0;
+  bool reading = false;  // comments, long or ignored given
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -251,6 +254,21 @@ void WriteReadingScripts(const fs::path& root, const Sizes& sizes) {
   WriteText(dir / "empty.lumarix", "");
 }
 
+// A Setup section of distinct names with short values: each line adds an entry to the list, so the run's
+// time beyond its start is the list's work (and the reading of the lines).
+void WriteSetupScript(const fs::path& root, long names) {
+  const fs::path dir = root / "scripts";
+  fs::create_directories(dir);
+  char file_name[32];
+  std::snprintf(file_name, sizeof file_name, "setup-%ld.lumarix", names);
+  char line[64];
+  WriteLines(dir / file_name, names + 1, [&](long i) -> std::string {
+    if (i == 0) return "[Setup]";
+    std::snprintf(line, sizeof line, "Name%07ld=d:/work/site/part%07ld", i, i);
+    return line;
+  });
+}
+
 long Number(const std::string& text) {
   char* end = nullptr;
   long value = std::strtol(text.c_str(), &end, 10);
@@ -265,11 +283,11 @@ Sizes ParseSizes(int argc, char** argv) {
     size_t eq = arg.find('=');
     if (eq == std::string::npos) Fail("bad size " + arg);
     std::string key = arg.substr(0, eq), value = arg.substr(eq + 1);
-    if (key == "n") {
+    if (key == "n" || key == "setup") {
       for (size_t start = 0; start <= value.size();) {
         size_t comma = value.find(',', start);
         if (comma == std::string::npos) comma = value.size();
-        sizes.n.push_back(Number(value.substr(start, comma - start)));
+        (key == "n" ? sizes.n : sizes.setup).push_back(Number(value.substr(start, comma - start)));
         start = comma + 1;
       }
     } else if (key == "big") {
@@ -281,10 +299,13 @@ Sizes ParseSizes(int argc, char** argv) {
       sizes.text_lines = Number(value);
     } else if (key == "comments") {
       sizes.comment_lines = Number(value);
+      sizes.reading = true;
     } else if (key == "long") {
       sizes.long_mib = Number(value);
+      sizes.reading = true;
     } else if (key == "ignored") {
       sizes.ignored_lines = Number(value);
+      sizes.reading = true;
     } else {
       Fail("unknown size " + key);
     }
@@ -295,13 +316,14 @@ Sizes ParseSizes(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) Fail("usage: gen ROOT WINROOT n=... big=CxM text=L comments=L long=M ignored=L");
+  if (argc < 4) Fail("usage: gen ROOT WINROOT n=... big=CxM text=L comments=L long=M ignored=L setup=...");
   const fs::path root = argv[1];
   const std::string winroot = argv[2];
   const Sizes sizes = ParseSizes(argc, argv);
   fs::create_directories(root);
-  WriteBig(root, sizes);
+  if (!sizes.n.empty()) WriteBig(root, sizes);
   for (long n : sizes.n) WriteTree(root, winroot, n, sizes);
-  WriteReadingScripts(root, sizes);
+  if (sizes.reading) WriteReadingScripts(root, sizes);
+  for (long names : sizes.setup) WriteSetupScript(root, names);
   return 0;
 }

@@ -1,7 +1,7 @@
 # Turns the benchmark's results (group, job, round, seconds, peak KiB; tab-separated) into the Markdown table
 # that tools/bench.sh prints and writes to docs/benchmark.md. Round 0 is the warm-up and is not counted.
-# Variables: rounds, site_n, growth ("N N N"), sizes, machine, load_start, load, elapsed. A contender that was not run
-# shows as "–" and its targets as not measured.
+# Variables: rounds, site_n, growth ("N N N"), setup_n ("N N N"), setup_only (1: the Setup group alone), sizes,
+# machine, load_start, load, elapsed. A contender that was not run shows as "–" and its targets as not measured.
 BEGIN { FS = "\t" }
 $3 > 0 {
   key = $1 SUBSEP $2
@@ -53,12 +53,50 @@ function pf(job, n) { return f("%.1f", per_file_us(job, n), has("files-" n, job)
 function verdict(measured, ok) { return !measured ? "not measured" : ok ? "met" : "**missed**" }
 # The same for a floor's figure against a target: whether any program could meet it here.
 function floor_verdict(measured, ok) { return !measured ? "not measured" : ok ? "possible" : "impossible here" }
+# Setup sections: time per name beyond the run of a Setup header alone.
+function per_name_us(n) { return (t("setup", "console:setup-" n) - t("setup", "console:setup-0")) / n * 1e6 }
+function setup_table(    i, n, p) {
+  print "### Setup sections: N distinct names, each set once (`setup-N.lumarix`), console"
+  print ""
+  print "Time per name = (median at N − median of the Setup header alone) / N, so process start-up is not counted."
+  print ""
+  print "| N | (a) console s | (a) µs/name | (a) peak MiB |"
+  print "|---:|---:|---:|---:|"
+  printf "| 0 | %s | | %s |\n", ts("setup", "console:setup-0"), ms("setup", "console:setup-0")
+  for (i = 1; i <= 3; i++) {
+    n = sn[i]
+    printf "| %d | %s | %s | %s |\n", n, ts("setup", "console:setup-" n),
+           f("%.2f", per_name_us(n), has("setup", "console:setup-" n) && has("setup", "console:setup-0")),
+           ms("setup", "console:setup-" n)
+    p = per_name_us(n)
+    if (i == 1 || p < setup_lo) setup_lo = p
+    if (i == 1 || p > setup_hi) setup_hi = p
+  }
+  print ""
+}
+function setup_target(    ok) {
+  ok = has("setup", "console:setup-" sn[1]) && setup_lo > 0
+  printf "| time per Setup name within 20%% from N = %d to N = %d (console) | %s | %s |\n", sn[1], sn[3],
+         ok ? sprintf("%.2f to %.2f µs, spread %.0f%%", setup_lo, setup_hi, (setup_hi / setup_lo - 1) * 100) : "–",
+         verdict(ok, setup_hi / (ok ? setup_lo : 1) <= 1.20)
+}
 function row_site(label, job) {
   printf "| %s | %s | %s | %s |\n", label, ts("site", job), ratio("site", job, "site", "baseline"), ms("site", job)
 }
 
 END {
   split(growth, ns, " ")
+  split(setup_n, sn, " ")
+  if (setup_only) {
+    printf "Machine: %s. Load average at the start: %s, at the end: %s. The Setup group alone: %d counted rounds after " \
+           "one warm-up round, alternating; times are medians. Whole run: %d s. Sizes: %s.\n\n", machine, load_start, load,
+           rounds, elapsed, sizes
+    setup_table()
+    print "| target | measured | |"
+    print "|---|---|---|"
+    setup_target()
+    exit
+  }
   printf "Machine: %s. Load average at the start: %s, at the end: %s. %d counted rounds for the growth groups, %d for the others, after one warm-up round, alternating; " \
          "times are medians; a ratio within a table is the median of the rounds' ratios. Whole run: %d s. Sizes: %s.\n\n", machine, load_start, load, rounds, 3 * rounds, elapsed, sizes
 
@@ -127,6 +165,8 @@ END {
   }
   print ""
 
+  setup_table()
+
   match(sizes, /long=[0-9]+/); long_mib = substr(sizes, RSTART + 5, RLENGTH - 5)
   window = has("site", "window")
   mem_long = mib("reading", "console:long")
@@ -166,4 +206,5 @@ END {
          ns[1], ns[3], lo, hi, (hi / lo - 1) * 100, blo, bhi, (bhi / blo - 1) * 100, verdict(1, hi / lo <= 1.20)
   printf "| the same for the floor (b) | %.1f to %.1f µs, spread %.0f%% | %s |\n", blo, bhi, (bhi / blo - 1) * 100,
          floor_verdict(1, bhi / blo <= 1.20)
+  setup_target()
 }

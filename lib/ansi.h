@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // Services of the ANSI code page (Windows-1252 assumed). The Windows build asks the system; the host
 // build, used for sanitizer and fuzzing runs, applies the Windows-1252 rules written out in Lower1252.
@@ -8,7 +9,19 @@
 void LowerCaseAnsi(std::string& text);
 
 /// True when a and b are equal ignoring case under the user's locale (CompareStringA on Windows).
-bool SameTextIgnoreCase(const std::string& a, const std::string& b);
+bool SameTextIgnoreCase(std::string_view a, std::string_view b);
+
+/// A key for SameTextIgnoreCase: two texts have equal keys exactly when it finds them equal, so texts can be
+/// found by their keys in a hash table or a sorted list. On Windows the sort key of the same locale and flag
+/// (LCMapStringA); on the host every byte through Lower1252. A text whose key the system cannot make (its key
+/// would reach 2 GiB) gets the empty key, which no other text gets on Windows: compare such texts directly.
+/// The key replaces the contents of key, whose memory is used again when it is large enough.
+void IgnoreCaseKey(std::string_view text, std::string& key);
+inline std::string IgnoreCaseKey(std::string_view text) {
+  std::string key;
+  IgnoreCaseKey(text, key);
+  return key;
+}
 
 /// True when c is the lead byte of a double-byte character in the ANSI code page (never under 1252).
 bool IsLeadByte(unsigned char c);

@@ -43,10 +43,34 @@ void LowerCaseAnsi(std::string& text) {
   }
 }
 
-bool SameTextIgnoreCase(const std::string& a, const std::string& b) {
+bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() > 0x7fffffff || b.size() > 0x7fffffff) return false;
-  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                        static_cast<int>(b.size())) == CSTR_EQUAL;
+  // An empty view may hold a null pointer, which CompareStringA refuses even with a length of 0.
+  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.empty() ? "" : a.data(), static_cast<int>(a.size()),
+                        b.empty() ? "" : b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+void IgnoreCaseKey(std::string_view text, std::string& key) {
+  // A sort key made with the comparison's locale and flag compares, byte for byte, as the comparison does.
+  // LCMapStringA takes no empty text; the comparison finds the empty text equal to a lone NUL, a character
+  // that weighs nothing, so the empty text takes that key.
+  key.clear();
+  if (text.empty()) text = std::string_view("", 1);
+  if (text.size() > 0x7fffffff) return;
+  constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+  const int size = static_cast<int>(text.size());
+  // Under Windows-1252 a key takes about two bytes a character, so it is made in one pass into room for
+  // three; a text of letters that expand (such as "\xDF" to "ss") may need more and is then measured first.
+  key.resize(std::min<size_t>(3 * text.size() + 64, 0x7fffffff));
+  int made = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), size, key.data(), static_cast<int>(key.size()));
+  if (made == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    const int needed = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), size, nullptr, 0);
+    if (needed > 0) {
+      key.resize(static_cast<size_t>(needed));
+      made = LCMapStringA(LOCALE_USER_DEFAULT, kFlags, text.data(), size, key.data(), needed);
+    }
+  }
+  key.resize(made > 0 ? static_cast<size_t>(made) : 0);
 }
 
 bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }

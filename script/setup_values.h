@@ -1,25 +1,49 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 /// An ordered list of name=value texts. A name is looked up ignoring case under the user's locale and the
 /// first match wins; an absent name has the empty value. Setting the empty value removes the entry, so
-/// each name, ignoring case, has at most one entry.
+/// each name, ignoring case, has at most one entry. Looking up and setting cost the same however long the
+/// list is: the entries are indexed by a key of their names that is equal exactly when the names are.
 class NameValueList {
  public:
   std::string Value(std::string_view name) const;
   void SetValue(std::string_view name, std::string_view value);
   void Clear();
-  const std::vector<std::string>& Entries() const { return entries_; }
+  /// The entries in their order, each as its text name=value.
+  std::vector<std::string> Entries() const;
   /// A stamp, new at every call that may change a list (unique across all lists; a copy keeps it), so that
   /// two equal stamps mean equal contents and a reader can tell that nothing has changed since.
   unsigned long long Stamp() const { return stamp_; }
 
  private:
-  std::vector<std::string>::const_iterator Find(std::string_view name) const;
+  struct Entry {
+    std::string text;  // name=value; empty once the entry is removed (a live entry holds at least the "=")
+    size_t name_size = 0;
+    size_t key_hash = 0;  // the hash of IgnoreCaseKey(name)
+  };
+  /// A place of the index: the key hash of a live entry and its position, or kFree.
+  struct Slot {
+    size_t key_hash = 0;
+    size_t position = kFree;
+  };
+  static constexpr size_t kFree = static_cast<size_t>(-1);
+
+  /// The position of the first live entry whose name equals name ignoring case, or kFree.
+  size_t Find(std::string_view name, size_t key_hash) const;
+  void Index(size_t key_hash, size_t position);
+  void Unindex(size_t key_hash, size_t position);
+  void Reindex(size_t slot_count);
+  void Remove(size_t position);
   void Touch();
 
-  std::vector<std::string> entries_;
+  std::vector<Entry> entries_;  // in order, removed entries included until the next compaction
+  // Open addressing with linear probing over a power-of-two number of slots, at most half of them used:
+  // one look-up reads a few neighbouring slots and makes no allocation.
+  std::vector<Slot> slots_;
+  size_t live_ = 0;
   unsigned long long stamp_ = 0;  // 0: the empty list as made
 };

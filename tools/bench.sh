@@ -4,8 +4,9 @@
 # native cp on them, alternating and repeated, and prints one table of medians, ratios and peak memory,
 # also written to docs/benchmark.md.
 #
-# Usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]
+# Usage: tools/bench.sh [--quick] [--setup] [--rounds R] [--dir DIR] [--no-window] [--no-write]
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
+#   --setup     the Setup-section group alone (console only); prints its table and leaves the document alone
 #   --rounds R  counted rounds after the warm-up round (default 5; the site and script groups take 3 R)
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
 #   --no-window leave out the window runs (no virtual screen needed)
@@ -25,29 +26,35 @@ if [ -z "${LUMARIX_BENCH_CPU_PINNED:-}" ] && command -v taskset >/dev/null; then
   exec env LUMARIX_BENCH_CPU_PINNED="$cpu" taskset -c "$cpu" bash "$0" "$@"
 fi
 
-quick=0 rounds=5 dir= write=1 window=1
+quick=0 setup_only=0 rounds=5 dir= write=1 window=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
+    --setup) setup_only=1 ;;
     --rounds) rounds=$2; shift ;;
     --dir) dir=$2; shift ;;
     --no-window) window=0 ;;
     --no-write) write=0 ;;
-    *) echo "usage: tools/bench.sh [--quick] [--rounds R] [--dir DIR] [--no-window] [--no-write]" >&2; exit 2 ;;
+    *) echo "usage: tools/bench.sh [--quick] [--setup] [--rounds R] [--dir DIR] [--no-window] [--no-write]" >&2; exit 2 ;;
   esac
   shift
 done
 
 if [ $quick -eq 1 ]; then
-  sizes=(n=0,100,400,1600 big=10x1 text=10000 comments=500000 long=10 ignored=100000)
-  growth=(100 400 1600) site_n=400
+  sizes=(n=0,100,400,1600 big=10x1 text=10000 comments=500000 long=10 ignored=100000 setup=0,1000,3000,10000)
+  growth=(100 400 1600) site_n=400 setup_n=(1000 3000 10000)
   [ "$rounds" = 5 ] && rounds=2
   dir=${dir:-/tmp/lumarix-bench-quick}
   write=0
 else
-  sizes=(n=0,1000,4000,16000 big=10x20 text=100000 comments=5000000 long=100 ignored=1000000)
-  growth=(1000 4000 16000) site_n=4000
+  sizes=(n=0,1000,4000,16000 big=10x20 text=100000 comments=5000000 long=100 ignored=1000000 setup=0,10000,30000,100000)
+  growth=(1000 4000 16000) site_n=4000 setup_n=(10000 30000 100000)
   dir=${dir:-/tmp/lumarix-bench}
+fi
+if [ $setup_only -eq 1 ]; then
+  sizes=("${sizes[-1]}")  # the Setup scripts alone, in a folder of their own
+  dir=$dir-setup
+  window=0 write=0
 fi
 
 # --- Build -----------------------------------------------------------------------------------------------
@@ -109,8 +116,10 @@ if [ "$(cat "$dir/.stamp" 2>/dev/null)" != "$stamp" ]; then
   done
   echo "$stamp" >"$dir/.stamp"
 fi
-hidden=$(wine attrib /s "$(win "$dir")\\n${site_n}\\src\\h*.htm" 2>/dev/null | grep -c ' H ' || true)
-[ "$hidden" -gt 0 ] || { echo "bench: the hidden attributes were not set" >&2; exit 1; }
+if [ $setup_only -eq 0 ]; then
+  hidden=$(wine attrib /s "$(win "$dir")\\n${site_n}\\src\\h*.htm" 2>/dev/null | grep -c ' H ' || true)
+  [ "$hidden" -gt 0 ] || { echo "bench: the hidden attributes were not set" >&2; exit 1; }
+fi
 
 # --- Running one job ----------------------------------------------------------------------------------------
 out=$dir/out
@@ -199,19 +208,24 @@ started=$(date +%s) load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 # milliseconds to half a second, and two runs of the same work differ by up to a fifth on this machine,
 # while their targets are a few per cent.
 short_rounds=$((rounds * 3))
-if [ $window -eq 1 ]; then
-  run_group "$short_rounds" site console baseline xcopy window wfloor cp
-else
-  run_group "$short_rounds" site console baseline xcopy cp
+setup_jobs=(console:setup-0)
+for n in "${setup_n[@]}"; do setup_jobs+=("console:setup-$n"); done
+if [ $setup_only -eq 0 ]; then
+  if [ $window -eq 1 ]; then
+    run_group "$short_rounds" site console baseline xcopy window wfloor cp
+  else
+    run_group "$short_rounds" site console baseline xcopy cp
+  fi
+  for n in 0 "${growth[@]}"; do run_group "$rounds" "files-$n" console baseline xcopy cp; done
+  run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
+  if [ $window -eq 1 ]; then
+    run_group "$short_rounds" repaint console:ignored window:ignored wfloor:ignored raw:ignored console:empty window:empty \
+      wfloor:empty raw:empty
+  else
+    run_group "$short_rounds" repaint console:ignored raw:ignored console:empty raw:empty
+  fi
 fi
-for n in 0 "${growth[@]}"; do run_group "$rounds" "files-$n" console baseline xcopy cp; done
-run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
-if [ $window -eq 1 ]; then
-  run_group "$short_rounds" repaint console:ignored window:ignored wfloor:ignored raw:ignored console:empty window:empty \
-    wfloor:empty raw:empty
-else
-  run_group "$short_rounds" repaint console:ignored raw:ignored console:empty raw:empty
-fi
+run_group "$rounds" setup "${setup_jobs[@]}"
 rm -rf "$out"
 elapsed=$(($(date +%s) - started))
 
@@ -220,7 +234,8 @@ machine="$(nproc --all) cores, $(awk -F': ' '/model name/ {print $2; exit}' /pro
 machine+=" $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version);"
 machine+=" all runs on CPU ${LUMARIX_BENCH_CPU_PINNED:-any}"
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-table=$(awk -v rounds="$rounds" -v site_n="$site_n" -v growth="${growth[*]}" -v sizes="${sizes[*]}" \
+table=$(awk -v rounds="$rounds" -v site_n="$site_n" -v growth="${growth[*]}" -v setup_n="${setup_n[*]}" \
+  -v setup_only="$setup_only" -v sizes="${sizes[*]}" \
   -v machine="$machine" -v load_start="$load_start" -v load="$load" -v elapsed="$elapsed" -f bench/report.awk "$results")
 echo "$table"
 # The table goes between the two markers of docs/benchmark.md; the notes around it stay as written.
