@@ -10,6 +10,7 @@
 
 #include "../support/scoped_temp_dir.h"
 #include "settings_key.h"
+#include "unique_handle.h"
 #include "win_probe.h"
 
 /// Control ids of the main window.
@@ -61,7 +62,7 @@ class LumarixApp {
   /// Start and WaitForWindow.
   testing::AssertionResult Launch(const std::string& arguments = "", WORD show_state = SW_SHOWNORMAL);
 
-  DWORD pid() const { return process_.dwProcessId; }
+  DWORD pid() const { return pid_; }
   bool running() const;
   HWND window() const { return window_; }
   HWND control(int id) const { return GetDlgItem(window_, id); }
@@ -110,6 +111,8 @@ class LumarixApp {
   RegistryKey settings_;
   bool record_status_ = false;
   HHOOK hooks_[2] = {};
-  PROCESS_INFORMATION process_{};
+  KernelHandle process_;
+  KernelHandle thread_;
+  DWORD pid_ = 0;
   HWND window_ = nullptr;
 };

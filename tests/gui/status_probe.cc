@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "unique_handle.h"
+
 namespace {
 
 constexpr int kStatusId = 107;
@@ -25,13 +27,12 @@ void Log(const std::string& line) {
   char path[MAX_PATH];
   DWORD n = GetEnvironmentVariableA("LUMARIX_STATUS_LOG", path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return;
-  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  FileHandle file(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
   std::string text = line + "\n";
   DWORD written;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 /// "busy" when the window, Start and the cursor all show the busy state, else what each shows.
