@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "form.h"
+#include "gdi.h"
 
 namespace ui {
 namespace {
@@ -41,17 +42,15 @@ void Panel::Paint(HDC dc) const {
   RECT r;
   GetClientRect(Handle(), &r);
   DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-  HBRUSH background = CreateSolidBrush(ToColorRef(colour_));
-  FillRect(dc, &r, background);
-  DeleteObject(background);
+  BrushHandle background(CreateSolidBrush(ToColorRef(colour_)));
+  FillRect(dc, &r, background.get());
   std::string text = Text();
-  HGDIOBJ previous = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  Selection font(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   // A file name may hold "&": it is shown as it is, not as an underline.
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, previous);
 }
 
 LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
