@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bit_button.h"
+#include "control_ids.h"
 #include "edit.h"
 #include "form.h"
 #include "label.h"
@@ -12,21 +13,6 @@
 #include "panel.h"
 #include "runner.h"
 #include "settings.h"
-
-/// Control identifiers, by which other programs (the window tests) find the controls.
-enum ControlId {
-  kLcfg = 100,
-  kEcfg = 101,
-  kBBcfg = 102,
-  kLfld = 103,
-  kEfld = 104,
-  kBBfld = 105,
-  kBBgo = 106,
-  kPstatus = 107,
-};
-
-/// The main window's class name.
-inline constexpr char kMainWindowClass[] = "LumarixMain";
 
 class TF : public ui::Form, public RunnerHost, public SettingsHost {
  public:

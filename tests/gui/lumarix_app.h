@@ -8,22 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "../../window/control_ids.h"
 #include "../support/scoped_temp_dir.h"
 #include "settings_key.h"
 #include "unique_handle.h"
 #include "win_probe.h"
-
-/// Control ids of the main window.
-enum ControlId : int {
-  kLcfg = 100,
-  kEcfg = 101,
-  kBBcfg = 102,
-  kLfld = 103,
-  kEfld = 104,
-  kBBfld = 105,
-  kBBgo = 106,
-  kPstatus = 107,
-};
 
 /// The program file under test: $LUMARIX_EXE, else lumarix.exe beside the test program.
 std::string LumarixExe();
