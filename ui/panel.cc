@@ -1,7 +1,5 @@
 #include "panel.h"
 
-#include <stdexcept>
-
 #include "form.h"
 #include "gdi.h"
 
@@ -10,24 +8,10 @@ namespace {
 
 constexpr char kPanelClass[] = "LumarixPanel";
 
-void RegisterPanelClass(WNDPROC procedure) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof(existing);
-  if (GetClassInfoExA(instance, kPanelClass, &existing)) return;
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kPanelClass;
-  if (!RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the panel class");
-}
-
 }  // namespace
 
 Panel::Panel(Form& parent, const PanelArgs& args) {
-  RegisterPanelClass(&Panel::WindowProc);
+  RegisterWindowClass({kPanelClass, &Panel::WindowProc});
   CreateChild(parent, kPanelClass, 0, 0, args.bounds, args.id);
   SetFont(parent.Font());
 }
