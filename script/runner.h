@@ -5,15 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../lib/colour.h"
 #include "setup_values.h"
-
-/// A colour as the status line takes it: 0x00BBGGRR for an RGB colour, or 0x80000000 plus a system
-/// colour index (COLOR_BTNFACE and so on) for a system colour.
-using Colour = uint32_t;
-constexpr Colour kWhite = 0x00FFFFFF;
-constexpr Colour kRed = 0x000000FF;
-constexpr Colour kButtonFace = 0x8000000F;  // the system's button-face colour
-constexpr Colour kWindowText = 0x80000008;  // the system's window-text colour
 
 /// What a run needs from the program around it: the main window, or the console front end.
 class RunnerHost {

@@ -15,8 +15,6 @@ TF* F = nullptr;
 
 namespace {
 
-constexpr ui::Colour kRedText = 0x000000FF;
-
 ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, int picture, const char* tooltip) {
   ui::BitButtonArgs args;
   args.bounds = bounds;
@@ -74,9 +72,9 @@ void TF::FormDestroy() {
 
 void TF::TestValid() {
   bool script_exists = NamesExistingFile(Ecfg.Text());
-  Ecfg.SetTextColour(script_exists ? ui::kWindowTextColour : kRedText);
+  Ecfg.SetTextColour(script_exists ? ui::kWindowTextColour : kRed);
   bool folder_exists = FolderExists(Efld.Text());
-  Efld.SetTextColour(folder_exists ? ui::kWindowTextColour : kRedText);
+  Efld.SetTextColour(folder_exists ? ui::kWindowTextColour : kRed);
   BBgo.SetEnabled(script_exists);
 }
 
