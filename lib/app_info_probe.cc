@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "app_info.h"
 
@@ -18,20 +19,15 @@ void PrintLine(const char* name, const std::string& value) {
 
 int main() {
   ULibScope ulib;
-  PrintLine("ExeFileName", ExeFileName);
-  PrintLine("ExeFolder", ExeFolder);
-  PrintLine("ExeBaseName", ExeBaseName);
-  PrintLine("Language", AppInfo->Language);
-  PrintLine("FileName", AppInfo->FileName);
-  PrintLine("CompanyName", AppInfo->CompanyName);
-  PrintLine("FileDescription", AppInfo->FileDescription);
-  PrintLine("FileVersion", AppInfo->FileVersion);
-  PrintLine("InternalName", AppInfo->InternalName);
-  PrintLine("LegalCopyright", AppInfo->LegalCopyright);
-  PrintLine("LegalTradeMarks", AppInfo->LegalTradeMarks);
-  PrintLine("OriginalFilename", AppInfo->OriginalFilename);
-  PrintLine("ProductName", AppInfo->ProductName);
-  PrintLine("ProductVersion", AppInfo->ProductVersion);
-  PrintLine("Comments", AppInfo->Comments);
+  const std::pair<const char*, const std::string*> facts[] = {
+      {"ExeFileName", &ExeFileName}, {"ExeFolder", &ExeFolder}, {"ExeBaseName", &ExeBaseName},
+      {"Language", &AppInfo->Language}, {"FileName", &AppInfo->FileName},
+      {"CompanyName", &AppInfo->CompanyName}, {"FileDescription", &AppInfo->FileDescription},
+      {"FileVersion", &AppInfo->FileVersion}, {"InternalName", &AppInfo->InternalName},
+      {"LegalCopyright", &AppInfo->LegalCopyright}, {"LegalTradeMarks", &AppInfo->LegalTradeMarks},
+      {"OriginalFilename", &AppInfo->OriginalFilename}, {"ProductName", &AppInfo->ProductName},
+      {"ProductVersion", &AppInfo->ProductVersion}, {"Comments", &AppInfo->Comments},
+  };
+  for (const auto& [name, value] : facts) PrintLine(name, *value);
   return 0;
 }

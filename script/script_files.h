@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "line_reader.h"
+#include "unique_handle.h"
 
 /// The message for a script that cannot be opened or read, by the system error code: 2 "File not found",
 /// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied", any other "I/O error <code>".
@@ -15,13 +16,10 @@ std::string ReadErrorMessage(unsigned long code);
 class ScriptFile : public ByteSource {
  public:
   explicit ScriptFile(const std::string& path);
-  ~ScriptFile() override;
-  ScriptFile(const ScriptFile&) = delete;
-  ScriptFile& operator=(const ScriptFile&) = delete;
   size_t Read(char* buffer, size_t size) override;
 
  private:
-  void* handle_;
+  FileHandle file_;
 };
 
 /// A text file, created or replaced with read and write access and no sharing, written through a buffer.
@@ -29,17 +27,15 @@ class ScriptFile : public ByteSource {
 /// that falls short raises "Stream write error", and the file keeps what was written before.
 class TextFileWriter {
  public:
+  /// The file is closed when the writer goes; bytes still in the buffer are dropped, so call Flush first.
   explicit TextFileWriter(const std::string& path, size_t buffer_size = 64 * 1024);
-  ~TextFileWriter();  // closes the file; bytes still in the buffer are dropped, so call Flush first
-  TextFileWriter(const TextFileWriter&) = delete;
-  TextFileWriter& operator=(const TextFileWriter&) = delete;
   void Write(std::string_view bytes);
   void Flush();
 
  private:
   void WriteThrough(const char* bytes, size_t size);
 
-  void* handle_;
+  FileHandle file_;
   std::vector<char> buffer_;
   size_t used_ = 0;
 };

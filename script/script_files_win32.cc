@@ -18,17 +18,15 @@ std::string ReadErrorMessage(unsigned long code) {
 
 ScriptFile::ScriptFile(const std::string& path) {
   if (path.empty()) throw Error(ReadErrorMessage(ERROR_FILE_NOT_FOUND));
-  handle_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle_ == INVALID_HANDLE_VALUE) throw Error(ReadErrorMessage(GetLastError()));
+  file_.Reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file_) throw Error(ReadErrorMessage(GetLastError()));
 }
-
-ScriptFile::~ScriptFile() { CloseHandle(handle_); }
 
 size_t ScriptFile::Read(char* buffer, size_t size) {
   DWORD got = 0;
   DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
-  if (!ReadFile(handle_, buffer, want, &got, nullptr)) throw Error(ReadErrorMessage(GetLastError()));
+  if (!ReadFile(file_.get(), buffer, want, &got, nullptr)) throw Error(ReadErrorMessage(GetLastError()));
   return got;
 }
 
@@ -39,12 +37,10 @@ bool IsReadOnly(const std::string& path) {
 
 TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
   if (IsReadOnly(path)) throw Error("Cannot create file " + path);
-  handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
-  if (handle_ == INVALID_HANDLE_VALUE) throw Error("Cannot create file " + path);
+  file_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file_) throw Error("Cannot create file " + path);
 }
-
-TextFileWriter::~TextFileWriter() { CloseHandle(handle_); }
 
 void TextFileWriter::Write(std::string_view bytes) {
   if (bytes.size() > buffer_.size() - used_) {
@@ -66,7 +62,7 @@ void TextFileWriter::WriteThrough(const char* bytes, size_t size) {
   while (size > 0) {
     DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(handle_, bytes, want, &written, nullptr) || written != want) throw Error("Stream write error");
+    if (!WriteFile(file_.get(), bytes, want, &written, nullptr) || written != want) throw Error("Stream write error");
     bytes += written;
     size -= written;
   }

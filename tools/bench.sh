@@ -70,8 +70,8 @@ mkdir -p "$native"
 [ "$native/peak" -nt bench/peak.c ] || gcc -O2 -Wall -Wextra bench/peak.c -o "$native/peak"
 
 # --- Wine and the virtual screen ---------------------------------------------------------------------------
-export WINEPREFIX=$root/build/bench-wineprefix WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES=mscoree,mshtml=
+export WINEPREFIX=$root/build/bench-wineprefix
+. tools/wine-env.sh
 display=${LUMARIX_DISPLAY:-:77}
 trap 'bash tools/wine-prefix.sh stop; for p in ${holder_pid:-} ${xvfb_pid:-}; do kill "$p" 2>/dev/null; done; true' EXIT
 if [ $window -eq 1 ] && ! xdpyinfo -display "$display" >/dev/null 2>&1; then

@@ -31,6 +31,7 @@ fi
 bash tools/build.sh --no-host
 
 export WINEPREFIX=$root/build/wineprefix
+. tools/wine-env.sh
 trap 'bash "$root/tools/wine-prefix.sh" stop' EXIT
 # The prefix's server outlives this command: it must not hold on to our output.
 bash tools/wine-prefix.sh start </dev/null >/dev/null 2>&1

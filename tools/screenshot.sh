@@ -10,8 +10,7 @@ out=$(realpath -m "${1:-$root/docs/screenshot.png}")
 exe=$root/build/bin/lumarix.exe
 [ -f "$exe" ] || { echo "screenshot: build first ($exe is missing)" >&2; exit 1; }
 size=700x200
-export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
-export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDLLOVERRIDES=mscoree,mshtml=
+. "$root/tools/wine-env.sh"
 
 # A screen of its own, exactly the desktop's size; Xvfb picks a free display number and reports it.
 work=$(mktemp -d)

@@ -9,6 +9,7 @@ bash tools/setup.sh
 bash tools/build.sh
 
 export WINEPREFIX=$root/build/wineprefix
+. tools/wine-env.sh
 trap 'bash tools/wine-prefix.sh stop; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null; true' EXIT
 
 # A virtual screen for the window tests, on a display number of its own.

@@ -3,9 +3,7 @@
 # once, with no pipes attached, so that later runs whose output is captured do not wait for them.
 # Usage: tools/wine-prefix.sh start|stop
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX=${WINEPREFIX:-$root/build/wineprefix}
-export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDLLOVERRIDES=mscoree,mshtml=
+. "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 case "${1:-start}" in
   start)
     mkdir -p "$WINEPREFIX"

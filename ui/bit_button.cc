@@ -81,13 +81,12 @@ BitButton::~BitButton() {
 PictureAndCaption BitButton::Layout() const {
   RECT client;
   GetClientRect(Handle(), &client);
-  HDC dc = GetDC(Handle());
   SIZE text;
   {
-    Selection select(dc, font_.get());
-    text = TextSize(dc, caption_);
+    WindowDc dc(Handle());
+    Selection select(dc.get(), font_.get());
+    text = TextSize(dc.get(), caption_);
   }
-  ReleaseDC(Handle(), dc);
   return PlacePictureAndCaption({client.right, client.bottom}, picture_size_, {text.cx, text.cy}, kSpacing);
 }
 

@@ -1,17 +1,16 @@
 #pragma once
+// The program's colours as the window layer draws them.
 #include <windows.h>
 
-#include <cstdint>
+#include "../lib/colour.h"
 
 namespace ui {
 
-/// A colour: 0x00BBGGRR for an RGB colour, or 0x80000000 plus a system colour index (COLOR_WINDOWTEXT and
-/// so on) for the system's colour of that kind, looked up when it is drawn.
-using Colour = std::uint32_t;
-
-constexpr Colour SystemColour(int index) { return 0x80000000u | static_cast<Colour>(index); }
-constexpr Colour kWindowTextColour = SystemColour(COLOR_WINDOWTEXT);
-constexpr Colour kButtonFaceColour = SystemColour(COLOR_BTNFACE);
+using ::Colour;
+using ::SystemColour;
+constexpr Colour kWindowTextColour = ::kWindowText;
+constexpr Colour kButtonFaceColour = ::kButtonFace;
+static_assert(kWindowTextColour == SystemColour(COLOR_WINDOWTEXT) && kButtonFaceColour == SystemColour(COLOR_BTNFACE));
 
 /// The RGB value of a colour as it is drawn now.
 inline COLORREF ToColorRef(Colour colour) {

@@ -5,6 +5,42 @@
 #include "form.h"
 
 namespace ui {
+namespace {
+
+BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
+  *reinterpret_cast<LPCSTR*>(found) = IS_INTRESOURCE(name) ? name : nullptr;
+  return FALSE;  // the first icon group is the program's icon
+}
+
+/// The first icon of the program file at the given size, or the system's application icon.
+HICON ProgramIcon(int size) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  LPCSTR name = nullptr;
+  EnumResourceNamesA(instance, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&name));
+  HANDLE icon = name ? LoadImageA(instance, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR) : nullptr;
+  return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+}  // namespace
+
+void RegisterWindowClass(const WindowClassArgs& args) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExA(instance, args.name, &existing)) return;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = args.procedure;
+  wc.hInstance = instance;
+  if (args.program_icon) {
+    wc.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+    wc.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
+  }
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = args.background;
+  wc.lpszClassName = args.name;
+  if (!RegisterClassExA(&wc)) throw std::runtime_error(std::string("Cannot register the window class ") + args.name);
+}
 
 Control::~Control() {
   // The window may outlive the object while its form is torn down; it must then find no object.

@@ -9,6 +9,24 @@ namespace ui {
 
 class Form;
 
+/// The place and identifier of a control that needs nothing else to be made.
+struct ControlArgs {
+  Bounds bounds;
+  int id = 0;
+};
+
+/// What a window class of this program's own needs besides its defaults (arrow cursor, this module).
+struct WindowClassArgs {
+  const char* name;
+  WNDPROC procedure;
+  bool program_icon = false;  // the program file's first icon, else none
+  HBRUSH background = nullptr;
+};
+
+/// Registers the window class, unless a class of that name is registered already.
+/// Raises "Cannot register the window class <name>".
+void RegisterWindowClass(const WindowClassArgs& args);
+
 /// A child window of a form. The form hands each control the notifications that its window sends to
 /// the form (commands, drawing, colours).
 class Control {

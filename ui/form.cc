@@ -12,43 +12,13 @@ namespace {
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
-BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
-  *reinterpret_cast<LPCSTR*>(found) = IS_INTRESOURCE(name) ? name : nullptr;
-  return FALSE;  // the first icon group is the program's icon
-}
-
-/// The first icon of the program file at the given size, or the system's application icon.
-HICON ProgramIcon(int size) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  LPCSTR name = nullptr;
-  EnumResourceNamesA(instance, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&name));
-  HANDLE icon = name ? LoadImageA(instance, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR) : nullptr;
-  return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
-}
-
-void RegisterFormClass(const std::string& name, WNDPROC procedure) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof(existing);
-  if (GetClassInfoExA(instance, name.c_str(), &existing)) return;
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = instance;
-  wc.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
-  wc.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = name.c_str();
-  if (!RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the window class " + name);
-}
-
 Form* FormOf(HWND window) { return reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
 
 }  // namespace
 
 Form::Form(const FormDesign& design) : font_(MakeFont(design.font_face, design.font_height)) {
-  RegisterFormClass(design.class_name, &Form::WindowProc);
+  RegisterWindowClass({design.class_name.c_str(), &Form::WindowProc, /*program_icon=*/true,
+                       reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
   RECT frame{0, 0, design.client.width, design.client.height};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
   handle_ = CreateWindowExA(0, design.class_name.c_str(), "", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,

@@ -9,15 +9,14 @@ Label::Label(Form& parent, const LabelArgs& args) {
   CreateChild(parent, "STATIC", SS_LEFT | SS_NOPREFIX, 0, args.bounds, args.id, args.text);
   SetFont(parent.Font());
   // Fitted to the text: as wide as it is drawn and as high as a line of the font.
-  HDC dc = GetDC(Handle());
   SIZE size{0, 0};
   TEXTMETRICA metrics{};
   {
-    Selection font(dc, parent.Font());
-    GetTextExtentPoint32A(dc, args.text.c_str(), static_cast<int>(args.text.size()), &size);
-    GetTextMetricsA(dc, &metrics);
+    WindowDc dc(Handle());
+    Selection font(dc.get(), parent.Font());
+    GetTextExtentPoint32A(dc.get(), args.text.c_str(), static_cast<int>(args.text.size()), &size);
+    GetTextMetricsA(dc.get(), &metrics);
   }
-  ReleaseDC(Handle(), dc);
   SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

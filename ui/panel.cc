@@ -1,32 +1,17 @@
 #include "panel.h"
 
-#include <stdexcept>
-
 #include "form.h"
+#include "gdi.h"
 
 namespace ui {
 namespace {
 
 constexpr char kPanelClass[] = "LumarixPanel";
 
-void RegisterPanelClass(WNDPROC procedure) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA existing{};
-  existing.cbSize = sizeof(existing);
-  if (GetClassInfoExA(instance, kPanelClass, &existing)) return;
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = procedure;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = kPanelClass;
-  if (!RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the panel class");
-}
-
 }  // namespace
 
 Panel::Panel(Form& parent, const PanelArgs& args) {
-  RegisterPanelClass(&Panel::WindowProc);
+  RegisterWindowClass({kPanelClass, &Panel::WindowProc});
   CreateChild(parent, kPanelClass, 0, 0, args.bounds, args.id);
   SetFont(parent.Font());
 }
@@ -41,17 +26,15 @@ void Panel::Paint(HDC dc) const {
   RECT r;
   GetClientRect(Handle(), &r);
   DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-  HBRUSH background = CreateSolidBrush(ToColorRef(colour_));
-  FillRect(dc, &r, background);
-  DeleteObject(background);
+  BrushHandle background(CreateSolidBrush(ToColorRef(colour_)));
+  FillRect(dc, &r, background.get());
   std::string text = Text();
-  HGDIOBJ previous = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  Selection font(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   // A file name may hold "&": it is shown as it is, not as an underline.
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, previous);
 }
 
 LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

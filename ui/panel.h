@@ -4,10 +4,7 @@
 
 namespace ui {
 
-struct PanelArgs {
-  Bounds bounds;
-  int id = 0;
-};
+using PanelArgs = ControlArgs;
 
 /// A line of text, left-aligned and vertically centred in the form's font, on a background of its own
 /// colour inside a lowered bevel one pixel wide. It never takes the focus.

@@ -16,9 +16,6 @@ TF* F = nullptr;
 
 namespace {
 
-constexpr ui::Colour kRedText = 0x000000FF;
-constexpr ui::Colour kWhite = 0x00FFFFFF;
-
 ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, int picture, const char* tooltip) {
   ui::BitButtonArgs args;
   args.bounds = bounds;
@@ -76,9 +73,9 @@ void TF::FormDestroy() {
 
 void TF::TestValid() {
   bool script_exists = NamesExistingFile(Ecfg.Text());
-  Ecfg.SetTextColour(script_exists ? ui::kWindowTextColour : kRedText);
+  Ecfg.SetTextColour(script_exists ? ui::kWindowTextColour : kRed);
   bool folder_exists = FolderExists(Efld.Text());
-  Efld.SetTextColour(folder_exists ? ui::kWindowTextColour : kRedText);
+  Efld.SetTextColour(folder_exists ? ui::kWindowTextColour : kRed);
   BBgo.SetEnabled(script_exists);
 }
 

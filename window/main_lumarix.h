@@ -1,10 +1,17 @@
 #pragma once
 // The main window TF: the script path and the destination folder, tested as they change, the open
 // dialogs, Start, the status line; the runner's host and the stored settings' host.
+//
+// The components are named by kind and subject. Kind: T a form's class, L a label, E an edit box, BB a bit
+// button (picture and caption), P a panel, OD an open dialog. Subject: cfg the configuration file (the copy
+// script), fld the destination folder, go the run, status the status line. So Lcfg/Ecfg/BBcfg are the
+// script's label, path edit and Open button; Lfld/Efld/BBfld the folder's label, path edit and Select
+// button; BBgo the Start button; Pstatus the status line; OD the dialog both buttons open.
 #include <optional>
 #include <string>
 
 #include "bit_button.h"
+#include "control_ids.h"
 #include "edit.h"
 #include "form.h"
 #include "label.h"
@@ -13,21 +20,6 @@
 #include "runner.h"
 #include "settings.h"
 #include "win32_file_system.h"
-
-/// Control identifiers, by which other programs (the window tests) find the controls.
-enum ControlId {
-  kLcfg = 100,
-  kEcfg = 101,
-  kBBcfg = 102,
-  kLfld = 103,
-  kEfld = 104,
-  kBBfld = 105,
-  kBBgo = 106,
-  kPstatus = 107,
-};
-
-/// The main window's class name.
-inline constexpr char kMainWindowClass[] = "LumarixMain";
 
 class TF : public ui::Form, public RunnerHost, public SettingsHost {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,8 +14,6 @@ namespace {
 
 }  // namespace
 
-RegistryAccess::~RegistryAccess() { CloseKey(); }
-
 void RegistryAccess::SetRootKey(HKEY root) {
   if (root == root_) return;
   CloseKey();
@@ -24,25 +23,25 @@ void RegistryAccess::SetRootKey(HKEY root) {
 bool RegistryAccess::OpenKey(const std::string& path, bool create) {
   bool from_root = !path.empty() && path[0] == '\\';
   std::string sub_key = from_root ? path.substr(1) : path;
-  HKEY base = (from_root || key_ == nullptr) ? root_ : key_;
-  HKEY opened = nullptr;
+  HKEY base = (from_root || !key_) ? root_ : key_.get();
+  RegistryKeyHandle opened;
   LONG result;
   if (create && !sub_key.empty()) {
     result = RegCreateKeyExA(base, sub_key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                             nullptr, &opened, nullptr);
+                             nullptr, opened.Put(), nullptr);
   } else {
-    result = RegOpenKeyExA(base, sub_key.c_str(), 0, KEY_ALL_ACCESS, &opened);
+    result = RegOpenKeyExA(base, sub_key.c_str(), 0, KEY_ALL_ACCESS, opened.Put());
   }
   // The old key may be the base of a relative path, so it is closed only after the call.
   CloseKey();
   if (result != ERROR_SUCCESS) return false;
-  key_ = opened;
+  key_ = std::move(opened);
   return true;
 }
 
 bool RegistryAccess::ValueExists(const std::string& name) {
-  if (key_ == nullptr) return false;
-  return RegQueryValueExA(key_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  if (!key_) return false;
+  return RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
 int RegistryAccess::ReadInteger(const std::string& name) {
@@ -50,8 +49,8 @@ int RegistryAccess::ReadInteger(const std::string& name) {
   std::uint32_t data = 0;
   DWORD type = REG_NONE;
   DWORD size = sizeof data;
-  if (key_ == nullptr ||
-      RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
+  if (!key_ ||
+      RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
           ERROR_SUCCESS) {
     Fail("Failed to get data for", name);
   }
@@ -60,14 +59,14 @@ int RegistryAccess::ReadInteger(const std::string& name) {
 }
 
 std::string RegistryAccess::ReadString(const std::string& name) {
-  if (key_ == nullptr) return {};
+  if (!key_) return {};
   DWORD size = 0;
-  if (RegQueryValueExA(key_, name.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS || size == 0) {
+  if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS || size == 0) {
     return {};
   }
   std::vector<char> buffer(size);
   DWORD type = REG_NONE;
-  if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+  if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
       ERROR_SUCCESS) {
     Fail("Failed to get data for", name);
   }
@@ -81,8 +80,8 @@ std::string RegistryAccess::ReadString(const std::string& name) {
 
 void RegistryAccess::WriteInteger(const std::string& name, int value) {
   std::uint32_t data = static_cast<std::uint32_t>(value);
-  if (key_ == nullptr ||
-      RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data) !=
+  if (!key_ ||
+      RegSetValueExA(key_.get(), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data) !=
           ERROR_SUCCESS) {
     Fail("Failed to set data for", name);
   }
@@ -90,15 +89,11 @@ void RegistryAccess::WriteInteger(const std::string& name, int value) {
 
 void RegistryAccess::WriteString(const std::string& name, const std::string& text) {
   // c_str() supplies the closing NUL, so length plus one bytes are stored.
-  if (key_ == nullptr ||
-      RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  if (!key_ ||
+      RegSetValueExA(key_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS) {
     Fail("Failed to set data for", name);
   }
 }
 
-void RegistryAccess::CloseKey() {
-  if (key_ == nullptr) return;
-  RegCloseKey(key_);
-  key_ = nullptr;
-}
+void RegistryAccess::CloseKey() { key_.Reset(); }

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "error.h"
+#include "unique_handle.h"
+
+/// An open registry key, closed when its owner goes.
+using RegistryKeyHandle = UniqueHandle<HKEY, &::RegCloseKey>;
 
 /// A registry read or write that failed; the message names the value, as in
 /// "Invalid data type for 'WinTop'".
@@ -17,14 +21,13 @@ class RegistryError : public Error {
 class RegistryAccess {
  public:
   RegistryAccess() = default;  // root HKEY_CURRENT_USER, no key open
-  ~RegistryAccess();
   RegistryAccess(const RegistryAccess&) = delete;
   RegistryAccess& operator=(const RegistryAccess&) = delete;
 
   /// Changes the root key; a key open under the old root is closed.
   void SetRootKey(HKEY root);
   HKEY RootKey() const { return root_; }
-  bool HasOpenKey() const { return key_ != nullptr; }
+  bool HasOpenKey() const { return static_cast<bool>(key_); }
 
   /// Opens (with `create`: creates where missing, with every missing key above it) the key at `path` and
   /// makes it the open key. A path beginning with a backslash starts at the root key; any other path starts
@@ -58,5 +61,5 @@ class RegistryAccess {
 
  private:
   HKEY root_ = HKEY_CURRENT_USER;
-  HKEY key_ = nullptr;
+  RegistryKeyHandle key_;
 };

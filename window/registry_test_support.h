@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "registry.h"
+
 namespace regtest {
 
 /// A name no other test or test run uses: "lmxtest_<process id>_<n>".
@@ -27,63 +29,52 @@ inline std::string Bytes(int value) {
 
 /// The stored type and bytes of a value, or nothing when the key or the value is missing.
 inline std::optional<RawValue> ReadRaw(HKEY root, const std::string& path, const std::string& name) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+  RegistryKeyHandle key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return std::nullopt;
   DWORD type = REG_NONE, size = 0;
   std::optional<RawValue> result;
-  if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+  if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
     std::string data(size, '\0');
-    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+    if (RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
         ERROR_SUCCESS) {
       data.resize(size);
       result = RawValue{type, data};
     }
   }
-  RegCloseKey(key);
   return result;
 }
 
 /// Stores `data` byte for byte with the given type, creating the key when missing. Returns success.
 inline bool WriteRaw(HKEY root, const std::string& path, const std::string& name, DWORD type,
                      const std::string& data) {
-  HKEY key;
-  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
+  RegistryKeyHandle key;
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                      key.Put(), nullptr) != ERROR_SUCCESS) {
     return false;
   }
-  LONG result =
-      RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                     static_cast<DWORD>(data.size()));
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
+  return RegSetValueExA(key.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                        static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
 }
 
 /// Creates a volatile key, under which the system refuses to create lasting keys. Returns success.
 inline bool CreateVolatileKey(HKEY root, const std::string& path) {
-  HKEY key;
-  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
-    return false;
-  }
-  RegCloseKey(key);
-  return true;
+  RegistryKeyHandle key;
+  return RegCreateKeyExA(root, path.c_str(), 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                         key.Put(), nullptr) == ERROR_SUCCESS;
 }
 
 inline bool KeyExists(HKEY root, const std::string& path) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
+  RegistryKeyHandle key;
+  return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 /// The number of values in a key, or -1 when it cannot be opened.
 inline int ValueCount(HKEY root, const std::string& path) {
-  HKEY key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  RegistryKeyHandle key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return -1;
   DWORD values = 0;
-  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+  RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
                    nullptr, nullptr);
-  RegCloseKey(key);
   return static_cast<int>(values);
 }
 

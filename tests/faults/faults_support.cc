@@ -22,31 +22,24 @@ std::string Ansi(const wchar_t* wide) {
 }
 
 std::string ReadLong(const std::string& path) {
-  HANDLE h = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<unreadable>";
-  std::string bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
-  return bytes;
+  FileHandle file(CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+  return file ? ReadAllBytes(file.get()) : "<unreadable>";
 }
 
 // Calls visit(relative path, is folder) for every entry under folder, folders before what they hold.
 void Walk(const std::string& folder, const std::string& prefix,
           const std::function<void(const std::string&, bool)>& visit) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((LongPath(folder + prefix) + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  SearchHandle search(FindFirstFileW((LongPath(folder + prefix) + L"*").c_str(), &found));
+  if (!search) return;
   do {
     std::string name = Ansi(found.cFileName);
     if (name == "." || name == "..") continue;
     bool is_folder = found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
     visit(prefix + name, is_folder);
     if (is_folder) Walk(folder, prefix + name + "\\", visit);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (FindNextFileW(search.get(), &found));
 }
 
 }  // namespace
@@ -60,46 +53,42 @@ ChildResult RunChild(const std::string& exe, const std::vector<std::string>& arg
 
 HeldFile::HeldFile(const std::string& path, const char* access, const char* share) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE child_in = nullptr, child_out = nullptr, output = nullptr;
-  if (!CreatePipe(&child_in, &input_, &inherit, 0) || !CreatePipe(&output, &child_out, &inherit, 0)) {
+  KernelHandle child_in, child_out, output;
+  if (!CreatePipe(child_in.Put(), input_.Put(), &inherit, 0) || !CreatePipe(output.Put(), child_out.Put(), &inherit, 0)) {
     state_ = "no pipe";
     return;
   }
   // Only the child's ends are inherited.
-  SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(input_.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(output.get(), HANDLE_FLAG_INHERIT, 0);
   std::string exe = BinFolder() + "hold_file.exe";
   std::string command = CommandLineOf(exe, {path, access, share});
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = child_in;
-  startup.hStdOutput = child_out;
-  startup.hStdError = child_out;
+  startup.hStdInput = child_in.get();
+  startup.hStdOutput = child_out.get();
+  startup.hStdError = child_out.get();
   PROCESS_INFORMATION process{};
   if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-    process_ = process.hProcess;
-    CloseHandle(process.hThread);
+    process_.Reset(process.hProcess);
+    KernelHandle thread(process.hThread);  // unused: closed at once
   } else {
     state_ = "cannot start hold_file.exe: error " + std::to_string(GetLastError());
   }
-  CloseHandle(child_in);
-  CloseHandle(child_out);
+  // Closing the child's ends here lets the read below see the end of the pipe when the child ends.
+  child_in.Reset();
+  child_out.Reset();
   // The other process says whether it holds the file; until then it has not opened it.
   char c;
   DWORD got = 0;
-  while (process_ && ReadFile(output, &c, 1, &got, nullptr) && got == 1 && c != '\n') state_ += c;
-  CloseHandle(output);
+  while (process_ && ReadFile(output.get(), &c, 1, &got, nullptr) && got == 1 && c != '\n') state_ += c;
 }
 
 void HeldFile::Release() {
-  if (input_) CloseHandle(input_);
-  input_ = nullptr;
-  if (process_) {
-    WaitForSingleObject(process_, INFINITE);
-    CloseHandle(process_);
-  }
-  process_ = nullptr;
+  input_.Reset();
+  if (process_) WaitForSingleObject(process_.get(), INFINITE);
+  process_.Reset();
 }
 
 std::vector<std::string> Listing(const std::string& folder) {
@@ -120,10 +109,9 @@ void MakeLongFolders(const std::string& path) {
 }
 
 void WriteLongFile(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  FileHandle file(CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
+  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 void RemoveLongTree(const std::string& folder) {

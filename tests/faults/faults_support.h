@@ -36,8 +36,8 @@ class HeldFile {
   void Release();
 
  private:
-  HANDLE process_ = nullptr;
-  HANDLE input_ = nullptr;  // the other process's standard input: closing it lets the process end
+  KernelHandle process_;
+  KernelHandle input_;  // the other process's standard input: closing it lets the process end
   std::string state_;
 };
 

@@ -81,10 +81,9 @@ const char kSystemsMessage[] = "<by the system's code>";
 
 // The message for a script path the system refuses, as lumarixc.exe shows it.
 std::string OpenMessage(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
   DWORD code = GetLastError();
-  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  return h != INVALID_HANDLE_VALUE ? "opened" : ErrorBoxText(ReadErrorMessage(code));
+  return file ? "opened" : ErrorBoxText(ReadErrorMessage(code));
 }
 
 TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
@@ -188,15 +187,16 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
 TEST(ScriptFaults, AReadThatFailsStopsTheRunAfterTheLinesReadBefore) {
   Work work;
   std::string pipe_name = "\\\\.\\pipe\\lumarix_faults_" + std::to_string(GetCurrentProcessId());
-  HANDLE pipe = CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
-                                 PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr);
-  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  FileHandle pipe(CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr));
+  ASSERT_NE(pipe.get(), INVALID_HANDLE_VALUE);
   std::string bytes = work.Setup() + "[Copy]\r\na.htm\r\nb.h";  // the writer goes away inside a line
   bool served = false;
   ChildResult r = work.Run(pipe_name, [&](HANDLE process) {
+    KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     OVERLAPPED overlapped{};
-    overlapped.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    bool connected = ConnectNamedPipe(pipe, &overlapped) || GetLastError() == ERROR_PIPE_CONNECTED;
+    overlapped.hEvent = event.get();
+    bool connected = ConnectNamedPipe(pipe.get(), &overlapped) || GetLastError() == ERROR_PIPE_CONNECTED;
     if (!connected && GetLastError() == ERROR_IO_PENDING) {
       HANDLE either[] = {overlapped.hEvent, process};
       connected = WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0;
@@ -204,14 +204,13 @@ TEST(ScriptFaults, AReadThatFailsStopsTheRunAfterTheLinesReadBefore) {
     if (connected) {
       DWORD written = 0;
       ResetEvent(overlapped.hEvent);
-      if (!WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped) &&
+      if (!WriteFile(pipe.get(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped) &&
           GetLastError() != ERROR_IO_PENDING) {
         connected = false;
       }
-      served = connected && GetOverlappedResult(pipe, &overlapped, &written, TRUE) && written == bytes.size();
+      served = connected && GetOverlappedResult(pipe.get(), &overlapped, &written, TRUE) && written == bytes.size();
     }
-    CloseHandle(pipe);  // the writer goes away
-    CloseHandle(overlapped.hEvent);
+    pipe.Reset();  // the writer goes away
   });
   ASSERT_TRUE(served) << "the child never read the pipe: " << r.err;
   EXPECT_EQ(r.exit_code, 1u);

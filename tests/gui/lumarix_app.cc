@@ -59,13 +59,9 @@ LumarixApp::LumarixApp()
 LumarixApp::~LumarixApp() {
   for (HHOOK hook : hooks_)
     if (hook) UnhookWindowsHookEx(hook);
-  if (process_.hProcess) {
-    if (running()) {
-      TerminateProcess(process_.hProcess, 1);
-      WaitForSingleObject(process_.hProcess, 5000);
-    }
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
+  if (running()) {
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), 5000);
   }
   settings_.Remove();
 }
@@ -81,19 +77,23 @@ testing::AssertionResult LumarixApp::Start(const std::string& arguments, WORD sh
   // A recording copy starts suspended, so that the hooks are in place before its first message.
   const std::string log = dir_ / "status.log";
   if (record_status_) SetEnvironmentVariableA("LUMARIX_STATUS_LOG", log.c_str());
+  PROCESS_INFORMATION started_process{};
   BOOL started =
       CreateProcessA(exe_path_.c_str(), command.data(), nullptr, nullptr, FALSE, record_status_ ? CREATE_SUSPENDED : 0,
-                     nullptr, dir_.path().c_str(), &startup, &process_);
+                     nullptr, dir_.path().c_str(), &startup, &started_process);
   SetEnvironmentVariableA("LUMARIX_STATUS_LOG", nullptr);
   if (!started) return testing::AssertionFailure() << "cannot start " << command << ": error " << GetLastError();
+  process_.Reset(started_process.hProcess);
+  thread_.Reset(started_process.hThread);
+  pid_ = started_process.dwProcessId;
   if (record_status_) {
     const std::string probe = TestProgramFolder() + "status_probe.dll";
     HMODULE module = LoadLibraryA(probe.c_str());
     if (module) {
-      hooks_[0] = HookInto(process_.dwThreadId, WH_CALLWNDPROC, module, "StatusProbeSent");
-      hooks_[1] = HookInto(process_.dwThreadId, WH_CALLWNDPROCRET, module, "StatusProbeDone");
+      hooks_[0] = HookInto(started_process.dwThreadId, WH_CALLWNDPROC, module, "StatusProbeSent");
+      hooks_[1] = HookInto(started_process.dwThreadId, WH_CALLWNDPROCRET, module, "StatusProbeDone");
     }
-    ResumeThread(process_.hThread);
+    ResumeThread(thread_.get());
     if (!hooks_[0] || !hooks_[1]) return testing::AssertionFailure() << "cannot hook " << probe << " into the program";
   }
   return testing::AssertionSuccess();
@@ -147,7 +147,7 @@ testing::AssertionResult LumarixApp::Launch(const std::string& arguments, WORD s
 }
 
 bool LumarixApp::running() const {
-  return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+  return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
 }
 
 RECT LumarixApp::WindowRect() const {
@@ -235,14 +235,14 @@ testing::AssertionResult LumarixApp::AnswerOpenDialog(const std::string& file_na
 }
 
 testing::AssertionResult LumarixApp::Exits(DWORD expected_code, DWORD timeout_ms) {
-  if (!process_.hProcess) return testing::AssertionFailure() << "never started";
-  if (WaitForSingleObject(process_.hProcess, timeout_ms) != WAIT_OBJECT_0) {
+  if (!process_) return testing::AssertionFailure() << "never started";
+  if (WaitForSingleObject(process_.get(), timeout_ms) != WAIT_OBJECT_0) {
     HWND box = ErrorBox();
     return testing::AssertionFailure() << "still running"
                                        << (box ? ", error box: " + TextOf(GetDlgItem(box, kMessageText)) : "");
   }
   DWORD code = 0;
-  GetExitCodeProcess(process_.hProcess, &code);
+  GetExitCodeProcess(process_.get(), &code);
   if (code != expected_code)
     return testing::AssertionFailure() << "exit code " << code << ", expected " << expected_code;
   return testing::AssertionSuccess();

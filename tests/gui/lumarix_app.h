@@ -8,21 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "../../window/control_ids.h"
 #include "../support/scoped_temp_dir.h"
 #include "settings_key.h"
+#include "unique_handle.h"
 #include "win_probe.h"
-
-/// Control ids of the main window.
-enum ControlId : int {
-  kLcfg = 100,
-  kEcfg = 101,
-  kBBcfg = 102,
-  kLfld = 103,
-  kEfld = 104,
-  kBBfld = 105,
-  kBBgo = 106,
-  kPstatus = 107,
-};
 
 /// The program file under test: $LUMARIX_EXE, else lumarix.exe beside the test program.
 std::string LumarixExe();
@@ -61,7 +51,7 @@ class LumarixApp {
   /// Start and WaitForWindow.
   testing::AssertionResult Launch(const std::string& arguments = "", WORD show_state = SW_SHOWNORMAL);
 
-  DWORD pid() const { return process_.dwProcessId; }
+  DWORD pid() const { return pid_; }
   bool running() const;
   HWND window() const { return window_; }
   HWND control(int id) const { return GetDlgItem(window_, id); }
@@ -110,6 +100,8 @@ class LumarixApp {
   RegistryKey settings_;
   bool record_status_ = false;
   HHOOK hooks_[2] = {};
-  PROCESS_INFORMATION process_{};
+  KernelHandle process_;
+  KernelHandle thread_;
+  DWORD pid_ = 0;
   HWND window_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "unique_handle.h"
+
 namespace {
 
 // Layout of the 64-bit process environment block and its process parameters, as far as read here.
@@ -35,13 +37,12 @@ bool ReadRemoteText(HANDLE process, const UNICODE_STRING& remote, std::string& o
 
 std::set<DWORD> ProcessIdsNamed(const std::string& exe_name) {
   std::set<DWORD> ids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  FileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));  // INVALID_HANDLE_VALUE on failure
+  if (!snapshot) return ids;
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+  for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry))
     if (lstrcmpiA(entry.szExeFile, exe_name.c_str()) == 0) ids.insert(entry.th32ProcessID);
-  CloseHandle(snapshot);
   return ids;
 }
 
@@ -50,11 +51,9 @@ StartFacts StartFactsOf(DWORD pid) {
   using QueryFn = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
   auto query = reinterpret_cast<QueryFn>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
-  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-  if (!query || !process) {
-    if (process) CloseHandle(process);
-    return facts;
-  }
+  KernelHandle owner(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  HANDLE process = owner.get();
+  if (!query || !process) return facts;
   PROCESS_BASIC_INFORMATION basic{};
   const char* params = nullptr;
   UNICODE_STRING folder{}, command{};
@@ -64,15 +63,12 @@ StartFacts StartFactsOf(DWORD pid) {
       ReadRemote(process, params + kParamsCurrentDirectory, folder) &&
       ReadRemote(process, params + kParamsCommandLine, command) &&
       ReadRemoteText(process, folder, facts.current_folder) && ReadRemoteText(process, command, facts.command_line);
-  CloseHandle(process);
   return facts;
 }
 
 bool EndProcess(DWORD pid) {
-  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
   if (!process) return true;
-  TerminateProcess(process, 1);
-  bool gone = WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
-  CloseHandle(process);
-  return gone;
+  TerminateProcess(process.get(), 1);
+  return WaitForSingleObject(process.get(), 5000) == WAIT_OBJECT_0;
 }

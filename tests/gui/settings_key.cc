@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "../../window/registry.h"
+
 std::optional<int32_t> StoredValue::Number() const {
   if (type != REG_DWORD || bytes.size() != 4) return std::nullopt;
   int32_t n;
@@ -15,10 +17,8 @@ std::optional<std::string> StoredValue::Text() const {
 }
 
 bool RegistryKey::Exists() const {
-  HKEY key;
-  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
+  RegistryKeyHandle key;
+  return RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
 }
 
 bool RegistryKey::Remove() const {
@@ -27,13 +27,12 @@ bool RegistryKey::Remove() const {
 }
 
 bool RegistryKey::Put(const std::string& name, DWORD type, const std::string& bytes) const {
-  HKEY key;
-  if (RegCreateKeyExA(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  RegistryKeyHandle key;
+  if (RegCreateKeyExA(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) !=
+      ERROR_SUCCESS)
     return false;
-  LONG result = RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                               static_cast<DWORD>(bytes.size()));
-  RegCloseKey(key);
-  return result == ERROR_SUCCESS;
+  return RegSetValueExA(key.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                        static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
 
 bool RegistryKey::PutNumber(const std::string& name, int32_t number) const {
@@ -45,29 +44,28 @@ bool RegistryKey::PutText(const std::string& name, const std::string& text) cons
 }
 
 std::optional<StoredValue> RegistryKey::Get(const std::string& name) const {
-  HKEY key;
-  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+  RegistryKeyHandle key;
+  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return std::nullopt;
   StoredValue value;
   DWORD size = 0;
-  LONG result = RegQueryValueExA(key, name.c_str(), nullptr, &value.type, nullptr, &size);
+  LONG result = RegQueryValueExA(key.get(), name.c_str(), nullptr, &value.type, nullptr, &size);
   if (result == ERROR_SUCCESS) {
     value.bytes.resize(size);
     result =
-        RegQueryValueExA(key, name.c_str(), nullptr, &value.type, reinterpret_cast<BYTE*>(value.bytes.data()), &size);
+        RegQueryValueExA(key.get(), name.c_str(), nullptr, &value.type, reinterpret_cast<BYTE*>(value.bytes.data()),
+                         &size);
     value.bytes.resize(size);
   }
-  RegCloseKey(key);
   if (result != ERROR_SUCCESS) return std::nullopt;
   return value;
 }
 
 int RegistryKey::ValueCount() const {
-  HKEY key;
-  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  RegistryKeyHandle key;
+  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return -1;
   DWORD values = 0;
-  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
-                   nullptr);
-  RegCloseKey(key);
+  RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                   nullptr, nullptr);
   return static_cast<int>(values);
 }
 

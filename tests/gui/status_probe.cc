@@ -1,6 +1,6 @@
 // A hook library that the GUI tests load into the program under test to record its status line as it
 // changes: a run ends the program right after clearing the line, too soon to read it from outside.
-// Every text set on the status line (control 107 of the main window) is logged as "text <state>|<text>",
+// Every text set on the status line (control kPstatus of the main window) is logged as "text <state>|<text>",
 // with the busy state of the moment ("busy": window and Start disabled, hourglass cursor), and after each
 // repaint of the line the colour of its background as "paint RRGGBB", one line each, to the file that the
 // environment variable LUMARIX_STATUS_LOG names.
@@ -9,34 +9,33 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "../../window/control_ids.h"
+#include "unique_handle.h"
 
-constexpr int kStatusId = 107;
-constexpr int kStartId = 106;
+namespace {
 
 bool IsStatusLine(HWND window) {
   char name[32] = "";
   HWND parent = GetParent(window);
-  return parent && GetDlgCtrlID(window) == kStatusId && GetClassNameA(parent, name, sizeof name) &&
-         std::string(name) == "LumarixMain";
+  return parent && GetDlgCtrlID(window) == kPstatus && GetClassNameA(parent, name, sizeof name) &&
+         std::string(name) == kMainWindowClass;
 }
 
 void Log(const std::string& line) {
   char path[MAX_PATH];
   DWORD n = GetEnvironmentVariableA("LUMARIX_STATUS_LOG", path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return;
-  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  FileHandle file(CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
   std::string text = line + "\n";
   DWORD written;
-  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 /// "busy" when the window, Start and the cursor all show the busy state, else what each shows.
 std::string BusyState(HWND window) {
-  const bool window_on = IsWindowEnabled(window), start_on = IsWindowEnabled(GetDlgItem(window, kStartId));
+  const bool window_on = IsWindowEnabled(window), start_on = IsWindowEnabled(GetDlgItem(window, kBBgo));
   const bool hourglass = GetCursor() == LoadCursor(nullptr, IDC_WAIT);
   if (!window_on && !start_on && hourglass) return "busy";
   return std::string("window ") + (window_on ? "on" : "off") + ", start " + (start_on ? "on" : "off") +

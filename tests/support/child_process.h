@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scoped_temp_dir.h"
+#include "unique_handle.h"
 
 /// One argument quoted so that the C run-time reads it back unchanged (backslashes before a quote doubled).
 inline std::string QuoteArgument(const std::string& arg) {
@@ -53,31 +54,33 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
                             const std::function<void(HANDLE)>& while_running = {}) {
   ScopedTempDir io;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileA((io / "out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE err = CreateFileA((io / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  FileHandle out(
+      CreateFileA((io / "out").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+  FileHandle err(
+      CreateFileA((io / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
+  FileHandle in(
+      CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
   std::string command = CommandLineOf(exe, args);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = in;
-  startup.hStdOutput = out;
-  startup.hStdError = err;
+  startup.hStdInput = in.get();
+  startup.hStdOutput = out.get();
+  startup.hStdError = err.get();
   PROCESS_INFORMATION process{};
   ChildResult result;
   if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
                      &process)) {
-    if (while_running) while_running(process.hProcess);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &result.exit_code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    KernelHandle child(process.hProcess), thread(process.hThread);
+    if (while_running) while_running(child.get());
+    WaitForSingleObject(child.get(), INFINITE);
+    GetExitCodeProcess(child.get(), &result.exit_code);
   } else {
     result.err = "cannot start " + exe + ": error " + std::to_string(GetLastError());
   }
-  CloseHandle(in);
-  CloseHandle(out);
-  CloseHandle(err);
+  in.Reset();
+  out.Reset();
+  err.Reset();
   result.out = ReadFileBytes(io / "out");
   if (result.exit_code != 0xFFFFFFFF) result.err = ReadFileBytes(io / "err");
   return result;

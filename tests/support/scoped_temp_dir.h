@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "unique_handle.h"
+
 class ScopedTempDir {
  public:
   ScopedTempDir() {
@@ -26,8 +28,8 @@ class ScopedTempDir {
 
   static void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    SearchHandle search(FindFirstFileA((folder + "*").c_str(), &found));
+    if (search) {
       do {
         std::string name = found.cFileName;
         if (name == "." || name == "..") continue;
@@ -38,8 +40,7 @@ class ScopedTempDir {
           SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
           DeleteFileA(full.c_str());
         }
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
+      } while (FindNextFileA(search.get(), &found));
     }
     RemoveDirectoryA(folder.c_str());
   }
@@ -50,24 +51,27 @@ class ScopedTempDir {
 
 /// Writes bytes to a new file, replacing any file of that name.
 inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
   DWORD written = 0;
-  BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
+  BOOL ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   return ok && written == bytes.size();
+}
+
+/// What is left to read from an open file, read to its end.
+inline std::string ReadAllBytes(HANDLE file) {
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+  return bytes;
 }
 
 /// The whole content of a file, or "<missing>" when it cannot be opened.
 inline std::string ReadFileBytes(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(h);
-  return bytes;
+  FileHandle file(
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  return file ? ReadAllBytes(file.get()) : "<missing>";
 }
 
 inline bool FileExists(const std::string& path) {
