@@ -28,3 +28,9 @@ bool EndsWithBackslash(std::string_view path);
 
 /// path with a backslash appended unless it already ends in one; the empty text becomes "\".
 std::string AsFolderPath(std::string path);
+
+/// text when it has at most max_length bytes; else its head and its tail with "..." between them, max_length
+/// bytes in all (the head the longer by one when the share is odd), so that both ends of an over-long path
+/// stay readable. A double-byte character is never cut: the result may then be a byte shorter.
+/// max_length must be at least 3.
+std::string ShortenMiddle(std::string_view text, size_t max_length);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "../lib/error.h"
+#include "../lib/text.h"
 #include "form.h"
 
 namespace ui {
@@ -51,7 +52,10 @@ void Application::Terminate() {
 
 void Application::ShowError(const std::string& message) {
   HWND owner = main_ ? main_->Handle() : nullptr;
-  MessageBoxA(owner, ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+  // The system's message box fails on a text of 32,767 characters or more (pressing OK ends the program);
+  // a message that long is mostly a path, and both of its ends say most.
+  const std::string text = ShortenMiddle(ErrorBoxText(message), kErrorBoxTextMax);
+  MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void Application::ShowCurrentException() noexcept {

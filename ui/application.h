@@ -11,6 +11,9 @@ namespace ui {
 
 class Form;
 
+/// The most characters an error box shows.
+inline constexpr size_t kErrorBoxTextMax = 1024;
+
 /// The application: its title, its main form, the message loop and the default error box. One per
 /// process, reached through App().
 class Application {
@@ -45,7 +48,7 @@ class Application {
   bool Terminated() const { return terminated_; }
 
   /// The default error box: a stop icon, one OK button, the title as caption and ErrorBoxText of the
-  /// message as text, modal and owned by the main form.
+  /// message as text, shortened in the middle to kErrorBoxTextMax characters, modal and owned by the main form.
   void ShowError(const std::string& message);
 
   /// Shows the exception being handled in the error box. Call only inside a catch block.

@@ -33,13 +33,17 @@ TEST(ErrorBoxText, FullStopAfterACharacterAboveTheFullStop) {
 
 TEST(Application, ErrorBoxIsCaptionedWithTheTitleAndHasOneButton) {
   App().SetTitle("Lumarix");
-  struct Case { const char* message; const char* shown; } cases[] = {
+  // A text of 32,767 characters or more makes the system's box fail when OK is pressed.
+  const std::string path = "c:\\out\\" + std::string(40000, 'x') + "\\a.htm";
+  struct Case { std::string message; std::string shown; } cases[] = {
       {"Stream write error", "Stream write error."},
       {"Failed to set data for 'Config'", "Failed to set data for 'Config'"},
       {"", ""},
+      {"Cannot create file " + path,
+       "Cannot create file c:\\out\\" + std::string(485, 'x') + "..." + std::string(503, 'x') + "\\a.htm."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.message.substr(0, 40));
     std::optional<std::string> shown;
     bool one_button = false;
     {
@@ -52,6 +56,7 @@ TEST(Application, ErrorBoxIsCaptionedWithTheTitleAndHasOneButton) {
       App().ShowError(c.message);
     }
     EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(shown.value_or("").size(), kErrorBoxTextMax);
     EXPECT_TRUE(one_button);
   }
 }

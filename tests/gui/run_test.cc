@@ -96,6 +96,31 @@ TEST(Run, FailedRunShowsTheErrorAndStaysOpen) {
   }
 }
 
+TEST(Run, OverLongErrorIsShortenedInTheBoxAndTheWindowGoesOn) {
+  LumarixApp app;
+  SampleSite site(app.dir());
+  const std::string script = app.dir() / "long.lumarix";
+  const std::string name(100000, 'x');
+  WriteLines(script, {"[Setup]", "Destination=" + app.dir() / "out", "[TextBegin] " + name, "a line", "[TextEnd]"});
+  ASSERT_TRUE(app.Launch(Quoted(script)));
+  app.Click(kBBgo);
+  // A box text of 32,767 characters or more makes the system's box fail once OK is pressed; the box keeps
+  // the two ends of the message, 1,024 characters in all.
+  const std::string message = "Cannot create file " + app.dir() / "out\\" + name + ".";
+  std::string shown;
+  ASSERT_TRUE(app.TakeErrorBox(shown, 30000));
+  EXPECT_EQ(shown.size(), 1024u);
+  EXPECT_EQ(shown, message.substr(0, 511) + "..." + message.substr(message.size() - 510));
+  // OK closed the box and the window goes on: another Start with a good script ends the program normally.
+  ASSERT_TRUE(app.Sync());
+  EXPECT_TRUE(app.running());
+  EXPECT_TRUE(IsWindowEnabled(app.window()));
+  ASSERT_TRUE(CopyFileA(site.script.c_str(), script.c_str(), FALSE));
+  app.Click(kBBgo);
+  ASSERT_TRUE(app.Exits(0));
+  EXPECT_TRUE(site.Built());
+}
+
 /// The visible window titles of a process, for messages.
 std::string TitlesOf(DWORD pid) {
   std::string titles;
