@@ -1,13 +1,17 @@
 // lumarixc SCRIPT [FOLDER]: runs one copy script with no window. Every non-empty status text goes to
-// standard output as one line, bytes unchanged; a run that stops on an error puts its message on standard
-// error and ends with exit code 1; wrong arguments give a usage line and exit code 2. It never opens a
-// file manager, whatever the script's "explorer" value says.
+// standard output as one line, bytes unchanged; a run that stops on an error (running out of memory
+// included) puts its message on standard error and ends with exit code 1; wrong arguments give a usage
+// line and exit code 2; an internal error (a fault, an exception that is not the program's own) puts
+// "lumarixc: internal error: ..." on standard error and ends with exit code 70. It never opens a file
+// manager, whatever the script's "explorer" value says.
 #include <windows.h>
 
 #include <exception>
 #include <string>
 
 #include "../lib/error.h"
+#include "../lib/fault_report.h"
+#include "../lib/test_fault.h"
 #include "../script/runner.h"
 
 #ifdef __MINGW32__
@@ -80,14 +84,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   StatusOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
+  // A fault or a foreign exception: what was said so far, then the internal error, exit code 70.
+  InstallFaultHandler([&out, err](const char* description) {
+    out.Flush();
+    WriteAll(err, std::string("lumarixc: internal error: ") + description + kLineEnd);
+  });
   ConsoleHost host(argv[1], argc == 3 ? argv[2] : "", out);
   ScriptRunner runner(host);
   try {
     runner.RunScript();
-  } catch (const std::exception& e) {
+    RaiseTestFault();
+  } catch (...) {
+    const CaughtError caught = CurrentError();
+    if (caught.internal) EndWithInternalError(caught.text.c_str());
     // The status lines come first, then the message as the error box would show it.
     out.Flush();
-    WriteAll(err, ErrorBoxText(e.what()) + kLineEnd);
+    WriteAll(err, ErrorBoxText(caught.text) + kLineEnd);
     return 1;
   }
   out.Flush();

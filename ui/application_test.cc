@@ -148,6 +148,46 @@ TEST(Application, AnErrorInCreationOrDestructionSkipsTheRestOfThatHandlerOnly) {
   EXPECT_FALSE(IsWindow(handle));
 }
 
+// The task bar and Alt+Tab show a program's visible windows that have no owner and are no tool windows,
+// each with its title; a screen without a task bar can still show which window that is.
+TEST(Application, TaskBarEntryIsTheApplicationWindowWithTheTitle) {
+  App().SetTitle("Lumarix");
+  auto* form = App().CreateForm<ScriptedForm>(nullptr, nullptr);
+  form->SetCaption("Lumarix v1.0.0.0");
+  HWND main = form->Handle();
+  HWND owner = nullptr, owner_of_owner = main;
+  std::string owner_title;
+  bool owner_visible = false, owner_tool = true, main_app = true, main_active = false;
+  LONG_PTR owner_size = -1;
+  form->button.OnClick = [&] {
+    owner = GetWindow(main, GW_OWNER);
+    owner_title = testing::WindowText(owner);
+    owner_visible = IsWindowVisible(owner);
+    owner_of_owner = GetWindow(owner, GW_OWNER);
+    owner_tool = GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW;
+    main_app = GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_APPWINDOW;
+    RECT r{};
+    GetWindowRect(owner, &r);
+    owner_size = (r.right - r.left) * (r.bottom - r.top);
+    // Chosen in the task bar, the entry hands the activation on to the main form.
+    SetActiveWindow(owner);
+    testing::Pump();
+    main_active = GetActiveWindow() == main;
+    App().Terminate();
+  };
+  testing::PostClick(form->button.Handle());
+  App().Run(SW_SHOWNORMAL);
+  EXPECT_EQ(owner, App().Handle());
+  EXPECT_EQ(owner_title, "Lumarix");
+  EXPECT_TRUE(owner_visible);
+  EXPECT_EQ(owner_of_owner, nullptr);
+  EXPECT_FALSE(owner_tool);
+  EXPECT_FALSE(main_app);
+  EXPECT_EQ(owner_size, 0);
+  EXPECT_TRUE(main_active);
+  EXPECT_FALSE(IsWindowVisible(App().Handle())) << "the entry goes with the main form";
+}
+
 TEST(Application, ShowCommandMaximisesMinimisesOrShowsNormally) {
   struct Case { int command; bool zoomed; bool iconic; } cases[] = {
       {SW_SHOWMAXIMIZED, true, false},

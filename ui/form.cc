@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
+#include "../lib/error.h"
 #include "application.h"
 #include "control.h"
 
@@ -11,20 +10,6 @@ namespace ui {
 namespace {
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-
-BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
-  *reinterpret_cast<LPCSTR*>(found) = IS_INTRESOURCE(name) ? name : nullptr;
-  return FALSE;  // the first icon group is the program's icon
-}
-
-/// The first icon of the program file at the given size, or the system's application icon.
-HICON ProgramIcon(int size) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  LPCSTR name = nullptr;
-  EnumResourceNamesA(instance, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&name));
-  HANDLE icon = name ? LoadImageA(instance, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR) : nullptr;
-  return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
-}
 
 void RegisterFormClass(const std::string& name, WNDPROC procedure) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -40,7 +25,7 @@ void RegisterFormClass(const std::string& name, WNDPROC procedure) {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = name.c_str();
-  if (!RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the window class " + name);
+  if (!RegisterClassExA(&wc)) throw Error("Cannot register the window class " + name);
 }
 
 Form* FormOf(HWND window) { return reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
@@ -51,10 +36,11 @@ Form::Form(const FormDesign& design) : font_(MakeFont(design.font_face, design.f
   RegisterFormClass(design.class_name, &Form::WindowProc);
   RECT frame{0, 0, design.client.width, design.client.height};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
+  // Owned by the application window, which stands for the program in the task bar.
   handle_ = CreateWindowExA(0, design.class_name.c_str(), "", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                            frame.right - frame.left, frame.bottom - frame.top, App().Handle(), nullptr,
                             GetModuleHandleA(nullptr), nullptr);
-  if (!handle_) throw std::runtime_error("Cannot create the window " + design.class_name);
+  if (!handle_) throw Error("Cannot create the window " + design.class_name);
   SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // The system may add to the frame (an extended edge, a wrapped title bar); the client area is what counts.
   RECT client;

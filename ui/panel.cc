@@ -1,7 +1,6 @@
 #include "panel.h"
 
-#include <stdexcept>
-
+#include "../lib/error.h"
 #include "form.h"
 
 namespace ui {
@@ -20,7 +19,7 @@ void RegisterPanelClass(WNDPROC procedure) {
   wc.hInstance = instance;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kPanelClass;
-  if (!RegisterClassExA(&wc)) throw std::runtime_error("Cannot register the panel class");
+  if (!RegisterClassExA(&wc)) throw Error("Cannot register the panel class");
 }
 
 }  // namespace

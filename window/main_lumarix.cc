@@ -9,6 +9,7 @@
 #include "paths.h"
 #include "resource_ids.h"
 #include "system_function.h"
+#include "test_fault.h"
 #include "text.h"
 
 TF* F = nullptr;
@@ -94,6 +95,7 @@ void TF::BBfldClick() {
 
 void TF::BBgoClick() {
   Runner->RunScript();
+  RaiseTestFault();
   if (!Runner->SetupValues.Value("explorer").empty())
     OpenDocument("Explorer.exe", "/e,/root," + Runner->DestFolder, Runner->DestFolder);
   ui::App().Terminate();
