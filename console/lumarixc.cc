@@ -1,15 +1,19 @@
 // lumarixc SCRIPT [FOLDER]: runs one copy script with no window. Every non-empty status text goes to
 // standard output as one line, bytes unchanged. When the run ends, each failure and warning goes to
 // standard error as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and build
-// tools jump from; a run that stops on an error puts its message last, on a line of its own. Exit codes:
-// 0 done, 1 stopped by an error, 2 wrong arguments, 3 done but some file or folder could not be made.
-// It never opens a file manager, whatever the script's "explorer" value says.
+// tools jump from; a run that stops on an error (running out of memory included) puts its message last, on
+// a line of its own. An internal error (a fault, an exception that is not the program's own) puts
+// "lumarixc: internal error: ..." on standard error. Exit codes: 0 done, 1 stopped by an error, 2 wrong
+// arguments, 3 done but some file or folder could not be made, 70 internal error. It never opens a file
+// manager, whatever the script's "explorer" value says.
 #include <windows.h>
 
 #include <exception>
 #include <string>
 
 #include "../lib/error.h"
+#include "../lib/fault_report.h"
+#include "../lib/test_fault.h"
 #include "../script/runner.h"
 #include "../script/win32_file_system.h"
 
@@ -94,6 +98,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   StatusOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
+  // A fault or a foreign exception: what was said so far, then the internal error, exit code 70.
+  InstallFaultHandler([&out, err](const char* description) {
+    out.Flush();
+    WriteAll(err, std::string("lumarixc: internal error: ") + description + kLineEnd);
+  });
   ConsoleHost host(out);
   Win32FileSystem files;
   ScriptRunner runner(host, files);
@@ -103,8 +112,11 @@ int main(int argc, char** argv) {
   RunOutcome outcome;
   try {
     outcome = runner.RunScript(request);
-  } catch (const std::exception& e) {
-    outcome.stop = e.what();
+    RaiseTestFault();
+  } catch (...) {
+    const CaughtError caught = CurrentError();
+    if (caught.internal) EndWithInternalError(caught.text.c_str());
+    outcome.stop = caught.text;
   }
   // The status lines come first, then the failures and warnings, then a stop's message as the error box
   // would show it.

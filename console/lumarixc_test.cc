@@ -121,6 +121,34 @@ TEST(Lumarixc, FailuresAndWarningsByLineWithExitThree) {
   }
 }
 
+// Failures that no real run can be made to produce, raised by the programs' test hook (lib/test_fault.h)
+// once the run has ended, while its status lines still wait in the output buffer.
+TEST(Lumarixc, InternalErrorComesAfterTheStatusLinesWithExitSeventy) {
+  struct Case { const char* fault; DWORD exit_code; std::string err; bool whole; } cases[] = {
+      {"access-violation", 70, "lumarixc: internal error: access violation writing address ", false},
+      {"stack-overflow", 70, "lumarixc: internal error: stack overflow at ", false},
+      {"exception", 70, "lumarixc: internal error: test fault\r\n", true},
+      {"out-of-memory", 1, "Out of memory.\r\n", true},  // an ordinary stop
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Work work;
+    std::string script = work.Script("Destination=" + work.dst + "\r\n[Copy]\r\na.htm\r\n");
+    SetEnvironmentVariableA("LUMARIX_TEST_FAULT", c.fault);
+    Result r = RunConsole({script}, work.dir.path());
+    SetEnvironmentVariableA("LUMARIX_TEST_FAULT", nullptr);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, "Start\r\na.htm\r\n");
+    if (c.whole) {
+      EXPECT_EQ(r.err, c.err);
+    } else {
+      EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+      EXPECT_EQ(r.err.find("\r\n"), r.err.size() - 2) << r.err;  // one line, the code address ending it
+    }
+    EXPECT_EQ(ReadFileBytes(work.dst + "a.htm"), "A");
+  }
+}
+
 TEST(Lumarixc, ScriptPathTakenAsGiven) {
   Work work;
   work.Script("[Copy]\r\na.htm\r\n");

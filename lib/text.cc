@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <algorithm>
+
 #include "ansi.h"
 
 std::string ExtractField(std::string_view text, int n, char delimiter) {
@@ -112,13 +114,25 @@ bool IsDeviceName(std::string_view name) {
   return (stem == "COM" || stem == "LPT") && upper[3] >= '1' && upper[3] <= '9';
 }
 
-std::string ShortenMiddle(std::string_view text, size_t max) {
-  if (text.size() <= max) return std::string(text);
-  constexpr std::string_view kDots = "...";
-  const size_t keep = max > kDots.size() ? max - kDots.size() : 0;
-  const size_t head = keep - keep / 2;
+std::string ShortenMiddle(std::string_view text, size_t max_length) {
+  if (text.size() <= max_length) return std::string(text);
+  constexpr std::string_view kGap = "...";
+  const size_t keep = max_length - kGap.size();
+  const size_t head_max = keep - keep / 2;
+  const size_t tail_from_min = text.size() - keep / 2;
+  // Character starts found from the front, the only direction in which a double-byte text can be read.
+  size_t head = 0, tail_from = text.size();
+  for (size_t i = 0; i < text.size();) {
+    const size_t next = i + (IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1);
+    if (next <= head_max) head = next;
+    if (i >= tail_from_min) {
+      tail_from = i;
+      break;
+    }
+    i = next;
+  }
   std::string shortened(text.substr(0, head));
-  shortened += kDots;
-  shortened += text.substr(text.size() - keep / 2);
+  shortened += kGap;
+  shortened += text.substr(std::min(tail_from, text.size()));
   return shortened;
 }

@@ -34,6 +34,8 @@ std::string AsFolderPath(std::string path);
 /// Writing to such a name writes to the device, and no file is made.
 bool IsDeviceName(std::string_view name);
 
-/// text itself when it has at most max bytes, else its start and end with "..." between them, max bytes in
-/// all (at least the "...").
-std::string ShortenMiddle(std::string_view text, size_t max);
+/// text when it has at most max_length bytes; else its head and its tail with "..." between them, max_length
+/// bytes in all (the head the longer by one when the share is odd), so that both ends of an over-long path
+/// stay readable. A double-byte character is never cut: the result may then be a byte shorter.
+/// max_length must be at least 3.
+std::string ShortenMiddle(std::string_view text, size_t max_length);

@@ -92,3 +92,25 @@ TEST(AsFolderPath, AppendsOneBackslash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShortenMiddle, KeepsHeadAndTailOfAnOverLongText) {
+  struct Case { std::string text; size_t max; std::string want; } cases[] = {
+      {"abcdefghij", 10, "abcdefghij"},  // fits exactly
+      {"", 3, ""},
+      {"abcdefghijk", 10, "abcd...ijk"},  // head takes the odd byte
+      {"abcdefghijkl", 9, "abc...jkl"},
+      {"abcd", 3, "..."},
+      {"c:\\out\\" + std::string(2000, 'x') + "\\a.htm", 1024,
+       "c:\\out\\" + std::string(504, 'x') + "..." + std::string(504, 'x') + "\\a.htm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text.size() << " bytes, at most " << c.max);
+    std::string shortened = ShortenMiddle(c.text, c.max);
+    EXPECT_EQ(shortened, c.want);
+    EXPECT_LE(shortened.size(), c.max);
+  }
+}
+
+}  // namespace

@@ -2,17 +2,81 @@
 
 #include <commctrl.h>
 
-#include <exception>
-
 #include "../lib/error.h"
+#include "../lib/fault_report.h"
 #include "../lib/text.h"
 #include "form.h"
 
 namespace ui {
 
+namespace {
+
+constexpr char kApplicationClass[] = "UiApplication";
+constexpr UINT kActivateMainForm = WM_APP;
+
+BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
+  *reinterpret_cast<LPCSTR*>(found) = IS_INTRESOURCE(name) ? name : nullptr;
+  return FALSE;  // the first icon group is the program's icon
+}
+
+}  // namespace
+
+HICON ProgramIcon(int size) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  LPCSTR name = nullptr;
+  EnumResourceNamesA(instance, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&name));
+  HANDLE icon = name ? LoadImageA(instance, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR) : nullptr;
+  return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
+}
+
 Application::Application() {
   INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&classes);
+}
+
+void Application::SetTitle(std::string title) {
+  title_ = std::move(title);
+  if (handle_) SetWindowTextA(handle_, title_.c_str());
+}
+
+HWND Application::Handle() {
+  if (handle_) return handle_;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &Application::WindowProc;
+  wc.hInstance = instance;
+  wc.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+  wc.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
+  wc.lpszClassName = kApplicationClass;
+  RegisterClassExA(&wc);  // fails harmlessly when a second application object registered it already
+  // No size, so that it shows nowhere on the screen; the caption and system menu are the task bar's.
+  handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                            nullptr, nullptr, instance, nullptr);
+  return handle_;
+}
+
+LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  Form* main = App().MainForm();
+  switch (message) {
+    case WM_ACTIVATE:
+      // Chosen in the task bar or with Alt+Tab: the main form, or the box or dialog it has open, takes over
+      // once this activation is complete.
+      if (LOWORD(wparam) != WA_INACTIVE) PostMessageA(window, kActivateMainForm, 0, 0);
+      return 0;
+    case kActivateMainForm:
+      if (main && GetActiveWindow() == window && IsWindowVisible(main->Handle())) {
+        if (IsIconic(main->Handle())) ShowWindow(main->Handle(), SW_RESTORE);
+        SetActiveWindow(GetLastActivePopup(main->Handle()));
+      }
+      return 0;
+    case WM_CLOSE:
+      // Closed from the task bar: as if the main form's close box had been pressed.
+      if (main) PostMessageA(main->Handle(), WM_CLOSE, 0, 0);
+      return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
 }
 
 Application& App() {
@@ -28,6 +92,7 @@ void Application::AdoptMainForm(std::unique_ptr<Form> form) {
 int Application::Run(int show_command) {
   terminated_ = false;
   if (main_) {
+    ShowWindow(Handle(), SW_SHOWNA);  // the task bar entry
     main_->ShowFirst(StartStateFor(show_command));
     MSG msg;
     // WM_QUIT ends the loop; taking it out of the queue here keeps it from closing an error box that the
@@ -40,6 +105,7 @@ int Application::Run(int show_command) {
     }
     main_->Close();
     main_.reset();
+    ShowWindow(Handle(), SW_HIDE);
   }
   return 0;
 }
@@ -52,25 +118,35 @@ void Application::Terminate() {
 
 void Application::ShowError(const std::string& message) {
   HWND owner = main_ ? main_->Handle() : nullptr;
-  MessageBoxA(owner, ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+  // The system's message box fails on a text of 32,767 characters or more (pressing OK ends the program);
+  // a message that long is mostly a path, and both of its ends say most.
+  const std::string text = ShortenMiddle(ErrorBoxText(message), kErrorBoxTextMax);
+  MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void Application::ShowWarning(const std::string& text) {
   HWND owner = main_ ? main_->Handle() : nullptr;
-  MessageBoxA(owner, ShortenMiddle(text, kMaxBoxText).c_str(), title_.c_str(), MB_OK | MB_ICONWARNING);
+  MessageBoxA(owner, ShortenMiddle(text, kErrorBoxTextMax).c_str(), title_.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void Application::ShowCurrentException() noexcept {
+  const CaughtError caught = CurrentError();
+  if (caught.internal) EndWithInternalError(caught.text.c_str());
   try {
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      ShowError(e.what());
-    } catch (...) {
-      ShowError("Unknown error");
-    }
+    ShowError(caught.text);
   } catch (...) {
     // Showing the box failed too (out of memory); nothing is left to tell the user with.
+  }
+}
+
+void Application::ShowInternalError(const char* description) noexcept {
+  try {
+    const std::string text =
+        ShortenMiddle(ErrorBoxText(std::string("Internal error: ") + description), kErrorBoxTextMax);
+    // Owned by no window: the thread of the program's windows waits for the end.
+    MessageBoxA(nullptr, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
+  } catch (...) {
+    // Out of memory for the text: the program ends without a word.
   }
 }
 

@@ -11,8 +11,8 @@ namespace ui {
 
 class Form;
 
-/// The longest text a message box is given; a longer one is shortened in its middle.
-constexpr size_t kMaxBoxText = 1024;
+/// The most characters an error or warning box shows; a longer text is shortened in its middle.
+inline constexpr size_t kErrorBoxTextMax = 1024;
 
 /// The application: its title, its main form, the message loop and the default error box. One per
 /// process, reached through App().
@@ -22,9 +22,17 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  /// The title captions the error box.
+  /// The title captions the error box and the application window.
   const std::string& Title() const { return title_; }
-  void SetTitle(std::string title) { title_ = std::move(title); }
+  void SetTitle(std::string title);
+
+  /// The application window, made on first use: the owner of every form, titled with the title, with the
+  /// program's icon. It has no size, so it shows nowhere; while Run shows the main form it is visible, and
+  /// as the program's only unowned window it is the program's entry in the task bar and in Alt+Tab, which
+  /// therefore read the title rather than the main form's caption. Activated there, it hands the
+  /// activation on to the main form (or the box or dialog open over it); closed there, it closes the main
+  /// form.
+  HWND Handle();
 
   /// Creates the main form: its native window, hidden, with its design, then its creation event. The
   /// application owns it until Run has ended.
@@ -48,15 +56,23 @@ class Application {
   bool Terminated() const { return terminated_; }
 
   /// The default error box: a stop icon, one OK button, the title as caption and ErrorBoxText of the
-  /// message as text, modal and owned by the main form.
+  /// message as text, shortened in the middle to kErrorBoxTextMax characters, modal and owned by the main form.
   void ShowError(const std::string& message);
 
-  /// A warning box: a warning icon, one OK button, the title as caption and the text, kept to at most
-  /// kMaxBoxText characters; modal and owned by the main form.
+  /// A warning box: a warning icon, one OK button, the title as caption and the text, shortened to at most
+  /// kErrorBoxTextMax characters; modal and owned by the main form.
   void ShowWarning(const std::string& text);
 
-  /// Shows the exception being handled in the error box. Call only inside a catch block.
+  /// Shows the exception being handled in the error box: the program's own Error with its message, a
+  /// shortage of memory as "Out of memory". Any other exception is an internal error: the program then
+  /// ends with EndWithInternalError. Call only inside a catch block.
   void ShowCurrentException() noexcept;
+
+  /// The box for an internal error: the title as caption, "Internal error: " and the description as text
+  /// (as the error box words and shortens it), a stop icon and one OK button, owned by no window, since the
+  /// program's windows take no more input (the report of InstallFaultHandler, made while the failing
+  /// thread waits). Returns once it has been closed.
+  void ShowInternalError(const char* description) noexcept;
 
   /// The hourglass over the application's windows while on.
   void SetBusyCursor(bool busy);
@@ -64,7 +80,9 @@ class Application {
 
  private:
   void AdoptMainForm(std::unique_ptr<Form> form);
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+  HWND handle_ = nullptr;
   std::string title_;
   std::unique_ptr<Form> main_;
   bool terminated_ = false;
@@ -72,6 +90,9 @@ class Application {
 };
 
 Application& App();
+
+/// The first icon of the program file at the given size, or the system's application icon.
+HICON ProgramIcon(int size);
 
 /// Runs an event handler so that no exception leaves it: one that escapes is shown in the error box.
 template <class Handler>

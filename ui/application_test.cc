@@ -33,13 +33,17 @@ TEST(ErrorBoxText, FullStopAfterACharacterAboveTheFullStop) {
 
 TEST(Application, ErrorBoxIsCaptionedWithTheTitleAndHasOneButton) {
   App().SetTitle("Lumarix");
-  struct Case { const char* message; const char* shown; } cases[] = {
+  // A text of 32,767 characters or more makes the system's box fail when OK is pressed.
+  const std::string path = "c:\\out\\" + std::string(40000, 'x') + "\\a.htm";
+  struct Case { std::string message; std::string shown; } cases[] = {
       {"Stream write error", "Stream write error."},
       {"Failed to set data for 'Config'", "Failed to set data for 'Config'"},
       {"", ""},
+      {"Cannot create file " + path,
+       "Cannot create file c:\\out\\" + std::string(485, 'x') + "..." + std::string(503, 'x') + "\\a.htm."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.message.substr(0, 40));
     std::optional<std::string> shown;
     bool one_button = false;
     {
@@ -52,6 +56,7 @@ TEST(Application, ErrorBoxIsCaptionedWithTheTitleAndHasOneButton) {
       App().ShowError(c.message);
     }
     EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(shown.value_or("").size(), kErrorBoxTextMax);
     EXPECT_TRUE(one_button);
   }
 }
@@ -141,6 +146,46 @@ TEST(Application, AnErrorInCreationOrDestructionSkipsTheRestOfThatHandlerOnly) {
   EXPECT_EQ(on_destroy, "Failed to set data for 'WinTop'");
   EXPECT_EQ(destroy_steps, 1);
   EXPECT_FALSE(IsWindow(handle));
+}
+
+// The task bar and Alt+Tab show a program's visible windows that have no owner and are no tool windows,
+// each with its title; a screen without a task bar can still show which window that is.
+TEST(Application, TaskBarEntryIsTheApplicationWindowWithTheTitle) {
+  App().SetTitle("Lumarix");
+  auto* form = App().CreateForm<ScriptedForm>(nullptr, nullptr);
+  form->SetCaption("Lumarix v1.0.0.0");
+  HWND main = form->Handle();
+  HWND owner = nullptr, owner_of_owner = main;
+  std::string owner_title;
+  bool owner_visible = false, owner_tool = true, main_app = true, main_active = false;
+  LONG_PTR owner_size = -1;
+  form->button.OnClick = [&] {
+    owner = GetWindow(main, GW_OWNER);
+    owner_title = testing::WindowText(owner);
+    owner_visible = IsWindowVisible(owner);
+    owner_of_owner = GetWindow(owner, GW_OWNER);
+    owner_tool = GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW;
+    main_app = GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_APPWINDOW;
+    RECT r{};
+    GetWindowRect(owner, &r);
+    owner_size = (r.right - r.left) * (r.bottom - r.top);
+    // Chosen in the task bar, the entry hands the activation on to the main form.
+    SetActiveWindow(owner);
+    testing::Pump();
+    main_active = GetActiveWindow() == main;
+    App().Terminate();
+  };
+  testing::PostClick(form->button.Handle());
+  App().Run(SW_SHOWNORMAL);
+  EXPECT_EQ(owner, App().Handle());
+  EXPECT_EQ(owner_title, "Lumarix");
+  EXPECT_TRUE(owner_visible);
+  EXPECT_EQ(owner_of_owner, nullptr);
+  EXPECT_FALSE(owner_tool);
+  EXPECT_FALSE(main_app);
+  EXPECT_EQ(owner_size, 0);
+  EXPECT_TRUE(main_active);
+  EXPECT_FALSE(IsWindowVisible(App().Handle())) << "the entry goes with the main form";
 }
 
 TEST(Application, ShowCommandMaximisesMinimisesOrShowsNormally) {

@@ -1,7 +1,6 @@
 #include "control.h"
 
-#include <stdexcept>
-
+#include "../lib/error.h"
 #include "form.h"
 
 namespace ui {
@@ -39,7 +38,7 @@ void RegisterWindowClass(const WindowClassArgs& args) {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = args.background;
   wc.lpszClassName = args.name;
-  if (!RegisterClassExA(&wc)) throw std::runtime_error(std::string("Cannot register the window class ") + args.name);
+  if (!RegisterClassExA(&wc)) throw Error(std::string("Cannot register the window class ") + args.name);
 }
 
 Control::~Control() {
@@ -68,7 +67,7 @@ void Control::CreateChild(Form& parent, const char* window_class, DWORD style, D
   handle_ = CreateWindowExA(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
                             bounds.top, bounds.width, bounds.height, parent.Handle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), this);
-  if (!handle_) throw std::runtime_error(std::string("Cannot create the control ") + window_class);
+  if (!handle_) throw Error(std::string("Cannot create the control ") + window_class);
   SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

@@ -56,9 +56,17 @@ LRESULT CALLBACK Edit::Subclass(HWND window, UINT message, WPARAM wparam, LPARAM
       return result;
     }
     case WM_SETFOCUS: {
-      // Entered by the keyboard or by the program: the whole text is selected, ready to be replaced.
+      // Entered from another control of its form (Tab, Shift+Tab, the program) or for the first time: the
+      // whole text is selected, ready to be replaced. Coming back with its form, after another program or a
+      // dialog box had the focus, it keeps the selection it had, so that one keystroke does not replace the
+      // text; a click sets the caret itself.
+      const HWND from = reinterpret_cast<HWND>(wparam);
+      const HWND form = GetParent(window);
+      const bool from_its_form = from && (from == form || IsChild(form, from));
+      const bool entered = !edit->clicking_ && (from_its_form || !edit->focused_before_);
+      edit->focused_before_ = true;
       LRESULT result = DefSubclassProc(window, message, wparam, lparam);
-      if (!edit->clicking_) SendMessageA(window, EM_SETSEL, 0, -1);
+      if (entered) SendMessageA(window, EM_SETSEL, 0, -1);
       return result;
     }
   }

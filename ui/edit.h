@@ -12,7 +12,9 @@ struct EditArgs {
   int id = 0;
 };
 
-/// A single-line edit box with a single border in the form's font, taking text of any length.
+/// A single-line edit box with a single border in the form's font, taking text of any length. Entered by
+/// the keyboard or the program, it selects its whole text; when its form is activated again it keeps its
+/// selection.
 class Edit : public Control {
  public:
   Edit(Form& parent, const EditArgs& args);
@@ -33,7 +35,8 @@ class Edit : public Control {
 
   std::string known_text_;  // the text as of the last change event
   Colour colour_ = kWindowTextColour;
-  bool clicking_ = false;  // a mouse click is giving it the focus
+  bool clicking_ = false;        // a mouse click is giving it the focus
+  bool focused_before_ = false;  // it has had the focus at least once
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "application.h"
 #include "ui_test_support.h"
 
 namespace ui {
@@ -77,6 +78,41 @@ TEST(Edit, SelectsAllWhenEnteredOtherThanByAMouseClick) {
   ASSERT_EQ(GetFocus(), form.edit.Handle());
   DWORD clicked = Selection(form.edit.Handle());
   EXPECT_EQ(LOWORD(clicked), HIWORD(clicked)) << "entered with a click: the caret, no selection";
+}
+
+TEST(Edit, KeepsItsSelectionWhenItsFormIsActivatedAgain) {
+  SampleForm form;
+  form.edit.SetText("c:\\site\\a.lumarix");
+  form.SetActiveControl(form.edit);
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  testing::Pump();
+  ASSERT_EQ(GetFocus(), form.edit.Handle());
+  HWND e = form.edit.Handle();
+  struct Case { const char* name; std::function<void()> away; } cases[] = {
+      {"another program's window, played by another top-level window",
+       [] {
+         HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 300, 100, 50, nullptr,
+                                      nullptr, GetModuleHandleA(nullptr), nullptr);
+         SetForegroundWindow(other);
+         testing::Pump();
+         DestroyWindow(other);
+       }},
+      {"an error box", [] {
+         App().SetTitle("Lumarix");
+         testing::Helper helper([] { testing::TakeErrorBox(); });
+         App().ShowError("Stream write error");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SendMessageA(e, EM_SETSEL, 3, 3);  // the user put the caret into the path
+    c.away();
+    SetForegroundWindow(form.Handle());
+    testing::Pump();
+    ASSERT_EQ(GetFocus(), e);
+    EXPECT_EQ(Selection(e), MAKELONG(3, 3));
+  }
 }
 
 int CountPixels(HWND window, COLORREF colour) { return testing::Capture(window).Count(colour); }

@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
-
+#include "../lib/error.h"
 #include "application.h"
 #include "control.h"
 
@@ -21,10 +20,11 @@ Form::Form(const FormDesign& design) : font_(MakeFont(design.font_face, design.f
                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
   RECT frame{0, 0, design.client.width, design.client.height};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
+  // Owned by the application window, which stands for the program in the task bar.
   handle_ = CreateWindowExA(0, design.class_name.c_str(), "", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                            frame.right - frame.left, frame.bottom - frame.top, App().Handle(), nullptr,
                             GetModuleHandleA(nullptr), nullptr);
-  if (!handle_) throw std::runtime_error("Cannot create the window " + design.class_name);
+  if (!handle_) throw Error("Cannot create the window " + design.class_name);
   SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // The system may add to the frame (an extended edge, a wrapped title bar); the client area is what counts.
   RECT client;

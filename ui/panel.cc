@@ -1,5 +1,6 @@
 #include "panel.h"
 
+#include "../lib/error.h"
 #include "form.h"
 #include "gdi.h"
 

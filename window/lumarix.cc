@@ -4,11 +4,14 @@
 
 #include "app_info.h"
 #include "application.h"
+#include "fault_report.h"
 #include "main_lumarix.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
   ui::Application& application = ui::App();  // the forms layer, with the common controls ready
   ULibScope ulib;                              // program path, folder, base name and version strings
+  // A fault or an exception that is not the program's own: a box saying so, then the end, exit code 70.
+  InstallFaultHandler([&application](const char* description) { application.ShowInternalError(description); });
   try {
     application.SetTitle("Lumarix");           // the error box's caption
     F = application.CreateForm<TF>();          // native window, hidden, with its design; then FormCreate

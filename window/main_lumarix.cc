@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "resource_ids.h"
 #include "system_function.h"
+#include "test_fault.h"
 #include "text.h"
 
 TF* F = nullptr;
@@ -93,6 +94,7 @@ void TF::BBfldClick() {
 
 void TF::BBgoClick() {
   RunOutcome outcome = Runner->RunScript({Ecfg.Text(), Efld.Text()});
+  RaiseTestFault();
   if (outcome.stop) throw Error(*outcome.stop);
   const std::string warning = RunWarningText(outcome.report);
   if (!warning.empty()) ui::App().ShowWarning(warning);

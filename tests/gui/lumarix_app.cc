@@ -191,14 +191,21 @@ HWND LumarixApp::ErrorBox() const {
 
 bool LumarixApp::NoErrorBox() const { return ErrorBox() == nullptr; }
 
-testing::AssertionResult LumarixApp::ErrorBoxSays(const std::string& expected, DWORD timeout_ms) {
+testing::AssertionResult LumarixApp::TakeErrorBox(std::string& text, DWORD timeout_ms) {
   HWND box = nullptr;
   if (!WaitUntil([&] { return (box = ErrorBox()) != nullptr; }, timeout_ms))
-    return testing::AssertionFailure() << "no error box; expected one saying \"" << expected << "\"";
-  std::string text = TextOf(GetDlgItem(box, kMessageText));
+    return testing::AssertionFailure() << "no error box";
+  text = TextOf(GetDlgItem(box, kMessageText));
   Press(box, IDOK);
   if (!WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kDialogTimeoutMs))
     return testing::AssertionFailure() << "the error box did not close";
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult LumarixApp::ErrorBoxSays(const std::string& expected, DWORD timeout_ms) {
+  std::string text;
+  if (auto taken = TakeErrorBox(text, timeout_ms); !taken)
+    return taken << "; expected one saying \"" << expected << "\"";
   if (text != expected)
     return testing::AssertionFailure() << "error box says \"" << text << "\", expected \"" << expected << "\"";
   return testing::AssertionSuccess();

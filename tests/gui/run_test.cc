@@ -96,6 +96,83 @@ TEST(Run, FailedRunShowsTheErrorAndStaysOpen) {
   }
 }
 
+TEST(Run, OverLongErrorIsShortenedInTheBoxAndTheWindowGoesOn) {
+  LumarixApp app;
+  SampleSite site(app.dir());
+  const std::string script = app.dir() / "long.lumarix";
+  const std::string name(100000, 'x');
+  WriteLines(script, {"[Setup]", "Destination=" + app.dir() / "out", "[TextBegin] " + name, "a line", "[TextEnd]"});
+  ASSERT_TRUE(app.Launch(Quoted(script)));
+  app.Click(kBBgo);
+  // A box text of 32,767 characters or more makes the system's box fail once OK is pressed; the box keeps
+  // the two ends of the message, 1,024 characters in all.
+  const std::string message = "Cannot create file " + app.dir() / "out\\" + name + ".";
+  std::string shown;
+  ASSERT_TRUE(app.TakeErrorBox(shown, 30000));
+  EXPECT_EQ(shown.size(), 1024u);
+  EXPECT_EQ(shown, message.substr(0, 511) + "..." + message.substr(message.size() - 510));
+  // OK closed the box and the window goes on: another Start with a good script ends the program normally.
+  ASSERT_TRUE(app.Sync());
+  EXPECT_TRUE(app.running());
+  EXPECT_TRUE(IsWindowEnabled(app.window()));
+  ASSERT_TRUE(CopyFileA(site.script.c_str(), script.c_str(), FALSE));
+  app.Click(kBBgo);
+  ASSERT_TRUE(app.Exits(0));
+  EXPECT_TRUE(site.Built());
+}
+
+/// Sets LUMARIX_TEST_FAULT, the programs' test hook (lib/test_fault.h), for the copies started meanwhile.
+class TestFault {
+ public:
+  explicit TestFault(const char* kind) { SetEnvironmentVariableA("LUMARIX_TEST_FAULT", kind); }
+  ~TestFault() { SetEnvironmentVariableA("LUMARIX_TEST_FAULT", nullptr); }
+};
+
+// Failures that no real run can be made to produce, raised by the test hook once a run has ended.
+TEST(Run, InternalErrorIsShownInABoxThenTheProgramEnds) {
+  struct Case {
+    const char* fault;
+    std::string box;  // the text's beginning, up to the code address
+  } cases[] = {
+      {"access-violation", "Internal error: access violation writing address "},
+      {"stack-overflow", "Internal error: stack overflow at "},
+      {"exception", "Internal error: test fault."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    LumarixApp app;
+    SampleSite site(app.dir());
+    {
+      TestFault fault(c.fault);
+      ASSERT_TRUE(app.Launch(Quoted(site.script)));
+    }
+    app.Click(kBBgo);
+    std::string shown;
+    ASSERT_TRUE(app.TakeErrorBox(shown));
+    EXPECT_EQ(shown.substr(0, c.box.size()), c.box);
+    EXPECT_TRUE(app.Exits(70));
+    EXPECT_TRUE(site.Built());
+  }
+}
+
+TEST(Run, OutOfMemoryIsAnErrorLikeAnyOther) {
+  LumarixApp app;
+  SampleSite site(app.dir());
+  {
+    TestFault fault("out-of-memory");
+    ASSERT_TRUE(app.Launch(Quoted(site.script)));
+  }
+  app.Click(kBBgo);
+  EXPECT_TRUE(app.ErrorBoxSays("Out of memory."));
+  ASSERT_TRUE(app.Sync());
+  EXPECT_TRUE(app.running());
+  EXPECT_TRUE(IsWindowEnabled(app.window()));
+  EXPECT_TRUE(app.Enabled(kBBgo));
+  app.Close();
+  EXPECT_TRUE(app.Exits(0));
+  EXPECT_EQ(app.settings().Get("Config")->Text(), site.script);
+}
+
 /// The visible window titles of a process, for messages.
 std::string TitlesOf(DWORD pid) {
   std::string titles;

@@ -19,6 +19,15 @@ TEST(Start, FirstStartWithNothingStored) {
   LumarixApp app;
   ASSERT_TRUE(app.Launch());
   EXPECT_EQ(TextOf(app.window()), "Lumarix v1.0.0.0");
+  // The task bar and Alt+Tab list a program's visible windows that have no owner and are no tool windows,
+  // each by its title: here one entry, the main window's owner, reading the application title.
+  std::vector<std::string> entries;
+  for (HWND w : TopLevelWindows(app.pid(), nullptr))
+    if (!GetWindow(w, GW_OWNER) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) entries.push_back(TextOf(w));
+  EXPECT_EQ(entries, std::vector<std::string>{"Lumarix"});
+  HWND entry = GetWindow(app.window(), GW_OWNER);
+  EXPECT_EQ(TextOf(entry), "Lumarix");
+  EXPECT_FALSE(GetWindowLongA(app.window(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
   RECT client{};
   GetClientRect(app.window(), &client);
   EXPECT_EQ(client.right, 634);
