@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "../lib/text.h"
+#include "../lib/unique_handle.h"
 #include "script_files.h"
 
 namespace {
@@ -16,21 +17,6 @@ FileInfo InfoOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIM
   info.write_time = Join64(written.dwHighDateTime, written.dwLowDateTime);
   return info;
 }
-
-// A search, closed when it goes out of scope.
-class SearchHandle {
- public:
-  explicit SearchHandle(HANDLE handle) : handle_(handle) {}
-  ~SearchHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  SearchHandle(const SearchHandle&) = delete;
-  SearchHandle& operator=(const SearchHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // Errors by which a copy fails after it has made its target and begun to fill it: what it left there is
 // only the start of the file. (Windows removes it itself; Wine leaves it.)
@@ -58,6 +44,18 @@ std::string ReplacementName(const std::string& target) {
   return FolderPart(target) + name;
 }
 
+// True when the target's volume has free room for the whole source, with some to spare for the file
+// system's own records.
+bool HasRoomFor(const std::string& source, const std::string& target) {
+  constexpr uint64_t kSpare = 1 << 20;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ULARGE_INTEGER free_bytes;
+  if (!GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &data)) return false;
+  const std::string folder = FolderPart(target);
+  if (!GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &free_bytes, nullptr, nullptr)) return false;
+  return free_bytes.QuadPart >= Join64(data.nFileSizeHigh, data.nFileSizeLow) + kSpare;
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> Win32FileSystem::OpenScript(const std::string& path) {
@@ -74,7 +72,7 @@ uint32_t Win32FileSystem::Stat(const std::string& path, FileInfo& info) {
 uint32_t Win32FileSystem::Search(const std::string& pattern, const Found& found) {
   WIN32_FIND_DATAA entry;
   SearchHandle search(FindFirstFileA(pattern.c_str(), &entry));
-  if (search.get() == INVALID_HANDLE_VALUE) return GetLastError();
+  if (!search) return GetLastError();
   std::string name;
   do {
     name.assign(entry.cFileName);
@@ -98,7 +96,14 @@ uint32_t Win32FileSystem::Copy(const std::string& source, const std::string& tar
   const DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return ERROR_ACCESS_DENIED;
-  // The older file stays until a whole copy takes its place.
+  // The older file must survive a copy that fails part-way. When the volume has room for the whole source
+  // the copy cannot run out of it, and the target is replaced directly; otherwise the copy is made beside it
+  // and put in place only when whole. (Copying beside is the safe way always, but under Wine each new name
+  // reads through the whole folder: a re-run of a 4,000-file site made 200 times the folder reads.)
+  if (HasRoomFor(source, target)) {
+    if (CopyFileA(source.c_str(), target.c_str(), FALSE)) return 0;
+    return GetLastError();
+  }
   const std::string replacement = ReplacementName(target);
   if (!CopyFileA(source.c_str(), replacement.c_str(), FALSE) ||
       !MoveFileExA(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
