@@ -3,6 +3,8 @@
 // standard error as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and build
 // tools jump from; a run that stops on an error puts its message last, on a line of its own. Exit codes:
 // 0 done, 1 stopped by an error, 2 wrong arguments, 3 done but some file or folder could not be made.
+// "lumarixc --check SCRIPT [FOLDER]" checks the script instead (check_command.h): exit 4 when it finds
+// something to look at.
 // It never opens a file manager, whatever the script's "explorer" value says.
 #include <windows.h>
 
@@ -12,6 +14,7 @@
 #include "../lib/error.h"
 #include "../script/runner.h"
 #include "../script/win32_file_system.h"
+#include "check_command.h"
 
 #ifdef __MINGW32__
 // The arguments are taken as given: no wildcard expansion by the C run-time.
@@ -89,6 +92,14 @@ std::string ProblemLines(const std::string& script, const RunReport& report) {
 
 int main(int argc, char** argv) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  // lumarixc --check SCRIPT [FOLDER]: the script is checked line by line, not run (exit 0, 4 or 1).
+  if (argc >= 2 && std::string(argv[1]) == "--check") {
+    if (argc < 3 || argc > 4) {
+      WriteAll(err, std::string("usage: lumarixc --check SCRIPT [FOLDER]") + kLineEnd);
+      return 2;
+    }
+    return RunCheckCommand(argv[2], argc == 4 ? argv[3] : "");
+  }
   if (argc < 2 || argc > 3) {
     WriteAll(err, std::string("usage: lumarixc SCRIPT [FOLDER]") + kLineEnd);
     return 2;
