@@ -4,8 +4,9 @@
 // tools jump from; a run that stops on an error (running out of memory included) puts its message last, on
 // a line of its own. An internal error (a fault, an exception that is not the program's own) puts
 // "lumarixc: internal error: ..." on standard error. Exit codes: 0 done, 1 stopped by an error, 2 wrong
-// arguments, 3 done but some file or folder could not be made, 70 internal error. It never opens a file
-// manager, whatever the script's "explorer" value says.
+// arguments, 3 done but some file or folder could not be made, 70 internal error.
+// "lumarixc --check SCRIPT [FOLDER]" checks the script instead (check_command.h): exit 4 when it finds
+// something to look at. It never opens a file manager, whatever the script's "explorer" value says.
 #include <windows.h>
 
 #include <exception>
@@ -16,6 +17,7 @@
 #include "../lib/test_fault.h"
 #include "../script/runner.h"
 #include "../script/win32_file_system.h"
+#include "check_command.h"
 
 #ifdef __MINGW32__
 // The arguments are taken as given: no wildcard expansion by the C run-time.
@@ -93,6 +95,14 @@ std::string ProblemLines(const std::string& script, const RunReport& report) {
 
 int main(int argc, char** argv) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+  // lumarixc --check SCRIPT [FOLDER]: the script is checked line by line, not run (exit 0, 4 or 1).
+  if (argc >= 2 && std::string(argv[1]) == "--check") {
+    if (argc < 3 || argc > 4) {
+      WriteAll(err, std::string("usage: lumarixc --check SCRIPT [FOLDER]") + kLineEnd);
+      return 2;
+    }
+    return RunCheckCommand(argv[2], argc == 4 ? argv[3] : "");
+  }
   if (argc < 2 || argc > 3) {
     WriteAll(err, std::string("usage: lumarixc SCRIPT [FOLDER]") + kLineEnd);
     return 2;

@@ -181,6 +181,65 @@ TEST(Lumarixc, WrongNumberOfArgumentsGivesUsage) {
   }
 }
 
+// --check: the findings on standard output by line, then the count; exit 0 with notes at most, 4 with an
+// error or warning; nothing is copied or written.
+TEST(Lumarixc, CheckPrintsFindingsByLine) {
+  struct Case { const char* name; std::string body; bool folder; DWORD exit_code; std::string out; } cases[] = {
+      {"clean", "Destination=<dst>\r\n[Copy]\r\na.htm\r\nimg/*.gif pics/\r\n", false, 0,
+       "<s>: 0 errors, 0 warnings, 0 notes\r\n"},
+      {"a note only: the destination comes from FOLDER", "[Copy]\r\na.htm\r\n", true, 0,
+       "<s>(1): note: the script names no Destination, so the folder <dst> is used (first on line 5) - add "
+       "Destination=FOLDER under [Setup] if the script has a place of its own\r\n"
+       "<s>: 0 errors, 0 warnings, 1 note\r\n"},
+      {"a header that is not one, a missing file",
+       "Destination=<dst>\r\n[copy]\r\n[Copy]\r\nmissing.htm\r\nexplorer=no\r\n", false, 4,
+       "<s>(5): error: \"[copy]\" is not a header (a header stands at the start of its line, spelt exactly, with "
+       "nothing after it), so it is a Setup line - write [Copy]\r\n"
+       "<s>(7): error: missing.htm does not exist in <src> - correct the name or the Source folder, or add the "
+       "file\r\n"
+       "<s>(8): error: explorer=no does not exist in <src> - this looks like a Setup line: put it under [Setup]\r\n"
+       "<s>: 3 errors, 0 warnings, 0 notes\r\n"},
+      {"a control byte shows as ?", "Destination=<dst>\r\n[Copy]\r\na.htm\nimg/logo.gif\r\n", false, 4,
+       "<s>(6): warning: this line holds an LF alone, which ends no line: the text after it belongs to this line - "
+       "end every line with CR LF (Windows line ends)\r\n"
+       "<s>(6): error: a.htm?img\\logo.gif does not exist in <src> - correct the name or the Source folder, or add "
+       "the file\r\n"
+       "<s>: 1 error, 1 warning, 0 notes\r\n"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work work;
+    std::string body = c.body;
+    for (size_t at; (at = body.find("<dst>")) != std::string::npos;) body.replace(at, 5, work.dst);
+    std::string script = work.Script(body);
+    std::vector<std::string> args = {"--check", script};
+    if (c.folder) args.push_back(work.dst);
+    Result r = RunConsole(args, work.dir.path());
+    for (auto [mark, text] : {std::pair<std::string, std::string>{"<s>", script}, {"<src>", work.src}, {"<dst>", work.dst}})
+      for (size_t at; (at = c.out.find(mark)) != std::string::npos;) c.out.replace(at, mark.size(), text);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(FileExists(work.dst + "a.htm")) << "a check copies nothing";
+  }
+}
+
+TEST(Lumarixc, CheckOfAScriptThatCannotBeReadOrWrongArguments) {
+  ScopedTempDir dir;
+  struct Case { std::vector<std::string> args; DWORD exit_code; const char* err; } cases[] = {
+      {{"--check", dir / "missing.lumarix"}, 1, "File not found.\r\n"},
+      {{"--check"}, 2, "usage: lumarixc --check SCRIPT [FOLDER]\r\n"},
+      {{"--check", "a", "b", "c"}, 2, "usage: lumarixc --check SCRIPT [FOLDER]\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    Result r = RunConsole(c.args, dir.path());
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 // Copies a folder's files and subfolders (both paths ending in a backslash).
 void CopyTree(const std::string& from, const std::string& to) {
   CreateDirectoryA(to.c_str(), nullptr);
@@ -202,6 +261,27 @@ std::vector<std::string> SortedLines(const std::string& text) {
     lines.push_back(text.substr(at, end - at));
   std::sort(lines.begin(), lines.end());
   return lines;
+}
+
+// The bundled example checks clean: notes only, exit 0.
+TEST(Lumarixc, BundledExampleChecksClean) {
+  ScopedTempDir dir;
+  CopyTree(LUMARIX_EXAMPLES_DIR "\\", dir / "examples\\");
+  ASSERT_TRUE(SetFileAttributesA((dir / "examples\\site\\draft.htm").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  Result r = RunConsole({"--check", "site.lumarix"}, dir / "examples");
+  EXPECT_EQ(r.exit_code, 0u);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "site.lumarix(7): note: \"site\" is a relative folder: it is taken from the current folder, so the run "
+            "depends on where it is started - give a full path (such as d:\\work\\site) if the script may run from "
+            "elsewhere\r\n"
+            "site.lumarix(8): note: \"../build/example-site\" is a relative folder: it is taken from the current "
+            "folder, so the run depends on where it is started - give a full path (such as d:\\work\\site) if the "
+            "script may run from elsewhere\r\n"
+            "site.lumarix(25): note: the file is written as read_me.txt (a safe lower-case name) - write [TextBegin] "
+            "read_me.txt to name it as it is written\r\n"
+            "site.lumarix: 0 errors, 0 warnings, 3 notes\r\n");
+  EXPECT_FALSE(FileExists(dir / "build\\example-site\\index.htm")) << "a check copies nothing";
 }
 
 // The example the README runs, on a copy of the examples folder, with its draft page hidden as the

@@ -73,5 +73,6 @@ std::string RunWarningText(const RunReport& report, size_t max_listed) {
     else text += problem.Text();
   }
   if (left) text += "\nand " + std::to_string(left) + " more";
+  text += "\n" + std::string(kCheckHint);
   return text;
 }

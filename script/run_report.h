@@ -91,7 +91,10 @@ class RunReport {
   size_t failures_ = 0;
 };
 
+/// The last line of the warning box: where to learn more.
+inline constexpr char kCheckHint[] = "lumarixc --check SCRIPT explains the script line by line, with a fix for each trap.";
+
 /// The warning box's text after a run that reached its end with failures, or that did nothing: a first line
 /// that says which, then the failures (or, when there are none, the warnings) as "line N: NAME: REASON", at
-/// most max_listed of them, then "and N more". Empty when the run needs no such box.
+/// most max_listed of them, then "and N more", then kCheckHint. Empty when the run needs no such box.
 std::string RunWarningText(const RunReport& report, size_t max_listed = 20);

@@ -121,19 +121,26 @@ void ScriptRunner::RunLine(std::string_view line) {
   }
 }
 
+RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback) {
+  RunFolders folders;
+  folders.source = setup.Value("Source");
+  SlashesToBackslashes(folders.source);
+  folders.source = AsFolderPath(std::move(folders.source));
+  folders.dest = setup.Value("Destination");
+  if (folders.dest.empty()) folders.dest = fallback;
+  SlashesToBackslashes(folders.dest);
+  if (folders.dest.empty()) folders.dest = kDefaultDestination;
+  folders.dest = AsFolderPath(std::move(folders.dest));
+  return folders;
+}
+
 void ScriptRunner::ResolveFolders() {
   // The Setup values change only on Setup lines, while every Copy line resolves the folders: they are
   // worked out again only after a change, and otherwise kept as they are, not even copied.
   if (setup_read_ && setup_stamp_ == SetupValues.Stamp()) return;
-  SourceFolder = SetupValues.Value("Source");
-  SlashesToBackslashes(SourceFolder);
-  SourceFolder = AsFolderPath(std::move(SourceFolder));
-
-  DestFolder = SetupValues.Value("Destination");
-  if (DestFolder.empty()) DestFolder = FallbackFolder;
-  SlashesToBackslashes(DestFolder);
-  if (DestFolder.empty()) DestFolder = kDefaultDestination;
-  DestFolder = AsFolderPath(std::move(DestFolder));
+  RunFolders folders = FoldersFromSetup(SetupValues, FallbackFolder);
+  SourceFolder = std::move(folders.source);
+  DestFolder = std::move(folders.dest);
   setup_stamp_ = SetupValues.Stamp();
   setup_read_ = true;
 }

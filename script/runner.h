@@ -24,6 +24,17 @@ class RunnerHost {
   virtual void SetBusy(bool busy) = 0;
 };
 
+/// The folders a Copy line or "[TextEnd]" works with.
+struct RunFolders {
+  std::string source;
+  std::string dest;
+};
+
+/// The folders from the Setup values and the fallback folder text: Source, and Destination or else the
+/// fallback or else c:\temp\lumarix\, each with "/" turned into a backslash and made a folder path. Nothing is
+/// trimmed and nothing is tested for existence.
+RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback);
+
 /// What to run.
 struct RunRequest {
   std::string script;           // the script's path

@@ -85,7 +85,8 @@ TEST(RunnerReport, WarningBoxTextListsTwentyThenCounts) {
   const std::string text = RunWarningText(run.outcome.report);
   EXPECT_EQ(text.substr(0, text.find('\n')), "The run reached its end, but 23 files or folders could not be made:");
   EXPECT_NE(text.find("\nline 6: missing0.htm: not found\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nline 25: missing19.htm: not found\nand 3 more"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nline 25: missing19.htm: not found\nand 3 more\n" + std::string(kCheckHint)), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("*.none"), std::string::npos) << "warnings are not listed beside failures";
   EXPECT_TRUE(text.size() < 1024) << text.size();
 }
@@ -97,7 +98,8 @@ TEST(RunnerReport, WarningBoxTextForARunThatDidNothingOrAllItWasAsked) {
   EXPECT_EQ(RunWarningText(run.outcome.report),
             "The run reached its end, but nothing was copied or written:\n"
             "line 1: the script did nothing: no line copied or wrote a file (lines end in CR or CR LF, and headers "
-            "such as [Copy] stand alone on their line, spelt exactly)");
+            "such as [Copy] stand alone on their line, spelt exactly)\n"
+            "lumarixc --check SCRIPT explains the script line by line, with a fix for each trap.");
   run.RunWithFolders("[Copy]\r\na.htm\r\n*.none\r\n");
   EXPECT_EQ(run.outcome.report.Warnings(), 1u);
   EXPECT_EQ(RunWarningText(run.outcome.report), "") << "warnings alone beside work done need no box";

@@ -239,7 +239,8 @@ TEST(Run, FailuresAreListedInAWarningBoxAndThenTheRunEnds) {
   app.Click(kBBgo);
   EXPECT_TRUE(app.ErrorBoxSays("The run reached its end, but 2 files or folders could not be made:\n"
                                "line 7: missing.htm: not found\n"
-                               "line 8: img: is a folder; a Copy line copies files"));
+                               "line 8: img: is a folder; a Copy line copies files\n"
+                               "lumarixc --check SCRIPT explains the script line by line, with a fix for each trap."));
   ASSERT_TRUE(app.Exits(0));
   EXPECT_EQ(app.settings().Get("Config")->Text(), site.script) << "the settings are stored as after any run";
   EXPECT_EQ(ReadFileBytes(site.out + "pics\\logo.gif"), SampleSite::kLogo);
@@ -263,7 +264,7 @@ TEST(Run, FileManagerWithoutAResolvedDestination) {
   EXPECT_TRUE(app.ErrorBoxSays(
       "The run reached its end, but nothing was copied or written:\nline 1: the script did nothing: no line copied "
       "or wrote a file (lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, spelt "
-      "exactly)"));
+      "exactly)\nlumarixc --check SCRIPT explains the script line by line, with a fix for each trap."));
   ASSERT_TRUE(app.Exits(0));
   std::set<DWORD> started;
   for (DWORD pid : FileManagers())

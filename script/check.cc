@@ -1,0 +1,256 @@
+#include "check.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "../lib/ansi.h"
+#include "../lib/text.h"
+#include "check_script.h"
+#include "runner.h"
+#include "script_line.h"
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a name with a control byte or a colon inside
+
+// Passes a script's bytes on to the reader and notes where the first Ctrl+Z stands (after how many CRs,
+// so on which line) and whether anything but blanks and line ends follows it.
+class WatchedSource : public ByteSource {
+ public:
+  explicit WatchedSource(ByteSource& inner) : inner_(inner) {}
+  size_t Read(char* buffer, size_t size) override {
+    const size_t got = inner_.Read(buffer, size);
+    Look(buffer, got);
+    return got;
+  }
+  /// Reads on past what the reader took, until text after the Ctrl+Z is seen or the input ends.
+  void ReadRest() {
+    char buffer[4096];
+    while (ctrl_z_seen_ && !text_after_ctrl_z_ && Read(buffer, sizeof buffer) != 0) {}
+  }
+  /// The line the first Ctrl+Z stands on when text follows it, else 0.
+  size_t CtrlZLine() const { return text_after_ctrl_z_ ? crs_before_ctrl_z_ + 1 : 0; }
+
+ private:
+  void Look(const char* bytes, size_t size) {
+    size_t i = 0;
+    if (!ctrl_z_seen_) {
+      for (; i < size && bytes[i] != '\x1a'; ++i) crs_before_ctrl_z_ += bytes[i] == '\r';
+      if (i == size) return;
+      ctrl_z_seen_ = true;
+      ++i;
+    }
+    for (; i < size && !text_after_ctrl_z_; ++i)
+      text_after_ctrl_z_ = static_cast<unsigned char>(bytes[i]) > 0x20 && bytes[i] != '\x1a';
+  }
+
+  ByteSource& inner_;
+  size_t crs_before_ctrl_z_ = 0;
+  bool ctrl_z_seen_ = false;
+  bool text_after_ctrl_z_ = false;
+};
+
+// The header a line that is not one was probably meant as: its trimmed text begins with "[" and the word
+// up to the "]", trimmed, names a header in any letter case. Other when it names none.
+LineKind LooksLikeHeader(std::string_view line) {
+  const std::string_view text = Trim(line);
+  const size_t close = text.find(']');
+  if (text.empty() || text[0] != '[' || close == std::string_view::npos) return LineKind::Other;
+  std::string word(Trim(text.substr(1, close - 1)));
+  for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  if (word == "rem") return LineKind::RemHeader;
+  if (word == "setup") return LineKind::SetupHeader;
+  if (word == "copy") return LineKind::CopyHeader;
+  if (word == "textbegin") return LineKind::TextBeginHeader;
+  if (word == "textend") return LineKind::TextEndHeader;
+  return LineKind::Other;
+}
+
+// A line such as "[Files]": a word of letters, digits, blanks, "_" or "-" in brackets, alone on the line.
+bool LooksLikeUnknownHeader(std::string_view line) {
+  const std::string_view text = Trim(line);
+  if (text.size() < 3 || text.front() != '[' || text.back() != ']') return false;
+  const std::string_view word = Trim(text.substr(1, text.size() - 2));
+  if (word.empty()) return false;
+  for (char c : word)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
+          c == '-'))
+      return false;
+  return true;
+}
+
+// The file name of a "[TextBegin]" line, or of a line meant as one: the text after the first "]".
+std::string_view TextBlockNameField(std::string_view line) {
+  const size_t close = line.find(']');
+  return close == std::string_view::npos ? std::string_view() : Trim(line.substr(close + 1));
+}
+
+}  // namespace
+
+std::string MeantSetupName(std::string_view name) {
+  const std::string trimmed(Trim(name));
+  for (const char* known : kSetupNames)
+    if (SameTextIgnoreCase(trimmed, known)) return known;
+  std::string lower = trimmed;
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  for (const char* known : kSetupNames) {
+    std::string known_lower = known;
+    for (char& c : known_lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    if (EditDistance(lower, known_lower) <= 2) return known;
+  }
+  return trimmed;
+}
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
+  CheckedScript script;
+  script.fallback_folder = request.fallback_folder;
+  std::unique_ptr<ByteSource> file = files.OpenScript(request.script);
+  WatchedSource watched(*file);
+  int section = kSectionNone;  // the section as the headers were meant
+  NameValueList setup;         // the Setup values as they were meant
+  size_t block_begin = 0, block_lines = 0;
+  std::string block_name;
+  LineReader reader(watched, 64 * 1024, [&section](std::string_view head) { return LongLineMatters(head, section); });
+  std::string_view text;
+  while (!reader.AtEnd()) {
+    reader.Next(text);
+    CheckedLine line;
+    line.number = script.lines.size() + 1;
+    line.text = std::string(text);
+    line.kind = ClassifyLine(text);
+    line.section = section;
+    std::string_view body = text;
+    if (line.number == 1 && body.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+      script.byte_order_mark = true;
+      body.remove_prefix(kByteOrderMark.size());
+    }
+    line.meant = line.kind;
+    if (line.kind == LineKind::Other) {
+      // Read as the author meant: past a byte-order mark, and a line that looks like a header as that header
+      // (inside a text block only "[TextEnd]" counts: the block's text may well hold brackets).
+      line.meant = body.size() < text.size() ? ClassifyLine(body) : LineKind::Other;
+      if (line.meant == LineKind::Other) {
+        line.meant = LooksLikeHeader(body);
+        if (section == kSectionText && line.meant != LineKind::TextEndHeader) line.meant = LineKind::Other;
+      }
+      line.unknown_header = line.meant == LineKind::Other && section != kSectionText && LooksLikeUnknownHeader(body);
+    }
+    switch (line.meant) {
+      case LineKind::CommentOrBlank: break;
+      case LineKind::RemHeader: section = kSectionRem; break;
+      case LineKind::SetupHeader: section = kSectionSetup; break;
+      case LineKind::CopyHeader: section = kSectionCopy; break;
+      case LineKind::TextBeginHeader:
+        section = kSectionText;
+        block_begin = line.number;
+        line.name_field = ReplaceChar('/', '\\', std::string(TextBlockNameField(body)));
+        block_name = line.kind == LineKind::TextBeginHeader ? TextBlockFileName(body)
+                                                          : MakeFileName(line.name_field);
+        line.block_name = block_name;
+        break;
+      case LineKind::TextEndHeader: {
+        const RunFolders folders = FoldersFromSetup(setup, request.fallback_folder);
+        line.dest_folder = folders.dest;
+        line.has_destination = !setup.Value("Destination").empty();
+        line.resolves = true;
+        line.block_begin = block_begin;
+        line.block_lines = block_lines;
+        line.block_name = block_name;
+        block_begin = block_lines = 0;
+        section = kSectionNone;
+        break;
+      }
+      case LineKind::Other:
+        if (line.unknown_header) break;
+        if (section == kSectionText) ++block_lines;
+        if (section == kSectionSetup) {
+          // Set as meant: the name without blanks, or the known name it is close to, and the value trimmed.
+          const SetupLine parsed = ParseSetupLine(text);
+          if (!parsed.name.empty()) setup.SetValue(MeantSetupName(parsed.name), Trim(parsed.value));
+        }
+        if (section == kSectionCopy) LookAtCopyLine(files, setup, request.fallback_folder, line);
+        break;
+    }
+    script.lines.push_back(std::move(line));
+  }
+  watched.ReadRest();
+  script.ctrl_z_line = watched.CtrlZLine();
+  return script;
+}
+
+void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::string& fallback, CheckedLine& line) {
+  const RunFolders folders = FoldersFromSetup(setup, fallback);
+  line.source_folder = folders.source;
+  line.dest_folder = folders.dest;
+  line.has_destination = !setup.Value("Destination").empty();
+  line.resolves = true;
+  line.copy = ParseCopyLine(line.text);
+  CopyFacts& facts = line.facts;
+  const std::string& source = line.copy.source;
+  facts.pattern = source.find_first_of("*?") != std::string::npos;
+  if (source.empty()) return;
+  const std::string path = folders.source + source;
+  if (!facts.pattern) {
+    FileInfo info;
+    const uint32_t error = files.Stat(path, info);
+    if (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound || error == kInvalidName)
+      facts.problem = CopyFacts::kMissing;
+    else if (error != fs_error::kNone) facts.problem = CopyFacts::kUnreadable, facts.error_text = files.ErrorText(error);
+    else if (info.IsFolder()) facts.problem = CopyFacts::kFolder;
+    else if (EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
+    return;
+  }
+  files.Search(path, [&facts](const std::string& name, const FileInfo& info) {
+    if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
+    if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
+    else facts.matches.push_back(name);
+  });
+}
+
+std::string Finding::Text() const {
+  const char* level_text = level == Level::kError ? "error: " : level == Level::kWarning ? "warning: " : "note: ";
+  return level_text + what + " - " + fix;
+}
+
+std::vector<Finding> CheckScript(FileSystem& files, const CheckRequest& request) {
+  const CheckedScript script = ReadScript(files, request);
+  // A script whose lines all end in LF alone is one line: findings about that line would only say so again.
+  const bool one_line = script.lines.size() == 1 && script.lines[0].text.find('\n') != std::string::npos;
+  Findings findings;
+  for (const CheckRule& rule : CheckRules())
+    if (rule.whole_script || !one_line) rule.check(script, findings);
+  std::vector<Finding> sorted = findings.Take();
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  return sorted;
+}
+
+bool NeedsAttention(const std::vector<Finding>& findings) {
+  return std::any_of(findings.begin(), findings.end(),
+                     [](const Finding& f) { return f.level != Finding::Level::kNote; });
+}
+
+std::string FindingCount(const std::vector<Finding>& findings) {
+  size_t counts[3] = {};
+  for (const Finding& f : findings) ++counts[static_cast<int>(f.level)];
+  auto counted = [](size_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+  };
+  return counted(counts[0], "error") + ", " + counted(counts[1], "warning") + ", " + counted(counts[2], "note");
+}
