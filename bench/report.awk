@@ -76,11 +76,11 @@ END {
   row_site("(f) window floor: (b) in a window that shows each file on a status line, painted at once", "wfloor")
   if (has("site", "window") && has("site", "wfloor"))
     printf "\n(d) / (f), the window against the window floor: %s.\n", ratio("site", "window", "site", "wfloor")
-  if (has("site", "window") && has("site", "window:empty"))
-    printf "\nStart-up taken off (each run less its run of the empty script): window / console %s, window floor / console %s, window / window floor %s.\n",
-           f("%.2f", pr_net("site", "window", "window:empty", "console", "console:empty"), 1),
-           f("%.2f", pr_net("site", "wfloor", "wfloor:empty", "console", "console:empty"), has("site", "wfloor:empty")),
-           f("%.2f", pr_net("site", "window", "window:empty", "wfloor", "wfloor:empty"), has("site", "wfloor:empty"))
+  if (has("site", "window") && has("site", "window:start"))
+    printf "\nStart-up taken off (each run less its run of `start.lumarix`, which writes one small file; the window floor's of the empty file): window / console %s, window floor / console %s, window / window floor %s.\n",
+           f("%.2f", pr_net("site", "window", "window:start", "console", "console:start"), 1),
+           f("%.2f", pr_net("site", "wfloor", "wfloor:empty", "console", "console:start"), has("site", "wfloor:empty")),
+           f("%.2f", pr_net("site", "window", "window:start", "wfloor", "wfloor:empty"), has("site", "wfloor:empty"))
   print ""
 
   if (has("update", "console")) {
@@ -171,10 +171,10 @@ END {
   wf = has("site", "wfloor")
   printf "| the same for the window floor (f): a window that only shows each file | %s | %s |\n",
          f("%.3f", pr("site", "wfloor", "baseline"), wf), floor_verdict(wf, pr("site", "wfloor", "baseline") <= 1.20)
-  x = window ? pr_net("site", "window", "window:empty", "console", "console:empty") : 0
-  m = window && has("site", "window:empty")
+  x = window ? pr_net("site", "window", "window:start", "console", "console:start") : 0
+  m = window && has("site", "window:start")
   printf "| window / console ≤ 1.15 (site, start-up of each taken off) | %s | %s |\n", f("%.3f", x, m), verdict(m, x <= 1.15)
-  x = pr_net("site", "wfloor", "wfloor:empty", "console", "console:empty")
+  x = pr_net("site", "wfloor", "wfloor:empty", "console", "console:start")
   m = has("site", "wfloor") && has("site", "wfloor:empty")
   printf "| the same for the window floor (f), which paints every file | %s | %s |\n", f("%.3f", x, m), floor_verdict(m, x <= 1.15)
   u = has("update", "console")

@@ -117,6 +117,10 @@ fi
 for tree in "$dir"/n*/; do
   [ -f "$tree/site-update.lumarix" ] || sed 's/^\[Setup\]\r$/[Setup]\r\nupdate=yes\r/' "$tree/site.lumarix" >"$tree/site-update.lumarix"
 done
+# A script that writes one small text file: a run's start and end with a trace of work. (A run of the
+# empty script ends in the window's "did nothing" box.)
+[ -f "$dir/scripts/start.lumarix" ] ||
+  printf '[Setup]\r\nDestination=%s\\out\r\n[TextBegin] start.txt\r\nx\r\n[TextEnd]\r\n' "$wdir" >"$dir/scripts/start.lumarix"
 hidden=$(wine attrib /s "$(win "$dir")\\n${site_n}\\src\\h*.htm" 2>/dev/null | grep -c ' H ' || true)
 [ "$hidden" -gt 0 ] || { echo "bench: the hidden attributes were not set" >&2; exit 1; }
 
@@ -246,13 +250,13 @@ started=$(date +%s) load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 # while their targets are a few per cent.
 short_rounds=$((rounds * 3))
 wanted() { [ -z "$only" ] || [[ "$only" == *",$1,"* ]]; }
-# The site in the window is compared with the console with each one's start-up taken off: the runs of the
-# empty script are in the group too.
+# The site in the window is compared with the console with each one's start-up taken off: their runs of a
+# script that writes one small file, and the window floor's of the empty file, are in the group too.
 if wanted site; then
   if [ $window -eq 1 ]; then
-    run_group "$short_rounds" site console baseline xcopy window wfloor cp console:empty window:empty wfloor:empty
+    run_group "$short_rounds" site console baseline xcopy window wfloor cp console:start window:start wfloor:empty
   else
-    run_group "$short_rounds" site console baseline xcopy cp console:empty
+    run_group "$short_rounds" site console baseline xcopy cp console:start
   fi
 fi
 # Runs with "update=yes": into an empty folder (u1), again on the unchanged result (u2), after 1 % of the
