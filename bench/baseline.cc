@@ -3,6 +3,8 @@
 //
 //   baseline.exe copy PLAN   carries out a plan written by the generator (the operations are listed in
 //                            floor.h)
+//   baseline.exe update PLAN the same, as the floor that looks at each target and skips one that is up to
+//                            date (floor.h)
 //   baseline.exe read FILE   reads FILE through ReadFile in 64 KiB blocks and prints how many CR bytes it
 //                            holds: the floor of reading a script.
 //
@@ -17,12 +19,13 @@
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "copy") == 0) return floor_work::RunPlan(argv[2], nullptr);
+  if (argc == 3 && std::strcmp(argv[1], "update") == 0) return floor_work::RunPlan(argv[2], nullptr, true);
   if (argc == 3 && std::strcmp(argv[1], "read") == 0) {
     long long count = floor_work::CountCarriageReturns(argv[2]);
     if (count < 0) return 1;
     std::printf("%lld\n", count);
     return 0;
   }
-  std::fprintf(stderr, "usage: baseline.exe copy PLAN | baseline.exe read FILE\n");
+  std::fprintf(stderr, "usage: baseline.exe copy|update PLAN | baseline.exe read FILE\n");
   return 2;
 }

@@ -37,14 +37,35 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
-void CopyMatches(const std::string& source, const std::string& pattern, const std::string& target, ShowName show) {
+unsigned long long Time(const FILETIME& time) {
+  return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// The target has the source's size and a last-write time within 2 s of the source's.
+bool UpToDate(const std::string& target, DWORD size_high, DWORD size_low, const FILETIME& written) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(target.c_str(), GetFileExInfoStandard, &data)) return false;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || data.nFileSizeHigh != size_high ||
+      data.nFileSizeLow != size_low)
+    return false;
+  const unsigned long long a = Time(data.ftLastWriteTime), b = Time(written);
+  return (a > b ? a - b : b - a) <= 20000000ULL;
+}
+
+void CopyMatches(const std::string& source, const std::string& pattern, const std::string& target, ShowName show,
+                 bool update) {
   WIN32_FIND_DATAA entry;
   HANDLE search = FindFirstFileA((source + pattern).c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     if (entry.dwFileAttributes & kSkipped) continue;
     if (show) show(entry.cFileName);
-    CopyFileA((source + entry.cFileName).c_str(), (target + entry.cFileName).c_str(), TRUE);
+    const std::string to = target + entry.cFileName;
+    if (!update) {
+      CopyFileA((source + entry.cFileName).c_str(), to.c_str(), TRUE);
+    } else if (!UpToDate(to, entry.nFileSizeHigh, entry.nFileSizeLow, entry.ftLastWriteTime)) {
+      CopyFileA((source + entry.cFileName).c_str(), to.c_str(), FALSE);
+    }
   } while (FindNextFileA(search, &entry));
   FindClose(search);
 }
@@ -68,7 +89,7 @@ const char* NameOf(const std::string& path) {
 
 }  // namespace
 
-int RunPlan(const std::string& plan_path, ShowName show) {
+int RunPlan(const std::string& plan_path, ShowName show, bool update) {
   std::string plan;
   if (!ReadWhole(plan_path, plan)) {
     std::fprintf(stderr, "baseline: cannot read %s\n", plan_path.c_str());
@@ -87,10 +108,16 @@ int RunPlan(const std::string& plan_path, ShowName show) {
     if (f[0] == "D" && f.size() == 2) {
       CreateDirectoryA(f[1].c_str(), nullptr);
     } else if (f[0] == "P" && f.size() == 4) {
-      CopyMatches(f[1], f[2], f[3], show);
+      CopyMatches(f[1], f[2], f[3], show, update);
     } else if (f[0] == "C" && f.size() == 3) {
       if (show) show(NameOf(f[2]));
-      CopyFileA(f[1].c_str(), f[2].c_str(), TRUE);
+      WIN32_FILE_ATTRIBUTE_DATA source;
+      if (!update) {
+        CopyFileA(f[1].c_str(), f[2].c_str(), TRUE);
+      } else if (GetFileAttributesExA(f[1].c_str(), GetFileExInfoStandard, &source) &&
+                 !UpToDate(f[2], source.nFileSizeHigh, source.nFileSizeLow, source.ftLastWriteTime)) {
+        CopyFileA(f[1].c_str(), f[2].c_str(), FALSE);
+      }
     } else if (f[0] == "W" && f.size() == 3) {
       if (show) show(NameOf(f[2]));
       if (!ReadWhole(f[1], text) || !WriteWhole(f[2], text)) {

@@ -18,7 +18,12 @@ using ShowName = void (*)(const char* name);
 ///   W  source target                the bytes of source written as target with CreateFileA(CREATE_ALWAYS)
 ///                                   and one WriteFile (the floor of writing a text block)
 /// Returns 0, or 1 with a message on standard error.
-int RunPlan(const std::string& plan_path, ShowName show);
+///
+/// With update, the floor that looks and skips: before each copy the target is looked at
+/// (GetFileAttributesExA; for a C line the source too, as the find data gives a P line's), and a target
+/// with the source's size and last-write time within 2 s is left; any other is copied with
+/// CopyFileA(source, target, FALSE). W lines are written as without it.
+int RunPlan(const std::string& plan_path, ShowName show, bool update = false);
 
 /// Reads the file through ReadFile in 64 KiB blocks and counts its CR bytes, or returns -1 with a message
 /// on standard error.

@@ -80,6 +80,9 @@ function setup_target(    ok) {
          ok ? sprintf("%.2f to %.2f µs, spread %.0f%%", setup_lo, setup_hi, (setup_hi / setup_lo - 1) * 100) : "–",
          verdict(ok, setup_hi / (ok ? setup_lo : 1) <= 1.20)
 }
+function row_update(label, job) {
+  printf "| %s | %s | %s | %s |\n", label, ts("update", job), ratio("update", job, "update", "console"), ms("update", job)
+}
 function row_site(label, job) {
   printf "| %s | %s | %s | %s |\n", label, ts("site", job), ratio("site", job, "site", "baseline"), ms("site", job)
 }
@@ -111,7 +114,31 @@ END {
   row_site("(f) window floor: (b) in a window that shows each file on a status line, painted at once", "wfloor")
   if (has("site", "window") && has("site", "wfloor"))
     printf "\n(d) / (f), the window against the window floor: %s.\n", ratio("site", "window", "site", "wfloor")
+  if (has("site", "window") && has("site", "window:start"))
+    printf "\nStart-up taken off (each run less its run of `start.lumarix`, which writes one small file; the window floor's of the empty file): window / console %s, window floor / console %s, window / window floor %s.\n",
+           f("%.2f", pr_net("site", "window", "window:start", "console", "console:start"), 1),
+           f("%.2f", pr_net("site", "wfloor", "wfloor:empty", "console", "console:start"), has("site", "wfloor:empty")),
+           f("%.2f", pr_net("site", "window", "window:start", "wfloor", "wfloor:empty"), has("site", "wfloor:empty"))
   print ""
+
+  if (has("update", "console")) {
+    print "### Copying only what changed: the site with `update=yes`"
+    print ""
+    print "Each run after the first starts on the tree a first run left (made untimed, by the console; xcopy's by xcopy);"
+    print "\"1 % changed\": every 100th small file of that tree set an hour back first. Ratios are to (a), the first run without `update`."
+    print ""
+    print "| contender | median s | × (a) first run | peak MiB |"
+    print "|---|---:|---:|---:|"
+    row_update("(a) console, first run into an empty folder, without `update`", "console")
+    row_update("(a1) console, first run into an empty folder, `update=yes`", "console-u1")
+    row_update("(a2) console, second run on the unchanged tree, `update=yes`", "console-u2")
+    row_update("(a3) console, after 1 % of the files changed, `update=yes`", "console-u1pc")
+    row_update("(g1) floor that looks at each target and skips, into an empty folder", "floor-u1")
+    row_update("(g2) floor that looks at each target and skips, second run", "floor-u2")
+    row_update("(c) Wine `xcopy /e /i /y`, first run", "xcopy")
+    row_update("(c2) Wine `xcopy /d /e /i /y`, second run on its own unchanged tree", "xcopy-d2")
+    print ""
+  }
 
   print "### Growth: the small files only (patterns for 10 folders, single-file lines for 10)"
   print ""
@@ -176,19 +203,34 @@ END {
   print ""
   print "| target | measured | |"
   print "|---|---|---|"
+  sm = has("site", "console") && has("site", "baseline")
   x = pr("site", "console", "baseline")
-  printf "| console / baseline ≤ 1.05 (site, N = %d) | %.3f | %s |\n", site_n, x, verdict(1, x <= 1.05)
+  printf "| console / baseline ≤ 1.05 (site, N = %d) | %s | %s |\n", site_n, f("%.3f", x, sm), verdict(sm, x <= 1.05)
   x = window ? pr("site", "window", "baseline") : 0
   printf "| window / baseline ≤ 1.20 (site, N = %d) | %s | %s |\n", site_n, f("%.3f", x, window), verdict(window, x <= 1.20)
   wf = has("site", "wfloor")
   printf "| the same for the window floor (f): a window that only shows each file | %s | %s |\n",
          f("%.3f", pr("site", "wfloor", "baseline"), wf), floor_verdict(wf, pr("site", "wfloor", "baseline") <= 1.20)
-  printf "| console faster than `xcopy` (site) | %.3f s against %.3f s | %s |\n", t("site", "console"), t("site", "xcopy"),
-         verdict(1, t("site", "console") < t("site", "xcopy"))
+  x = window ? pr_net("site", "window", "window:start", "console", "console:start") : 0
+  m = window && has("site", "window:start")
+  printf "| window / console ≤ 1.15 (site, start-up of each taken off) | %s | %s |\n", f("%.3f", x, m), verdict(m, x <= 1.15)
+  x = pr_net("site", "wfloor", "wfloor:empty", "console", "console:start")
+  m = has("site", "wfloor") && has("site", "wfloor:empty")
+  printf "| the same for the window floor (f), which paints every file | %s | %s |\n", f("%.3f", x, m), floor_verdict(m, x <= 1.15)
+  u = has("update", "console")
+  x = pr("update", "console-u2", "console")
+  printf "| `update`: second run on the unchanged site ≤ 0.3 × the first | %s | %s |\n", f("%.3f", x, u && has("update", "console-u2")), verdict(u && has("update", "console-u2"), x <= 0.3)
+  x = pr("update", "console-u1pc", "console")
+  printf "| `update`: after 1 %% changed, exactly those copied, ≤ 0.35 × | %s | %s |\n", f("%.3f", x, u && has("update", "console-u1pc")), verdict(u && has("update", "console-u1pc"), x <= 0.35)
+  x = pr("update", "console-u1", "console")
+  printf "| `update`: first run into an empty folder ≤ 1.05 × without | %s | %s |\n", f("%.3f", x, u && has("update", "console-u1")), verdict(u && has("update", "console-u1"), x <= 1.05)
+  printf "| console faster than `xcopy` (site) | %s s against %s s | %s |\n", ts("site", "console"), ts("site", "xcopy"),
+         verdict(sm && has("site", "xcopy"), t("site", "console") < t("site", "xcopy"))
+  rd = has("reading", "console:comments")
   x = pr("reading", "console:comments", "raw:comments")
-  printf "| comment-line script ≤ 3 × raw read | %.2f × | %s |\n", x, verdict(1, x <= 3)
+  printf "| comment-line script ≤ 3 × raw read | %s | %s |\n", f("%.2f ×", x, rd), verdict(rd, x <= 3)
   x = pr("reading", "console:long", "raw:long")
-  printf "| one-line script ≤ 2 × raw read | %.2f × | %s |\n", x, verdict(1, x <= 2)
+  printf "| one-line script ≤ 2 × raw read | %s | %s |\n", f("%.2f ×", x, rd), verdict(rd, x <= 2)
   x = window ? pr("repaint", "window:ignored", "console:ignored") : 0
   printf "| ignored lines: window ≤ 1.5 × console (whole runs) | %s | %s |\n", f("%.2f ×", x, window), verdict(window, x <= 1.5)
   x = window ? pr_net("repaint", "window:ignored", "window:empty", "console:ignored", "console:empty") : 0
@@ -198,10 +240,15 @@ END {
   x = wf ? pr("repaint", "wfloor:ignored", "console:ignored") : 0
   printf "| the same for the window floor (f): a window that only reads the file raw | %s | %s |\n", f("%.2f ×", x, wf),
          floor_verdict(wf, x <= 1.5)
-  printf "| one-line script: peak ≤ about 3 × its line (%d MiB) | %.1f MiB = %.2f × | %s |\n", long_mib, mem_long,
-         mem_long / long_mib, verdict(1, mem_long <= 3 * long_mib)
-  printf "| ignored-line script: peak ≤ 4 MiB above the empty script's | console %+.1f MiB, window %s | %s |\n",
-         mem_ign_a, f("%+.1f MiB", mem_ign_d, window), verdict(1, mem_ign_a <= 4 && mem_ign_d <= 4)
+  printf "| one-line script: peak ≤ about 3 × its line (%d MiB) | %s | %s |\n", long_mib,
+         f("%.1f MiB = " sprintf("%.2f", mem_long / long_mib) " ×", mem_long, rd), verdict(rd, mem_long <= 3 * long_mib)
+  rp = has("repaint", "console:ignored")
+  printf "| ignored-line script: peak ≤ 4 MiB above the empty script's | console %s, window %s | %s |\n",
+         f("%+.1f MiB", mem_ign_a, rp), f("%+.1f MiB", mem_ign_d, window && rp), verdict(rp, mem_ign_a <= 4 && mem_ign_d <= 4)
+  if (!has("files-" ns[1], "console") || lo <= 0 || blo <= 0) {
+    printf "| time per file within 20%% from N = %d to N = %d (console) | – | not measured |\n", ns[1], ns[3]
+    exit
+  }
   printf "| time per file within 20%% from N = %d to N = %d (console) | %.1f to %.1f µs, spread %.0f%% (baseline: %.1f to %.1f µs, %.0f%%) | %s |\n",
          ns[1], ns[3], lo, hi, (hi / lo - 1) * 100, blo, bhi, (bhi / blo - 1) * 100, verdict(1, hi / lo <= 1.20)
   printf "| the same for the floor (b) | %.1f to %.1f µs, spread %.0f%% | %s |\n", blo, bhi, (bhi / blo - 1) * 100,

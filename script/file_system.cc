@@ -34,3 +34,9 @@ uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed
   }
   return fs_error::kNone;
 }
+
+uint32_t FileSystem::CopyNew(const std::string& source, const std::string& target) {
+  FileInfo info;
+  if (Stat(target, info) == fs_error::kNone) return fs_error::kFileExists;
+  return Copy(source, target);
+}

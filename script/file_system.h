@@ -59,6 +59,12 @@ class FileSystem {
   /// no new file behind, and an older target as it was.
   virtual uint32_t Copy(const std::string& source, const std::string& target) = 0;
 
+  /// Copies the file source onto target only when target does not exist, and returns 0; an existing target
+  /// is left as it is and gives kFileExists (or kAlreadyExists). Otherwise like Copy. Where telling that a
+  /// name is missing costs more than finding one that exists, this is the cheaper way to copy onto a target
+  /// that is probably new. By default: Stat, then Copy.
+  virtual uint32_t CopyNew(const std::string& source, const std::string& target);
+
   /// Makes the one folder path (its parent must exist) and returns 0, or the system's error code.
   virtual uint32_t MakeFolder(const std::string& path) = 0;
 

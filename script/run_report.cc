@@ -37,6 +37,12 @@ void RunReport::Written(const std::string& target, uint64_t bytes) {
   AddFile({}, target, bytes, FileRecord::Result::kWritten);
 }
 
+void RunReport::UpToDate(const std::string& source, const std::string& target, uint64_t bytes) {
+  ++Current().up_to_date;
+  ++up_to_date_;
+  AddFile(source, target, bytes, FileRecord::Result::kUpToDate);
+}
+
 void RunReport::CopyFailed(const std::string& name, const std::string& source, const std::string& target,
                            const std::string& reason) {
   ++Current().failed;

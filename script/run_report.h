@@ -15,6 +15,7 @@ struct LineRecord {
   size_t copied = 0;       // files copied
   uint64_t bytes = 0;      // bytes of the files copied or written
   size_t passed_over = 0;  // hidden and system files a pattern passed over
+  size_t up_to_date = 0;   // files not copied because the target was already up to date (Setup "update")
   size_t written = 0;      // text files written
   size_t failed = 0;       // files that could not be copied or written
 };
@@ -36,7 +37,7 @@ struct Problem {
 
 /// One file a line copied, wrote or failed to, kept only when the report is asked to keep files.
 struct FileRecord {
-  enum class Result { kCopied, kWritten, kFailed };
+  enum class Result { kCopied, kWritten, kFailed, kUpToDate };
   size_t line = 0;
   std::string source;  // empty for a text file
   std::string target;
@@ -52,6 +53,8 @@ class RunReport {
   void BeginLine(size_t line, LineRecord::Kind kind);
   void Copied(const std::string& source, const std::string& target, uint64_t bytes);
   void Written(const std::string& target, uint64_t bytes);
+  /// A file not copied because its target already had the source's size and last-write time.
+  void UpToDate(const std::string& source, const std::string& target, uint64_t bytes);
   void PassedOver() {
     ++Current().passed_over;
     ++passed_over_;
@@ -71,10 +74,12 @@ class RunReport {
   uint64_t Bytes() const { return bytes_; }
   size_t TextFilesWritten() const { return written_; }
   size_t PassedOverTotal() const { return passed_over_; }
+  size_t UpToDateTotal() const { return up_to_date_; }
   size_t Failures() const { return failures_; }
   size_t Warnings() const { return problems_.size() - failures_; }
-  /// Nothing was copied or written and nothing failed: the run had nothing to do.
-  bool DidNothing() const { return copied_ == 0 && written_ == 0 && failures_ == 0; }
+  /// Nothing was copied or written, no file was found up to date and nothing failed: the run had nothing
+  /// to do.
+  bool DidNothing() const { return copied_ == 0 && written_ == 0 && up_to_date_ == 0 && failures_ == 0; }
 
  private:
   LineRecord& Current() { return lines_.back(); }
@@ -88,6 +93,7 @@ class RunReport {
   uint64_t bytes_ = 0;
   size_t written_ = 0;
   size_t passed_over_ = 0;
+  size_t up_to_date_ = 0;
   size_t failures_ = 0;
 };
 

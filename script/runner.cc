@@ -25,6 +25,23 @@ class BusyScope {
   RunnerHost& host_;
 };
 
+// A status for a copy of this many bytes or more is painted before the copy, so that a long copy never
+// shows the name before it.
+constexpr uint64_t kPaintBeforeCopy = 1024 * 1024;
+// Last-write times within this much (100 ns units) count as equal: FAT volumes keep them to 2 s.
+constexpr uint64_t kSameWriteTime = 2 * 10'000'000;
+
+// A Setup value that switches something on: "yes", "1" or "true", in any case.
+bool IsOn(std::string_view value) {
+  for (std::string_view on : {"yes", "1", "true"}) {
+    if (value.size() != on.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < on.size() && same; ++i) same = (value[i] | 0x20) == on[i];
+    if (same) return true;
+  }
+  return false;
+}
+
 // Turns every "/" into "\" in place.
 void SlashesToBackslashes(std::string& text) {
   for (char& c : text)
@@ -57,6 +74,8 @@ RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
   SourceFolder.clear();
   DestFolder.clear();
   setup_read_ = false;
+  update_ = false;
+  targets_new_ = true;
   single_file_folder_.clear();
   try {
     Run(outcome.report);
@@ -141,6 +160,7 @@ void ScriptRunner::ResolveFolders() {
   RunFolders folders = FoldersFromSetup(SetupValues, FallbackFolder);
   SourceFolder = std::move(folders.source);
   DestFolder = std::move(folders.dest);
+  update_ = IsOn(SetupValues.Value("update"));
   setup_stamp_ = SetupValues.Stamp();
   setup_read_ = true;
 }
@@ -180,7 +200,7 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
     return;
   }
   // A single file: the destination field names the target file itself.
-  host_.ShowStatus(dest_field);
+  ShowFile(dest_field, info.size);
   if (IsDeviceName(FileNamePart(target))) {
     report_->CopyFailed(dest_field, source, target, "names a device, not a file; nothing is written");
     return;
@@ -190,14 +210,11 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
   // not looked at again. Should the copy then fail (the folder gone in the meantime), the folder is made
   // as it would have been, and the copy tried once more.
   if (folder == single_file_folder_) {
-    if (files_.Copy(source, target) == fs_error::kNone) {
-      report_->Copied(source, target, info.size);
-      return;
-    }
+    if (CopyOrSkip(source, target, info) == fs_error::kNone) return;
     single_file_folder_.clear();
   }
   if (MakeFolders(folder)) single_file_folder_ = std::move(folder);
-  CopyFile(dest_field, source, target, info.size);
+  CopyFile(dest_field, source, target, info);
 }
 
 void ScriptRunner::CopyPattern(const std::string& source_field, const std::string& dest_field) {
@@ -224,7 +241,7 @@ void ScriptRunner::CopyPattern(const std::string& source_field, const std::strin
       return;
     }
     ++matched;
-    host_.ShowStatus(name);
+    ShowFile(name, info.size);
     // Making the folder once per line is enough: later matches find it made (or failing again).
     if (!folder_made) MakeFolders(target_folder);
     folder_made = true;
@@ -236,7 +253,7 @@ void ScriptRunner::CopyPattern(const std::string& source_field, const std::strin
       report_->CopyFailed(name, source, target, "names a device, not a file; nothing is written");
       return;
     }
-    CopyFile(name, source, target, info.size);
+    CopyFile(name, source, target, info);
   });
   if (matched == 0)
     report_->Warn(line_number_, source_field, "no file matches " + pattern,
@@ -251,17 +268,60 @@ bool ScriptRunner::MakeFolders(const std::string& folder) {
   return false;
 }
 
+void ScriptRunner::ShowFile(const std::string& name, uint64_t bytes) {
+  if (bytes >= kPaintBeforeCopy) host_.ShowStatusNow(name);
+  else host_.ShowStatus(name);
+}
+
 void ScriptRunner::CopyFile(const std::string& name, const std::string& source, const std::string& target,
-                            uint64_t bytes) {
-  const uint32_t error = files_.Copy(source, target);
-  if (error == fs_error::kNone) report_->Copied(source, target, bytes);
-  else report_->CopyFailed(name, source, target, files_.ErrorText(error));
+                            const FileInfo& info) {
+  const uint32_t error = CopyOrSkip(source, target, info);
+  if (error != fs_error::kNone) report_->CopyFailed(name, source, target, files_.ErrorText(error));
+}
+
+bool ScriptRunner::UpToDate(const std::string& target, const FileInfo& source, bool* exists) {
+  FileInfo info;
+  const bool found = files_.Stat(target, info) == fs_error::kNone;
+  if (exists) *exists = found;
+  if (!found || info.IsFolder() || info.size != source.size) return false;
+  const uint64_t apart = info.write_time > source.write_time ? info.write_time - source.write_time
+                                                             : source.write_time - info.write_time;
+  return apart <= kSameWriteTime;
+}
+
+uint32_t ScriptRunner::CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info) {
+  uint32_t error;
+  if (!update_) {
+    error = files_.Copy(source, target);
+  } else if (!targets_new_) {
+    // Targets have been there lately: looked at first, and copied only when not up to date.
+    bool exists = false;
+    if (UpToDate(target, info, &exists)) {
+      report_->UpToDate(source, target, info.size);
+      return fs_error::kNone;
+    }
+    targets_new_ = !exists;
+    error = files_.Copy(source, target);
+  } else {
+    // Targets have been missing lately: copied as new, and looked at only when one turns out to exist.
+    error = files_.CopyNew(source, target);
+    if (error == fs_error::kFileExists || error == fs_error::kAlreadyExists) {
+      targets_new_ = false;
+      if (UpToDate(target, info)) {
+        report_->UpToDate(source, target, info.size);
+        return fs_error::kNone;
+      }
+      error = files_.Copy(source, target);
+    }
+  }
+  if (error == fs_error::kNone) report_->Copied(source, target, info.size);
+  return error;
 }
 
 void ScriptRunner::EndTextBlock() {
   ResolveFolders();
   if (!TextLines.empty()) {
-    host_.ShowStatus(TextFileName);
+    ShowFile(TextFileName, TextLines.Bytes().size());
     report_->BeginLine(text_begin_line_, LineRecord::Kind::kText);
     const std::string path = DestFolder + TextFileName;
     // A device takes the bytes and no file is made: that text file cannot be created.

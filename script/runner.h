@@ -14,8 +14,11 @@
 class RunnerHost {
  public:
   virtual ~RunnerHost() = default;
-  /// Shows a status text: "Start", then each file as it is handled. Shown at once.
+  /// Shows a status text: "Start", then each file as it is handled. The text is current at once; a window
+  /// may paint it up to a frame later (at a later status, repaint point or the run's end).
   virtual void ShowStatus(const std::string& text) = 0;
+  /// The same, painted before it returns: a long piece of work (a copy of 1 MiB or more) follows.
+  virtual void ShowStatusNow(const std::string& text) { ShowStatus(text); }
   /// The run has reached its end: the status line is cleared to its idle look.
   virtual void ShowIdle() = 0;
   /// Called before each line is read: the window repaints what needs it, without taking input.
@@ -110,7 +113,10 @@ class ScriptRunner {
   void CopySingleFile(const std::string& source, const std::string& dest_field);
   void CopyPattern(const std::string& source_field, const std::string& dest_field);
   bool MakeFolders(const std::string& folder);
-  void CopyFile(const std::string& name, const std::string& source, const std::string& target, uint64_t bytes);
+  void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
+  uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
+  bool UpToDate(const std::string& target, const FileInfo& source, bool* exists = nullptr);
+  void ShowFile(const std::string& name, uint64_t bytes);
   void EndTextBlock();
 
   RunnerHost& host_;
@@ -121,6 +127,11 @@ class ScriptRunner {
   // The Setup values as ResolveFolders last read them: SetupValues' stamp then, and the folders.
   bool setup_read_ = false;
   unsigned long long setup_stamp_ = 0;
+  bool update_ = false;  // the Setup value "update" is on: targets that are up to date are not copied again
+  // With update_ on: whether the last target looked at was missing, so that the next one is probably new
+  // too and is copied as new first rather than looked up (a missing name costs more to look up than to
+  // copy onto, under Wine).
+  bool targets_new_ = true;
   // The target folder that the last single-file line made or found; empty when none.
   std::string single_file_folder_;
 };

@@ -81,17 +81,21 @@ uint32_t Win32FileSystem::Search(const std::string& pattern, const Found& found)
   return 0;
 }
 
+uint32_t Win32FileSystem::CopyNew(const std::string& source, const std::string& target) {
+  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return 0;
+  const DWORD error = GetLastError();
+  // Unless the target exists, it did not when this copy began, so a part of a file there is this copy's own.
+  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && FailedPartWay(error))
+    DeleteFileA(target.c_str());
+  return error;
+}
+
 uint32_t Win32FileSystem::Copy(const std::string& source, const std::string& target) {
   // A new target is the common case, so the copy is first tried as one that may not replace anything;
   // only a target that turns out to exist is looked at. Asking first would cost every new file a look-up
   // of a missing name, which under Wine reads through the whole destination folder.
-  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return 0;
-  const DWORD error = GetLastError();
-  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-    // The target did not exist when this copy began, so a part of a file there is this copy's own.
-    if (FailedPartWay(error)) DeleteFileA(target.c_str());
-    return error;
-  }
+  const uint32_t error = CopyNew(source, target);
+  if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
   // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
   const DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))

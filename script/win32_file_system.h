@@ -8,6 +8,7 @@ class Win32FileSystem : public FileSystem {
   uint32_t Stat(const std::string& path, FileInfo& info) override;
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
+  uint32_t CopyNew(const std::string& source, const std::string& target) override;
   uint32_t MakeFolder(const std::string& path) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;

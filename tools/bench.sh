@@ -4,9 +4,11 @@
 # native cp on them, alternating and repeated, and prints one table of medians, ratios and peak memory,
 # also written to docs/benchmark.md.
 #
-# Usage: tools/bench.sh [--quick] [--setup] [--rounds R] [--dir DIR] [--no-window] [--no-write]
+# Usage: tools/bench.sh [--quick] [--setup] [--rounds R] [--dir DIR] [--no-window] [--no-write] [--only GROUPS]
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
 #   --setup     the Setup-section group alone (console only); prints its table and leaves the document alone
+#   --only GROUPS  run only these groups (comma-separated: site, update, growth, reading, repaint, setup); the
+#               others show as not measured, and docs/benchmark.md is left alone
 #   --rounds R  counted rounds after the warm-up round (default 5; the site and script groups take 3 R)
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
 #   --no-window leave out the window runs (no virtual screen needed)
@@ -26,7 +28,7 @@ if [ -z "${LUMARIX_BENCH_CPU_PINNED:-}" ] && command -v taskset >/dev/null; then
   exec env LUMARIX_BENCH_CPU_PINNED="$cpu" taskset -c "$cpu" bash "$0" "$@"
 fi
 
-quick=0 setup_only=0 rounds=5 dir= write=1 window=1
+quick=0 setup_only=0 rounds=5 dir= write=1 window=1 only=
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1 ;;
@@ -35,7 +37,9 @@ while [ $# -gt 0 ]; do
     --dir) dir=$2; shift ;;
     --no-window) window=0 ;;
     --no-write) write=0 ;;
-    *) echo "usage: tools/bench.sh [--quick] [--setup] [--rounds R] [--dir DIR] [--no-window] [--no-write]" >&2; exit 2 ;;
+    --only) only=,$2,; write=0; shift ;;
+    *) echo "usage: tools/bench.sh [--quick] [--setup] [--rounds R] [--dir DIR] [--no-window] [--no-write] [--only GROUPS]" >&2
+       exit 2 ;;
   esac
   shift
 done
@@ -117,6 +121,14 @@ if [ "$(cat "$dir/.stamp" 2>/dev/null)" != "$stamp" ]; then
   echo "$stamp" >"$dir/.stamp"
 fi
 if [ $setup_only -eq 0 ]; then
+  # The site's script with "update=yes": the same copies, each left when its target is up to date.
+  for tree in "$dir"/n*/; do
+    [ -f "$tree/site-update.lumarix" ] || sed 's/^\[Setup\]\r$/[Setup]\r\nupdate=yes\r/' "$tree/site.lumarix" >"$tree/site-update.lumarix"
+  done
+  # A script that writes one small text file: a run's start and end with a trace of work. (A run of the
+  # empty script ends in the window's "did nothing" box.)
+  [ -f "$dir/scripts/start.lumarix" ] ||
+    printf '[Setup]\r\nDestination=%s\\out\r\n[TextBegin] start.txt\r\nx\r\n[TextEnd]\r\n' "$wdir" >"$dir/scripts/start.lumarix"
   hidden=$(wine attrib /s "$(win "$dir")\\n${site_n}\\src\\h*.htm" 2>/dev/null | grep -c ' H ' || true)
   [ "$hidden" -gt 0 ] || { echo "bench: the hidden attributes were not set" >&2; exit 1; }
 fi
@@ -134,14 +146,50 @@ measure() {
   "$native/peak" "$name" wine "$bin\\measure.exe" --out "$wdir\\run.log" $click -- "$@"
 }
 
+# Fills out/ as a first run would, untimed: by the program, or by xcopy for xcopy's own second run.
+prepare() {
+  local wtree=$1 job=$2
+  if [ "$job" = xcopy-d2 ]; then wine xcopy.exe "$wtree\\src" "$wdir\\out" /e /i /y >/dev/null 2>&1 </dev/null
+  else wine "$bin\\lumarixc.exe" "$wtree\\site-update.lumarix" >/dev/null 2>&1 </dev/null; fi
+}
+
+# For the run after 1 % of the files changed: sets the last-write time of every 100th small file in out/
+# an hour back (as if its source had been edited since), and keeps the list and every file's inode number.
+change_one_percent() {
+  find "$out/site" -type f | sort | awk 'NR % 100 == 0' >"$dir/changed"
+  xargs -d '\n' touch -d '-1 hour' <"$dir/changed"
+  find "$out" -type f -printf '%i %p\n' | sort -k2 >"$dir/inodes.before"
+}
+
+# After the run after 1 % changed: exactly the changed files were copied anew (a copy replaces the file,
+# which gets a new inode number; a file left up to date keeps its own).
+check_changed() {
+  find "$out" -type f -printf '%i %p\n' | sort -k2 >"$dir/inodes.after"
+  local renewed
+  renewed=$(join -1 2 -2 2 "$dir/inodes.before" "$dir/inodes.after" | awk '$2 != $3 {print $1}')
+  if [ "$renewed" != "$(cat "$dir/changed")" ]; then
+    echo "bench: the run after 1 % changed copied $(wc -l <<<"$renewed") files, not the $(wc -l <"$dir/changed") changed" >&2
+    exit 1
+  fi
+}
+
 # Runs job $2 of group $1 once and appends "group job round seconds peak_kib" to the results.
 run_job() {
   local group=$1 job=$2 round=$3 n=${1#files-} report
-  [ "$group" = site ] && n=$site_n
-  local tree=$dir/n$n wtree=$wdir\\n$n script=${group%%-*}
+  local script=${group%%-*}
+  if [ "$group" = update ]; then script=site; fi
+  if [ "$script" = site ]; then n=$site_n; fi
+  local tree=$dir/n$n wtree=$wdir\\n$n
   rm -rf "$out"
   case "$job" in
+    console-u2 | floor-u2 | xcopy-d2) prepare "$wtree" "$job" ;;
+    console-u1pc) prepare "$wtree" "$job"; change_one_percent ;;
+  esac
+  case "$job" in
     console) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wtree\\$script.lumarix") ;;
+    console-u*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wtree\\site-update.lumarix") ;;
+    floor-u*) report=$(measure baseline.exe "$bin\\baseline.exe" update "$wtree\\$script.plan") ;;
+    xcopy-d2) report=$(measure xcopy.exe xcopy.exe "$wtree\\src" "$wdir\\out" /d /e /i /y) ;;
     baseline) report=$(measure baseline.exe "$bin\\baseline.exe" copy "$wtree\\$script.plan") ;;
     xcopy)
       if [ "$script" = site ]; then report=$(measure xcopy.exe xcopy.exe "$wtree\\src" "$wdir\\out" /e /i /y)
@@ -171,6 +219,7 @@ run_job() {
     exit 1
   fi
   [ "$round" = 0 ] && check_output "$group" "$job" "$tree"
+  if [ "$round" = 0 ] && [ "$job" = console-u1pc ]; then check_changed; fi
   printf '%s\t%s\t%s\t%s\t%s\n' "$group" "$job" "$round" "$seconds" "$kib" >>"$results"
 }
 
@@ -179,9 +228,10 @@ run_job() {
 # (that xcopy does not honour the missing /h).
 check_output() {
   local group=$1 job=$2 tree=$3 script=${1%%-*}
+  if [ "$group" = update ]; then script=site; fi
   case "$job" in *:*) return ;; esac
   local want got
-  if [ "$job" = cp ] || [ "$job" = xcopy ]; then want=$(awk -v s="$script" '$1 == s {print $4, $5}' "$tree/expect")
+  if [ "$job" = cp ] || [ "${job%-*}" = xcopy ]; then want=$(awk -v s="$script" '$1 == s {print $4, $5}' "$tree/expect")
   else want=$(awk -v s="$script" '$1 == s {print $2, $3}' "$tree/expect"); fi
   got=$({ find "$out" -type f -printf '%s\n' 2>/dev/null || true; } | awk '{n++; b += $1} END {print n + 0, b + 0}')
   if [ "$want" != "$got" ]; then
@@ -210,14 +260,27 @@ started=$(date +%s) load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 short_rounds=$((rounds * 3))
 setup_jobs=(console:setup-0)
 for n in "${setup_n[@]}"; do setup_jobs+=("console:setup-$n"); done
-if [ $setup_only -eq 0 ]; then
+# --setup runs the Setup group alone; --only runs the groups it names.
+wanted() { [ $setup_only -eq 0 ] && { [ -z "$only" ] || [[ "$only" == *",$1,"* ]]; }; }
+# The site in the window is compared with the console with each one's start-up taken off: their runs of a
+# script that writes one small file, and the window floor's of the empty file, are in the group too.
+if wanted site; then
   if [ $window -eq 1 ]; then
-    run_group "$short_rounds" site console baseline xcopy window wfloor cp
+    run_group "$short_rounds" site console baseline xcopy window wfloor cp console:start window:start wfloor:empty
   else
-    run_group "$short_rounds" site console baseline xcopy cp
+    run_group "$short_rounds" site console baseline xcopy cp console:start
   fi
+fi
+# Runs with "update=yes": into an empty folder (u1), again on the unchanged result (u2), after 1 % of the
+# files changed (u1pc); the floor that looks and skips, and xcopy /d, on the unchanged result.
+if wanted update; then
+  run_group "$short_rounds" update console console-u1 console-u2 console-u1pc floor-u1 floor-u2 xcopy xcopy-d2
+fi
+if wanted growth; then
   for n in 0 "${growth[@]}"; do run_group "$rounds" "files-$n" console baseline xcopy cp; done
-  run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
+fi
+wanted reading && run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
+if wanted repaint; then
   if [ $window -eq 1 ]; then
     run_group "$short_rounds" repaint console:ignored window:ignored wfloor:ignored raw:ignored console:empty window:empty \
       wfloor:empty raw:empty
@@ -225,7 +288,7 @@ if [ $setup_only -eq 0 ]; then
     run_group "$short_rounds" repaint console:ignored raw:ignored console:empty raw:empty
   fi
 fi
-run_group "$rounds" setup "${setup_jobs[@]}"
+if [ $setup_only -eq 1 ] || wanted setup; then run_group "$rounds" setup "${setup_jobs[@]}"; fi
 rm -rf "$out"
 elapsed=$(($(date +%s) - started))
 

@@ -102,17 +102,33 @@ void TF::BBgoClick() {
   ui::App().Terminate();
 }
 
+namespace {
+// One frame of the screen: a status line painted more often shows nothing more.
+constexpr ULONGLONG kFrameMs = 16;
+}  // namespace
+
 void TF::ShowStatus(const std::string& text) { ShowStatus(text, kWhite); }
 
-void TF::ShowIdle() { ShowStatus(std::string(), ui::kButtonFaceColour); }
+void TF::ShowStatusNow(const std::string& text) { ShowStatus(text, kWhite, true); }
 
-void TF::ShowStatus(const std::string& text, ui::Colour colour) {
+void TF::ShowIdle() { ShowStatus(std::string(), ui::kButtonFaceColour, true); }
+
+void TF::ShowStatus(const std::string& text, ui::Colour colour, bool now) {
   Pstatus.SetText(text);
   Pstatus.SetBackgroundColour(colour);
+  status_waiting_ = true;
+  if (now || GetTickCount64() - last_status_paint_ >= kFrameMs) PaintStatus();
+}
+
+void TF::PaintStatus() {
+  if (!status_waiting_) return;
   Pstatus.Update();  // the new text has left the whole panel waiting to be painted
+  status_waiting_ = false;
+  last_status_paint_ = GetTickCount64();
 }
 
 void TF::SetBusy(bool busy) {
+  if (!busy) PaintStatus();
   ui::App().SetBusyCursor(busy);
   SetEnabled(!busy);
   BBgo.SetEnabled(!busy);
@@ -121,13 +137,13 @@ void TF::SetBusy(bool busy) {
 void TF::RepaintPoint() {
   // Asking the system to paint what is pending costs a round trip to the Wine server for the window and
   // each of its controls even when nothing is, about 10 µs: ten seconds for a script of a million lines
-  // that the console reads in 30 ms. What a run changes in the window paints itself at once (the status
-  // line, and Start and the window as they are disabled and enabled), so what can be pending is a part of
-  // the window uncovered on screen: painted within about one frame, which looks the same.
-  constexpr ULONGLONG kFrameMs = 16;
+  // that the console reads in 30 ms. What can be pending is a status line shown less than a frame after
+  // the one before, and a part of the window uncovered on screen: both painted within about one frame,
+  // which looks the same.
   const ULONGLONG now = GetTickCount64();
   if (now - last_paint_ < kFrameMs) return;
   last_paint_ = now;
+  if (status_waiting_ && now - last_status_paint_ >= kFrameMs) PaintStatus();
   PaintPending();
 }
 

@@ -51,17 +51,25 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// program. A run stopped by an error raises it, and the window stays open.
   void BBgoClick();
 
-  /// Sets the status line's text and background colour and paints it before returning.
-  void ShowStatus(const std::string& text, ui::Colour colour);
+  /// Sets the status line's text and background colour at once. It is painted at once when the last paint
+  /// of the status line is a frame (16 ms) old or when now is true; otherwise it waits for the next status,
+  /// repaint point or the run's end that finds it due. A screen shows no more than a frame at a time,
+  /// and under Wine a paint costs about as much as copying a small file.
+  void ShowStatus(const std::string& text, ui::Colour colour, bool now = false);
+  /// Paints a status line that waits to be painted, now.
+  void PaintStatus();
 
   // RunnerHost
-  /// A status on white.
+  /// A status on white, painted within a frame.
   void ShowStatus(const std::string& text) override;
-  /// The empty status line on the button face.
+  /// A status on white, painted before returning.
+  void ShowStatusNow(const std::string& text) override;
+  /// The empty status line on the button face, painted before returning.
   void ShowIdle() override;
-  /// Paints what needs it (a part of the window uncovered on screen) within about one frame, so that a
-  /// line costs next to nothing. What the run itself changes paints itself at once.
+  /// Paints what needs it (a status line left waiting, a part of the window uncovered on screen) within
+  /// about one frame, so that a line costs next to nothing.
   void RepaintPoint() override;
+  /// Off also paints a status line left waiting: the run's last text is on screen when it returns.
   void SetBusy(bool busy) override;
 
   // SettingsHost
@@ -80,7 +88,9 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
 
  private:
   Win32FileSystem files_;
-  ULONGLONG last_paint_ = 0;  // GetTickCount64 at the last repaint point that painted
+  ULONGLONG last_paint_ = 0;         // GetTickCount64 at the last repaint point that painted
+  ULONGLONG last_status_paint_ = 0;  // GetTickCount64 at the last paint of the status line
+  bool status_waiting_ = false;      // the status line's text or colour has changed since its last paint
 };
 
 /// The main window, while the program runs.

@@ -141,15 +141,90 @@ TEST(MainWindow, ValidationLooksAtTheDiskOnlyWhenATextChanges) {
   EXPECT_EQ(f.Ecfg.TextColour(), ui::kWindowTextColour);
 }
 
-TEST(MainWindow, ShowStatusPaintsAtOnce) {
+// True when the status line on screen is what a paint of its current text and colour gives.
+bool StatusOnScreenIsCurrent(TF& f) {
+  ui::testing::Capture shown(f.Pstatus.Handle());
+  f.Pstatus.Repaint();
+  ui::testing::Capture current(f.Pstatus.Handle());
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.At(x, y) != current.At(x, y)) return false;
+  return true;
+}
+
+// The status text is current at once; it is painted at once when the last paint is a frame old, and else
+// later, within a frame. What must be seen is painted before returning: a status before a long copy, the
+// cleared line, and whatever the line holds when the run ends.
+TEST(MainWindow, TheStatusLinePaintsAtMostOnceAFrameAndWhatMustBeSeenAtOnce) {
   TF f;
   ShowWindow(f.Handle(), SW_SHOWNORMAL);
   ui::testing::Pump();
-  f.ShowStatus("c:\\out\\index.htm");
+  Sleep(20);
+  f.ShowStatus("c:\\out\\index.htm");  // the last paint is older than a frame
   EXPECT_EQ(ui::testing::WindowText(f.Pstatus.Handle()), "c:\\out\\index.htm");
   EXPECT_EQ(ui::testing::Capture(f.Pstatus.Handle()).At(400, 10), RGB(255, 255, 255));
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+
+  const ULONGLONG before = GetTickCount64();
+  f.ShowStatusNow("c:\\out\\index.htm");
+  f.ShowStatus("c:\\out\\a much longer name than the one before.htm");
+  const bool within_a_frame = GetTickCount64() - before < 16;
+  EXPECT_EQ(ui::testing::WindowText(f.Pstatus.Handle()), "c:\\out\\a much longer name than the one before.htm");
+  ui::testing::Capture waiting(f.Pstatus.Handle());
+  if (within_a_frame) {  // else the machine was too slow to tell, and it may have been painted
+    f.PaintStatus();
+    ui::testing::Capture painted(f.Pstatus.Handle());
+    int differ = 0;
+    for (int x = 0; x < painted.width(); ++x) differ += waiting.At(x, 10) != painted.At(x, 10);
+    EXPECT_GT(differ, 0) << "a second status within a frame was painted at once";
+  }
+
+  f.ShowStatus("a.htm");
+  Sleep(20);
+  f.RepaintPoint();  // a repaint point a frame later paints the waiting line
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+
+  f.ShowStatus("b.htm");
+  f.ShowStatusNow("big.zip");  // a long copy follows: painted however recent the last paint
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+
+  f.ShowStatus("c.htm");
   f.ShowIdle();
   EXPECT_EQ(ui::testing::Capture(f.Pstatus.Handle()).At(400, 10), GetSysColor(COLOR_BTNFACE));
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+
+  f.SetBusy(true);
+  f.ShowStatus("d.htm");
+  f.ShowStatus("e.htm");
+  f.SetBusy(false);  // the end of a run, whatever its outcome
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+  EXPECT_EQ(ui::testing::Capture(f.Pstatus.Handle()).At(400, 10), RGB(255, 255, 255));
+}
+
+// Runs that end normally and on an error leave their last text painted, whatever came just before.
+TEST(MainWindow, ARunLeavesItsLastStatusPainted) {
+  ScopedTempDir t;
+  ASSERT_TRUE(CreateDirectoryA((t / "src").c_str(), nullptr));
+  for (const char* name : {"a.htm", "b.htm", "c.htm"}) ASSERT_TRUE(WriteFileBytes(t / "src\\" + name, name));
+  const std::string copies = "[Setup]\r\nSource=" + t / "src" + "\r\nDestination=" + t / "out" +
+                             "\r\n[Copy]\r\na.htm\r\nb.htm\r\nc.htm\r\n";
+  struct Case { const char* tail; bool stops; const char* text; } cases[] = {
+      {"", false, ""},
+      {"[TextBegin] nul.txt\r\nx\r\n[TextEnd]\r\n", true, "nul.txt"},  // a device: the run stops there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TF f;
+    Win32FileSystem files;
+    ScriptRunner runner(f, files);
+    ShowWindow(f.Handle(), SW_SHOWNORMAL);
+    ui::testing::Pump();
+    ASSERT_TRUE(WriteFileBytes(t / "run.lumarix", copies + c.tail));
+    RunOutcome outcome = runner.RunScript({t / "run.lumarix", ""});
+    EXPECT_EQ(outcome.stop.has_value(), c.stops);
+    EXPECT_EQ(ui::testing::WindowText(f.Pstatus.Handle()), c.text);
+    EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+  }
 }
 
 TEST(MainWindow, BusyDisablesTheWindowAndStartAndNotBusyEnablesBoth) {

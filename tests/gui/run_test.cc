@@ -33,11 +33,17 @@ TEST(Run, SuccessfulRunBuildsStoresAndEnds) {
   app.Click(kBBgo);
   ASSERT_TRUE(app.Exits(0));
   EXPECT_TRUE(site.Built());
-  // Progress on a white line while busy, then the line cleared to its normal colour before the end.
+  // Progress on a white line while busy, then the line cleared to its normal colour and painted before the
+  // end. The line paints at most once a frame: a text that came within a frame of the last paint may be
+  // replaced unpainted ("?") by the next one; the first and the cleared line are always painted.
   const std::string white = " on FFFFFF while busy",
                     face = " on " + ColourName(GetSysColor(COLOR_BTNFACE)) + " while busy";
-  EXPECT_EQ(app.StatusChanges(), (std::vector<std::string>{"Start" + white, "index.htm" + white, "logo.gif" + white,
-                                                           "notes.txt" + white, face}));
+  std::vector<std::string> changes = app.StatusChanges();
+  const std::string unpainted = " on ? while busy";
+  for (size_t i = 1; i + 1 < changes.size(); ++i)
+    if (changes[i].ends_with(unpainted)) changes[i].replace(changes[i].size() - unpainted.size(), unpainted.size(), white);
+  EXPECT_EQ(changes, (std::vector<std::string>{"Start" + white, "index.htm" + white, "logo.gif" + white,
+                                               "notes.txt" + white, face}));
   EXPECT_EQ(app.settings().Get("WinTop")->Number(), placed.top);
   EXPECT_EQ(app.settings().Get("WinLeft")->Number(), placed.left);
   EXPECT_EQ(app.settings().Get("Folder")->Text(), app.dir() / "fallback\\");
