@@ -1,23 +1,35 @@
-// lumarixc SCRIPT [FOLDER]: runs one copy script with no window. Every non-empty status text goes to
-// standard output as one line, bytes unchanged. When the run ends, each failure and warning goes to
-// standard error as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and build
-// tools jump from; a run that stops on an error (running out of memory included) puts its message last, on
-// a line of its own. An internal error (a fault, an exception that is not the program's own) puts
+// lumarixc [OPTIONS] SCRIPT [FOLDER]: runs one copy script with no window. Every non-empty status text
+// goes to standard output as one line, bytes unchanged. When the run ends, each failure and warning goes
+// to standard error as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and
+// build tools jump from; a run that stops on an error (running out of memory included) puts its message
+// last, on a line of its own. An internal error (a fault, an exception that is not the program's own) puts
 // "lumarixc: internal error: ..." on standard error. Exit codes: 0 done, 1 stopped by an error, 2 wrong
-// arguments, 3 done but some file or folder could not be made, 70 internal error.
-// "lumarixc --check SCRIPT [FOLDER]" checks the script instead (check_command.h): exit 4 when it finds
-// something to look at. It never opens a file manager, whatever the script's "explorer" value says.
+// arguments, 3 done but some file or folder could not be made, 70 internal error. It never opens a file
+// manager, whatever the script's "explorer" value says.
+//
+// A dry run (-n) runs the same runner over a plan of the file system: standard output carries the plan,
+// one "SCRIPT(LINE): copy|make folder|write ..." line per operation, instead of the status texts; failures,
+// warnings, stop and exit code are those the real run would meet without writing anything. "--check"
+// checks the script line by line instead (check_command.h): exit 4 when it finds something to look at.
+// The options are read by options.cc.
 #include <windows.h>
 
 #include <exception>
 #include <string>
+#include <vector>
 
+#include "../lib/app_info.h"
 #include "../lib/error.h"
 #include "../lib/fault_report.h"
 #include "../lib/test_fault.h"
+#include "../lib/program_path.h"
+#include "../script/plan_file_system.h"
+#include "../script/report_output.h"
 #include "../script/runner.h"
+#include "../script/script_files.h"
 #include "../script/win32_file_system.h"
 #include "check_command.h"
+#include "options.h"
 
 #ifdef __MINGW32__
 // The arguments are taken as given: no wildcard expansion by the C run-time.
@@ -62,11 +74,12 @@ class StatusOutput {
   std::string buffer_;
 };
 
+// Shows the status texts, or, in a dry run, nothing: standard output carries the plan then.
 class ConsoleHost : public RunnerHost {
  public:
-  explicit ConsoleHost(StatusOutput& out) : out_(out) {}
+  ConsoleHost(StatusOutput& out, bool show_status) : out_(out), show_status_(show_status) {}
   void ShowStatus(const std::string& text) override {
-    if (!text.empty()) out_.Line(text);
+    if (show_status_ && !text.empty()) out_.Line(text);
   }
   void ShowIdle() override {}
   void RepaintPoint() override {}
@@ -74,52 +87,78 @@ class ConsoleHost : public RunnerHost {
 
  private:
   StatusOutput& out_;
+  bool show_status_;
 };
+
+// text on one line, whatever bytes a name holds: a line end or other control byte in it shows as "?".
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return text;
+}
+
+std::string Located(const std::string& script, size_t line) { return script + "(" + std::to_string(line) + "): "; }
 
 // The report's failures and warnings, one line each, in the order the lines ran.
 std::string ProblemLines(const std::string& script, const RunReport& report) {
   std::string lines;
-  for (const Problem& problem : report.Problems()) {
-    lines += script + "(" + std::to_string(problem.line) + "): " + (problem.IsError() ? "error: " : "warning: ");
-    // One line each, whatever bytes a name holds: a line end or other control byte in it shows as "?".
-    std::string text = problem.Text();
-    for (char& c : text)
-      if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    lines += text;
-    lines += kLineEnd;
-  }
+  for (const Problem& problem : report.Problems())
+    lines += Located(script, problem.line) + (problem.IsError() ? "error: " : "warning: ") + OneLine(problem.Text()) +
+             kLineEnd;
   return lines;
+}
+
+// "lumarixc (Lumarix) 1.0.0.0", from the program file's version resource.
+std::string VersionText() {
+  TAppInfo info;
+  info.Language = "041D";
+  info.FileName = ProgramFileName();
+  info.ReadVersionInfo();
+  return "lumarixc (" + info.ProductName + ") " + info.FileVersion + kLineEnd;
+}
+
+double SecondsSince(const LARGE_INTEGER& start) {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(now.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  // lumarixc --check SCRIPT [FOLDER]: the script is checked line by line, not run (exit 0, 4 or 1).
-  if (argc >= 2 && std::string(argv[1]) == "--check") {
-    if (argc < 3 || argc > 4) {
-      WriteAll(err, std::string("usage: lumarixc --check SCRIPT [FOLDER]") + kLineEnd);
-      return 2;
-    }
-    return RunCheckCommand(argv[2], argc == 4 ? argv[3] : "");
-  }
-  if (argc < 2 || argc > 3) {
-    WriteAll(err, std::string("usage: lumarixc SCRIPT [FOLDER]") + kLineEnd);
+  ConsoleOptions options;
+  std::string usage_error;
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, usage_error)) {
+    WriteAll(err, "lumarixc: " + usage_error + kLineEnd + UsageLine() + kLineEnd);
     return 2;
   }
+  if (options.help || options.version) {
+    WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), options.help ? HelpText() : VersionText());
+    return 0;
+  }
+  // --check: the script is checked line by line, not run (exit 0, 4 or 1).
+  if (options.check) return RunCheckCommand(options.script, options.folder);
   StatusOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
   // A fault or a foreign exception: what was said so far, then the internal error, exit code 70.
   InstallFaultHandler([&out, err](const char* description) {
     out.Flush();
     WriteAll(err, std::string("lumarixc: internal error: ") + description + kLineEnd);
   });
-  ConsoleHost host(out);
-  Win32FileSystem files;
-  ScriptRunner runner(host, files);
+  ConsoleHost host(out, !options.dry_run);
+  Win32FileSystem disk;
+  PlanFileSystem plan(disk, [&](const FileOperation& operation) {
+    out.Line(Located(options.script, operation.line) + OneLine(OperationText(operation)));
+  });
+  ScriptRunner runner(host, options.dry_run ? static_cast<FileSystem&>(plan) : disk);
   RunRequest request;
-  request.script = argv[1];
-  request.fallback_folder = argc == 3 ? argv[2] : "";
+  request.script = options.script;
+  request.fallback_folder = options.folder;
+  request.keep_files = options.report.has_value();
   RunOutcome outcome;
+  LARGE_INTEGER start;
+  QueryPerformanceCounter(&start);
   try {
     outcome = runner.RunScript(request);
     RaiseTestFault();
@@ -128,13 +167,21 @@ int main(int argc, char** argv) {
     if (caught.internal) EndWithInternalError(caught.text.c_str());
     outcome.stop = caught.text;
   }
-  // The status lines come first, then the failures and warnings, then a stop's message as the error box
-  // would show it.
+  const double seconds = SecondsSince(start);
+  // The status lines (or the plan) come first, then the failures and warnings, then a stop's message as
+  // the error box would show it, then the summary.
   out.Flush();
   WriteAll(err, ProblemLines(request.script, outcome.report));
-  if (outcome.stop) {
-    WriteAll(err, ErrorBoxText(*outcome.stop) + kLineEnd);
-    return 1;
+  int exit_code = outcome.stop ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
+  if (outcome.stop) WriteAll(err, ErrorBoxText(*outcome.stop) + kLineEnd);
+  if (options.report) {
+    try {
+      WriteTextFile(*options.report, ReportJson({request.script, options.dry_run, seconds}, outcome));
+    } catch (const std::exception& e) {
+      WriteAll(err, "lumarixc: the report: " + ErrorBoxText(e.what()) + kLineEnd);
+      exit_code = 1;
+    }
   }
-  return outcome.report.Failures() > 0 ? 3 : 0;
+  if (options.summary) WriteAll(err, SummaryText(outcome.report, seconds, options.dry_run) + kLineEnd);
+  return exit_code;
 }

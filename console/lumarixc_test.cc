@@ -1,11 +1,14 @@
 // Runs the real lumarixc.exe (next to this test) on real folders and checks its fixed contract: status
-// lines on standard output, the error line on standard error, exit codes 0, 1 and 2.
+// lines on standard output, the error line on standard error, exit codes 0, 1, 2 and 3; and its options:
+// the dry run, the summary, help, version and wrong options. The JSON report is checked by
+// report_json_test.sh, with a JSON parser of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "child_process.h"
+#include "lumarix_version.h"
 
 namespace {
 
@@ -170,14 +173,142 @@ TEST(Lumarixc, ScriptPathTakenAsGiven) {
   EXPECT_EQ(r.out, "Start\r\na.htm\r\n");
 }
 
-TEST(Lumarixc, WrongNumberOfArgumentsGivesUsage) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a", "b", "c"}}) {
-    SCOPED_TRACE(args.size());
+// Wrong arguments name what is wrong, give the usage line, and exit with 2 before anything runs.
+TEST(Lumarixc, WrongArgumentsGiveUsage) {
+  struct Case { std::vector<std::string> args; const char* why; } cases[] = {
+      {{}, "no SCRIPT"},
+      {{"a", "b", "c"}, "too many arguments"},
+      {{"--bogus", "s.lumarix"}, "unknown option --bogus"},
+      {{"-x"}, "unknown option -x"},
+      {{"s.lumarix", "-n"}, "option -n after SCRIPT; options go before it"},
+      {{"--report"}, "option --report needs FILE"},
+      {{"--report=", "s.lumarix"}, "option --report needs FILE"},
+      {{"--summary=yes", "s.lumarix"}, "option --summary takes no value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
     ScopedTempDir dir;
-    Result r = RunConsole(args, dir.path());
+    WriteFileBytes(dir / "s.lumarix", "[Setup]\r\n");
+    Result r = RunConsole(c.args, dir.path());
     EXPECT_EQ(r.exit_code, 2u);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "usage: lumarixc SCRIPT [FOLDER]\r\n");
+    EXPECT_EQ(r.err, std::string("lumarixc: ") + c.why + "\r\nusage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n");
+  }
+}
+
+TEST(Lumarixc, HelpAndVersion) {
+  ScopedTempDir dir;
+  Result help = RunConsole({"--help"}, dir.path());
+  EXPECT_EQ(help.exit_code, 0u);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("usage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n", 0), 0u) << help.out;
+  for (const char* part : {"-n, --dry-run", "--report FILE", "--summary", "--help", "--version", "Exit codes:",
+                           "  0   done", "  1   stopped", "  2   wrong arguments", "  3   done, but", "  70  internal"}) {
+    SCOPED_TRACE(part);
+    EXPECT_NE(help.out.find(part), std::string::npos) << help.out;
+  }
+  // Any order, and without a script.
+  Result version = RunConsole({"--summary", "--version"}, dir.path());
+  EXPECT_EQ(version.exit_code, 0u);
+  EXPECT_EQ(version.out, "lumarixc (Lumarix) " LUMARIX_VERSION_TEXT "\r\n");
+}
+
+// Adds every file under folder (ending in a backslash) as "path=content", and every folder as "path\".
+void AddListing(const std::string& folder, const std::string& prefix, std::vector<std::string>& rows) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + prefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      rows.push_back(prefix + name + "\\");
+      AddListing(folder, prefix + name + "\\", rows);
+    } else {
+      rows.push_back(prefix + name + "=" + ReadFileBytes(folder + prefix + name));
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// The listing of a folder's tree, sorted, one entry a line.
+std::string Listing(const std::string& folder) {
+  std::vector<std::string> rows;
+  AddListing(folder, "", rows);
+  std::sort(rows.begin(), rows.end());
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+// The dry run changes nothing, lists each folder, copy and text file by line (a folder or file it planned
+// counts for the lines after it), reports what would fail as the run does, and the real run then makes
+// exactly the files it listed.
+TEST(Lumarixc, DryRunChangesNothingAndListsWhatTheRunThenDoes) {
+  Work work;
+  const std::string body = "Destination=" + work.dst +
+                           "\r\n[Copy]\r\na.htm\r\ncaf\xE9.htm\r\nimg/*.gif pics/\r\nmissing.htm\r\n"
+                           "[TextBegin]Notes/R\xE9sum\xE9.txt\r\nline\r\n[TextEnd]\r\n"
+                           "[Setup]\r\nSource=" + work.dst + "\r\n[Copy]\r\na.htm again/a.htm\r\n";
+  const std::string script = work.Script(body);
+  const std::string before = Listing(work.dir / "");
+  Result plan = RunConsole({"--dry-run", script}, work.dir.path());
+  EXPECT_EQ(Listing(work.dir / ""), before);
+  const std::string s = script, src = work.src, dst = work.dst;
+  EXPECT_EQ(plan.out, s + "(6): make folder " + dst.substr(0, dst.size() - 1) + "\r\n" +
+                          s + "(6): copy " + src + "a.htm -> " + dst + "a.htm\r\n" +
+                          s + "(7): copy " + src + "caf\xE9.htm -> " + dst + "caf\xE9.htm\r\n" +
+                          s + "(8): make folder " + dst + "pics\r\n" +
+                          s + "(8): copy " + src + "img\\logo.gif -> " + dst + "pics\\logo.gif\r\n" +
+                          s + "(10): make folder " + dst + "notes\r\n" +
+                          s + "(10): write " + dst + "notes\\resume.txt (1 line, 6 bytes)\r\n" +
+                          s + "(16): make folder " + dst + "again\r\n" +
+                          s + "(16): copy " + dst + "a.htm -> " + dst + "again\\a.htm\r\n");
+  EXPECT_EQ(plan.err, s + "(9): error: cannot copy " + src + "missing.htm to " + dst + "missing.htm: not found\r\n");
+  EXPECT_EQ(plan.exit_code, 3u);
+
+  Result run = RunConsole({script}, work.dir.path());
+  EXPECT_EQ(run.exit_code, 3u);
+  EXPECT_EQ(run.err, plan.err);
+  EXPECT_EQ(Listing(work.dst), "a.htm=A\nagain\\\nagain\\a.htm=A\ncaf\xE9.htm=C\nnotes\\\nnotes\\resume.txt=line\r\n\n"
+                               "pics\\\npics\\logo.gif=G\n");
+}
+
+// A dry run stops where the run would: a text file that cannot be made.
+TEST(Lumarixc, DryRunStopsWhereTheRunWould) {
+  Work work;
+  CreateDirectoryA(work.dst.c_str(), nullptr);
+  CreateDirectoryA((work.dst + "taken").c_str(), nullptr);
+  const std::string script =
+      work.Script("Destination=" + work.dst + "\r\n[TextBegin]taken\r\nx\r\n[TextEnd]\r\n[Copy]\r\na.htm\r\n");
+  Result plan = RunConsole({"-n", script}, work.dir.path());
+  EXPECT_EQ(plan.exit_code, 1u);
+  EXPECT_EQ(plan.out, "");
+  EXPECT_EQ(plan.err, "Cannot create file " + work.dst + "taken.\r\n");
+  EXPECT_FALSE(FileExists(work.dst + "a.htm"));
+}
+
+// --summary ends standard error with one line of totals, after the problems and a stop's message.
+TEST(Lumarixc, SummaryIsTheLastLine) {
+  struct Case { std::vector<std::string> options; std::string body; DWORD exit_code; std::string summary; } cases[] = {
+      {{"--summary"}, "[Copy]\r\na.htm\r\ncaf\xE9.htm\r\n*.none\r\n[TextBegin]t.txt\r\nab\r\n[TextEnd]\r\n", 0,
+       "2 files copied, 1 text file, 6 bytes, 0 failures, 1 warning, 0 passed over, "},
+      {{"--summary", "-n"}, "[Copy]\r\na.htm\r\nmissing.htm\r\n", 3,
+       "dry run: 1 file to copy, 0 text files to write, 1 byte, 1 failure, 0 warnings, 0 passed over, "},
+      {{"--summary"}, "[TextBegin]\r\nx\r\n[TextEnd]\r\n", 1,
+       "0 files copied, 0 text files, 0 bytes, 0 failures, 0 warnings, 0 passed over, "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Work work;
+    std::vector<std::string> args = c.options;
+    args.push_back(work.Script("Destination=" + work.dst + "\r\n" + c.body));
+    Result r = RunConsole(args, work.dir.path());
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    const size_t last = r.err.rfind("\r\n", r.err.size() - 3);
+    const std::string line = r.err.substr(last == std::string::npos ? 0 : last + 2);
+    EXPECT_EQ(line.substr(0, c.summary.size()), c.summary) << r.err;
+    EXPECT_EQ(line.substr(line.size() - 4), " s\r\n") << r.err;
   }
 }
 
@@ -228,8 +359,8 @@ TEST(Lumarixc, CheckOfAScriptThatCannotBeReadOrWrongArguments) {
   ScopedTempDir dir;
   struct Case { std::vector<std::string> args; DWORD exit_code; const char* err; } cases[] = {
       {{"--check", dir / "missing.lumarix"}, 1, "File not found.\r\n"},
-      {{"--check"}, 2, "usage: lumarixc --check SCRIPT [FOLDER]\r\n"},
-      {{"--check", "a", "b", "c"}, 2, "usage: lumarixc --check SCRIPT [FOLDER]\r\n"},
+      {{"--check"}, 2, "lumarixc: no SCRIPT\r\nusage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n"},
+      {{"--check", "a", "b", "c"}, 2, "lumarixc: too many arguments\r\nusage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size());

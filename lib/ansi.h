@@ -29,3 +29,7 @@ bool IsLeadByte(unsigned char c);
 /// The Windows-1252 lower-case rule for one byte: A-Z, 0xC0-0xD6 and 0xD8-0xDE up by 0x20; 0x8A, 0x8C
 /// and 0x8E up by 0x10; 0x9F to 0xFF; every other byte unchanged.
 unsigned char Lower1252(unsigned char c);
+
+/// text, read as Windows-1252, in UTF-8. The five bytes 1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
+/// 0x9D) become the control characters of the same number, as the system converts them.
+std::string Utf8From1252(std::string_view text);

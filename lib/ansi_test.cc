@@ -87,6 +87,19 @@ TEST(Ansi, IgnoreCaseKeysOfLongTextsThatNeedMoreRoom) {
   }
 }
 
+// The system's own conversion, 1252 to UTF-16 to UTF-8, is the rule the written-out table must follow.
+TEST(Ansi, Utf8ConversionAgreesWithTheSystemOnAllBytes) {
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    wchar_t wide[2] = {};
+    ASSERT_EQ(MultiByteToWideChar(1252, 0, &byte, 1, wide, 2), 1);
+    char utf8[8] = {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, 1, utf8, sizeof utf8, nullptr, nullptr);
+    EXPECT_EQ(Utf8From1252(std::string(1, byte)), std::string(utf8, length)) << "byte 0x" << std::hex << b;
+  }
+  EXPECT_EQ(Utf8From1252("caf\xE9 \x80 \x93x\x94"), "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D");
+}
+
 TEST(Ansi, NoLeadBytesUnder1252) {
   for (int b = 0; b < 256; ++b) EXPECT_FALSE(IsLeadByte(static_cast<unsigned char>(b)));
 }

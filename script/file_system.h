@@ -74,6 +74,10 @@ class FileSystem {
 
   /// The system's text for an error code, with no line end and no final full stop.
   virtual std::string ErrorText(uint32_t code) = 0;
+
+  /// Told by the runner which script line the file work that follows belongs to (a text file belongs to
+  /// its "[TextBegin]" line). Only a file system that lists what it does (a plan, a log) needs it.
+  virtual void AtLine(size_t /*line*/) {}
 };
 
 /// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.

@@ -1,10 +1,13 @@
 #include "run_report.h"
 
-void RunReport::BeginLine(size_t line, LineRecord::Kind kind) {
+#include "../lib/text.h"
+
+void RunReport::BeginLine(size_t line, LineRecord::Kind kind, std::string_view text) {
   LineRecord record;
   record.line = line;
   record.kind = kind;
-  lines_.push_back(record);
+  if (keep_files_) record.text = ShortenMiddle(text, kLineTextMax);
+  lines_.push_back(std::move(record));
 }
 
 void RunReport::AddFile(const std::string& source, const std::string& target, uint64_t bytes,

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// A line that did file work, and what it did. Line numbers count from 1, as the script's lines are read:
@@ -18,7 +19,12 @@ struct LineRecord {
   size_t up_to_date = 0;   // files not copied because the target was already up to date (Setup "update")
   size_t written = 0;      // text files written
   size_t failed = 0;       // files that could not be copied or written
+  std::string text;        // the line as the script has it, kept only when the report keeps files; a line
+                           // longer than kLineTextMax bytes keeps its start and end with "..." between
 };
+
+/// The longest line text a report keeps.
+inline constexpr size_t kLineTextMax = 1024;
 
 /// A failure (the file or folder was not made) or a warning (the run did what was asked, which may not be
 /// what was meant), with the line it belongs to.
@@ -49,8 +55,10 @@ class RunReport {
  public:
   explicit RunReport(bool keep_files = false) : keep_files_(keep_files) {}
 
-  /// Starts the record of a line that does file work; the calls below add to it.
-  void BeginLine(size_t line, LineRecord::Kind kind);
+  /// Starts the record of a line that does file work; the calls below add to it. The line's text is kept
+  /// only when the report keeps files.
+  void BeginLine(size_t line, LineRecord::Kind kind, std::string_view text = {});
+  bool KeepsFiles() const { return keep_files_; }
   void Copied(const std::string& source, const std::string& target, uint64_t bytes);
   void Written(const std::string& target, uint64_t bytes);
   /// A file not copied because its target already had the source's size and last-write time.

@@ -108,6 +108,8 @@ void ScriptRunner::Run(RunReport& report) {
       host_.RepaintPoint();
       reader.Next(line);
       ++line_number_;
+      line_text_ = line;
+      files_.AtLine(line_number_);
       RunLine(line);
     }
   }
@@ -124,6 +126,7 @@ void ScriptRunner::RunLine(std::string_view line) {
       Section = kSectionText;
       TextFileName = TextBlockFileName(line);
       text_begin_line_ = line_number_;
+      if (report_->KeepsFiles()) text_begin_text_ = line;
       return;
     case LineKind::TextEndHeader: EndTextBlock(); return;
     case LineKind::Other: break;
@@ -173,7 +176,7 @@ void ScriptRunner::RunCopyLine(std::string_view line) {
 }
 
 void ScriptRunner::CopySingleFile(const std::string& source_field, const std::string& dest_field) {
-  report_->BeginLine(line_number_, LineRecord::Kind::kCopy);
+  report_->BeginLine(line_number_, LineRecord::Kind::kCopy, line_text_);
   bool source_too_long = false, target_too_long = false;
   const std::string source = JoinPath(SourceFolder, source_field, source_too_long);
   const std::string target = JoinPath(DestFolder, dest_field, target_too_long);
@@ -218,7 +221,7 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
 }
 
 void ScriptRunner::CopyPattern(const std::string& source_field, const std::string& dest_field) {
-  report_->BeginLine(line_number_, LineRecord::Kind::kPattern);
+  report_->BeginLine(line_number_, LineRecord::Kind::kPattern, line_text_);
   bool too_long = false;
   const std::string pattern = JoinPath(SourceFolder, source_field, too_long);
   if (too_long) {
@@ -322,7 +325,8 @@ void ScriptRunner::EndTextBlock() {
   ResolveFolders();
   if (!TextLines.empty()) {
     ShowFile(TextFileName, TextLines.Bytes().size());
-    report_->BeginLine(text_begin_line_, LineRecord::Kind::kText);
+    report_->BeginLine(text_begin_line_, LineRecord::Kind::kText, text_begin_text_);
+    files_.AtLine(text_begin_line_);
     const std::string path = DestFolder + TextFileName;
     // A device takes the bytes and no file is made: that text file cannot be created.
     if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + path);

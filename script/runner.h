@@ -124,6 +124,8 @@ class ScriptRunner {
   RunReport* report_ = nullptr;  // the report of the run in progress
   size_t line_number_ = 0;       // of the line being run
   size_t text_begin_line_ = 0;   // of the "[TextBegin]" line of the open text block
+  std::string_view line_text_;   // the line being run, while it runs
+  std::string text_begin_text_;  // the "[TextBegin]" line, kept only when the report keeps files
   // The Setup values as ResolveFolders last read them: SetupValues' stamp then, and the folders.
   bool setup_read_ = false;
   unsigned long long setup_stamp_ = 0;

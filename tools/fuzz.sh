@@ -5,13 +5,13 @@
 # finding (a broken property, a sanitizer report, a crash, a timeout, a leak) fails the script; its input is
 # saved under build/fuzz/findings/<target>/ and belongs in fuzz/corpus/<target>/ once the fault is fixed.
 # Usage: tools/fuzz.sh [target...]   (targets: line_reader script_line extract_field replace_char
-#        make_file_name command_line; all by default). Replay one input: build/fuzz/bin/<target>_fuzz FILE
+#        make_file_name command_line script_run; all by default). Replay one input: build/fuzz/bin/<target>_fuzz FILE
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$root/build/fuzz
 seconds=${LUMARIX_FUZZ_SECONDS:-30}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line_reader script_line extract_field replace_char make_file_name command_line)
+[ ${#targets[@]} -gt 0 ] || targets=(line_reader script_line extract_field replace_char make_file_name command_line script_run)
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)

@@ -1,10 +1,12 @@
 #include "form.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include "../lib/error.h"
 #include "application.h"
 #include "control.h"
+#include "system_function.h"
 
 namespace ui {
 namespace {
@@ -12,6 +14,25 @@ namespace {
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 Form* FormOf(HWND window) { return reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+
+// The paths a drop carries, and the drop's memory released. shell32 is loaded only when a drop comes (see
+// SystemFunction).
+std::vector<std::string> TakeDroppedPaths(HDROP drop) {
+  static const auto query = SystemFunction<decltype(&DragQueryFileA)>("shell32.dll", "DragQueryFileA");
+  static const auto finish = SystemFunction<decltype(&DragFinish)>("shell32.dll", "DragFinish");
+  std::vector<std::string> paths;
+  if (query) {
+    const UINT count = query(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::string path(query(drop, i, nullptr, 0), '\0');
+      if (path.empty()) continue;
+      query(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+      paths.push_back(std::move(path));
+    }
+  }
+  if (finish) finish(drop);
+  return paths;
+}
 
 }  // namespace
 
@@ -78,6 +99,13 @@ void Form::SetTop(int top) { MoveTo(Left(), top); }
 
 void Form::MoveTo(int left, int top) {
   SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetAcceptsFiles(bool accepts) {
+  // What DragAcceptFiles does, without loading shell32 for it.
+  LONG_PTR style = GetWindowLongPtrA(handle_, GWL_EXSTYLE);
+  style = accepts ? (style | WS_EX_ACCEPTFILES) : (style & ~static_cast<LONG_PTR>(WS_EX_ACCEPTFILES));
+  SetWindowLongPtrA(handle_, GWL_EXSTYLE, style);
 }
 
 void Form::SetActiveControl(const Control& control) {
@@ -177,6 +205,11 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_DROPFILES: {
+      const std::vector<std::string> paths = TakeDroppedPaths(reinterpret_cast<HDROP>(wparam));
+      if (OnDropFiles && AcceptsFiles()) RunHandler([&] { OnDropFiles(paths); });
+      return 0;
+    }
     case WM_SETCURSOR:
       if (App().BusyCursor()) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "gdi.h"
 #include "geometry.h"
@@ -34,6 +35,9 @@ class Form {
   std::function<void()> OnCreate;
   /// Raised once after the form is hidden, while its controls still exist.
   std::function<void()> OnDestroy;
+  /// Raised with the full paths of the files dropped on the form from the file manager, while it accepts
+  /// them (SetAcceptsFiles).
+  std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
 
   HWND Handle() const { return handle_; }
   /// The form's font, used by its labels, edit boxes and panels.
@@ -50,6 +54,10 @@ class Form {
   void SetTop(int top);
 
   bool Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+
+  /// Whether the file manager lets files be dropped on the form (the accept-files style).
+  void SetAcceptsFiles(bool accepts);
+  bool AcceptsFiles() const { return (GetWindowLongPtrA(handle_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0; }
   void SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : FALSE); }
 
   /// The control that takes the focus when the form first shows, and when it is activated again with no

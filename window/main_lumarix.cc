@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "ansi.h"
 #include "app_info.h"
 #include "application.h"
 #include "command_line.h"
@@ -54,6 +55,8 @@ TF::TF()
   BBcfg.OnClick = [this] { BBcfgClick(); };
   BBfld.OnClick = [this] { BBfldClick(); };
   BBgo.OnClick = [this] { BBgoClick(); };
+  OnDropFiles = [this](const std::vector<std::string>& paths) { FilesDropped(paths); };
+  SetAcceptsFiles(true);
 }
 
 void TF::FormCreate() {
@@ -64,6 +67,7 @@ void TF::FormCreate() {
   if (NamesExistingFile(argument)) {
     Ecfg.SetText(argument);
     BBcfg.SetEnabled(false);
+    SetAcceptsFiles(false);  // the file manager shows that a drop is not taken
   }
 }
 
@@ -84,6 +88,18 @@ void TF::BBcfgClick() {
   OD.FilterIndex = 1;
   OD.FileName = Ecfg.Text();
   if (OD.Execute()) Ecfg.SetText(OD.FileName);
+}
+
+void TF::FilesDropped(const std::vector<std::string>& paths) {
+  if (!BBcfg.Enabled() || !Enabled()) return;
+  constexpr std::string_view kExtension = ".lumarix";
+  for (const std::string& path : paths) {
+    if (path.size() > kExtension.size() &&
+        SameTextIgnoreCase(path.substr(path.size() - kExtension.size()), std::string(kExtension))) {
+      Ecfg.SetText(path);
+      return;
+    }
+  }
 }
 
 void TF::BBfldClick() {

@@ -9,6 +9,7 @@
 // button; BBgo the Start button; Pstatus the status line; OD the dialog both buttons open.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bit_button.h"
 #include "control_ids.h"
@@ -42,6 +43,9 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   void FormDestroy();
   /// Chooses the script with OD.
   void BBcfgClick();
+  /// Takes the first ".lumarix" file of a drop from the file manager as the script, as if typed. Refused
+  /// while Open is disabled (a script taken from the command line) and while the window is disabled.
+  void FilesDropped(const std::vector<std::string>& paths);
   /// The validation rule, on every change of either edit box: colours both texts and enables Start.
   void TestValid();
   /// Chooses the destination folder with OD, by picking any file in it.

@@ -1,7 +1,9 @@
 #include "main_lumarix.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
+#include <cstring>
 #include <vector>
 
 #include "application.h"
@@ -139,6 +141,52 @@ TEST(MainWindow, ValidationLooksAtTheDiskOnlyWhenATextChanges) {
   f.Efld.SetText("x");  // a change of the other text runs the rule for both
   EXPECT_TRUE(f.BBgo.Enabled());
   EXPECT_EQ(f.Ecfg.TextColour(), ui::kWindowTextColour);
+}
+
+// A drop as the file manager hands it over: a DROPFILES header, then each path ended by a NUL, then a
+// final NUL, in memory that the receiving window releases.
+HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
+  size_t size = sizeof(DROPFILES) + 1;
+  for (const std::string& path : paths) size += path.size() + 1;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = FALSE;
+  char* at = reinterpret_cast<char*>(drop + 1);
+  for (const std::string& path : paths) {
+    std::memcpy(at, path.data(), path.size());
+    at += path.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return memory;
+}
+
+// WM_DROPFILES carries memory only this process can read, so the drop is made here, on the real window.
+TEST(MainWindow, AScriptDroppedFromTheFileManagerIsTakenAsIfTyped) {
+  ScopedTempDir t;
+  ASSERT_TRUE(WriteFileBytes(t / "site.lumarix", "[Setup]\r\n"));
+  ASSERT_TRUE(WriteFileBytes(t / "notes.txt", "x"));
+  struct Case { const char* name; std::vector<std::string> dropped; bool open_enabled; std::string want; Looks looks; };
+  const Case cases[] = {
+      {"a script", {t / "site.lumarix"}, true, t / "site.lumarix", {false, true, true}},
+      {"the first script among other files", {t / "notes.txt", t / "Gone.LUMARIX", t / "site.lumarix"}, true,
+       t / "Gone.LUMARIX", {true, true, false}},  // as if typed: red, and no Start
+      {"no script among the files", {t / "notes.txt"}, true, "typed.lumarix", {true, true, false}},
+      {"Open disabled: a script from the command line stays", {t / "site.lumarix"}, false, "typed.lumarix",
+       {true, true, false}},
+  };
+  TF f;
+  EXPECT_TRUE(f.AcceptsFiles());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.BBcfg.SetEnabled(c.open_enabled);
+    f.Ecfg.SetText("typed.lumarix");
+    SendMessageA(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.dropped)), 0);
+    EXPECT_EQ(f.Ecfg.Text(), c.want);
+    Looks got = LooksOf(f);
+    EXPECT_EQ(got.script_red, c.looks.script_red);
+    EXPECT_EQ(got.start, c.looks.start);
+  }
 }
 
 // True when the status line on screen is what a paint of its current text and colour gives.

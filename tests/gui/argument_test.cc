@@ -1,4 +1,5 @@
-// The one command-line argument: a copy script taken only when it names an existing file.
+// The one command-line argument: a copy script taken only when it names an existing file; then neither
+// Open nor a drop from the file manager replaces it.
 #include <gtest/gtest.h>
 
 #include "lumarix_app.h"
@@ -39,6 +40,8 @@ TEST(Argument, TakenOnlyWhenItNamesAFile) {
     ASSERT_TRUE(app.Launch(in_dir(c.arguments)));
     EXPECT_EQ(app.Text(kEcfg), in_dir(c.shown));
     EXPECT_EQ(app.Enabled(kBBcfg), !c.taken);
+    // The file manager takes drops only while Open is enabled.
+    EXPECT_EQ((GetWindowLongPtrA(app.window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0, !c.taken);
     EXPECT_TRUE(app.Enabled(kBBgo));
     EXPECT_TRUE(app.InkIs(kEcfg, Ink::kWindowText));
     app.Close();

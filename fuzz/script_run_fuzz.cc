@@ -1,0 +1,132 @@
+// Whole scripts run by the real runner over a small tree held in memory, once for real and once as a dry
+// run over a plan of the same tree. Properties: a run ends in an outcome or a stop with a message; the
+// dry run leaves the tree as it was; its plan is the operations the real run performs, line by line, with
+// the same failures, warnings and stop; each report's totals agree with its lines, files and problems and
+// with the operations done; the JSON report holds no raw control byte.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "memory_file_system.h"
+#include "plan_file_system.h"
+#include "report_output.h"
+#include "runner.h"
+
+namespace {
+
+constexpr char kScript[] = "c:\\s.lumarix";
+
+class QuietHost : public RunnerHost {
+ public:
+  void ShowStatus(const std::string&) override {}
+  void ShowIdle() override { ++idle; }
+  void RepaintPoint() override {}
+  void SetBusy(bool) override {}
+  int idle = 0;
+};
+
+// Sources of every kind a line meets, a destination with a read-only file and a file where a folder may be
+// wanted, and the script.
+MemoryFileSystem Tree(const std::string& script) {
+  MemoryFileSystem files;
+  files.AddFolder("c:\\src");
+  files.AddFile("c:\\src\\a.htm", "A");
+  files.AddFile("c:\\src\\B.gif", "BB");
+  files.AddFile("c:\\src\\hid.htm", "H", attribute::kHidden);
+  files.AddFile("c:\\src\\sys.gif", "S", attribute::kSystem);
+  files.AddFolder("c:\\src\\img");
+  files.AddFile("c:\\src\\img\\c.gif", "CCC");
+  files.AddFile("c:\\src\\img\\d.htm", "");
+  files.AddFolder("c:\\dst");
+  files.AddFile("c:\\dst\\ro.htm", "old", attribute::kReadOnly);
+  files.AddFile("c:\\dst\\file", "F");
+  files.AddFile(kScript, script);
+  return files;
+}
+
+std::string Problems(const RunReport& report) {
+  std::string text;
+  for (const Problem& p : report.Problems())
+    text += std::to_string(p.line) + (p.IsError() ? " error " : " warning ") + p.Text() + "\n";
+  return text;
+}
+
+std::string Operations(std::vector<FileOperation> operations) {
+  auto order = [](const FileOperation& o) { return std::tie(o.line, o.kind, o.target, o.source, o.bytes); };
+  std::stable_sort(operations.begin(), operations.end(),
+                   [&](const FileOperation& a, const FileOperation& b) { return order(a) < order(b); });
+  std::string text;
+  for (const FileOperation& o : operations) text += std::to_string(o.line) + ": " + OperationText(o) + "\n";
+  return text;
+}
+
+void CheckOutcome(const RunOutcome& outcome, const QuietHost& host, std::string_view input) {
+  fuzz::Check(!outcome.stop || !outcome.stop->empty(), "a stop has a message", input);
+  fuzz::Check(outcome.stop.has_value() == (host.idle == 0), "a run that is not stopped reaches its end", input);
+  const RunReport& report = outcome.report;
+  size_t copied = 0, written = 0, passed_over = 0, failed = 0;
+  uint64_t bytes = 0;
+  for (const LineRecord& line : report.Lines()) {
+    copied += line.copied;
+    written += line.written;
+    passed_over += line.passed_over;
+    failed += line.failed;
+    bytes += line.bytes;
+    fuzz::Check(line.text.size() <= kLineTextMax, "a kept line text is capped", input);
+  }
+  size_t file_copied = 0, file_written = 0, file_failed = 0;
+  for (const FileRecord& file : report.Files()) {
+    file_copied += file.result == FileRecord::Result::kCopied;
+    file_written += file.result == FileRecord::Result::kWritten;
+    file_failed += file.result == FileRecord::Result::kFailed;
+  }
+  size_t errors = 0;
+  for (const Problem& problem : report.Problems()) errors += problem.IsError();
+  fuzz::Check(copied == report.FilesCopied() && copied == file_copied, "files copied agree", input);
+  fuzz::Check(written == report.TextFilesWritten() && written == file_written, "text files agree", input);
+  fuzz::Check(bytes == report.Bytes(), "bytes agree", input);
+  fuzz::Check(passed_over == report.PassedOverTotal(), "passed over agree", input);
+  fuzz::Check(failed == file_failed && failed <= errors && errors == report.Failures(), "failures agree", input);
+  const std::string json = ReportJson({kScript, false, 0}, outcome);
+  fuzz::Check(std::none_of(json.begin(), json.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
+              "the JSON report holds no raw control byte", input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string script(reinterpret_cast<const char*>(data), size);
+  const RunRequest request{kScript, "c:\\dst", true};
+
+  MemoryFileSystem real = Tree(script);
+  QuietHost real_host;
+  ScriptRunner real_runner(real_host, real);
+  const RunOutcome done = real_runner.RunScript(request);
+  CheckOutcome(done, real_host, script);
+
+  MemoryFileSystem planned_over = Tree(script);
+  const std::string before = planned_over.Listing();
+  std::vector<FileOperation> plan;
+  PlanFileSystem planner(planned_over, [&](const FileOperation& operation) { plan.push_back(operation); });
+  QuietHost plan_host;
+  ScriptRunner plan_runner(plan_host, planner);
+  const RunOutcome planned = plan_runner.RunScript(request);
+  CheckOutcome(planned, plan_host, script);
+
+  fuzz::CheckEqual(planned_over.Listing(), before, "the dry run changes nothing", script);
+  fuzz::CheckEqual(Operations(plan), Operations(real.Operations()), "the plan is what the run does", script);
+  fuzz::CheckEqual(Problems(planned.report), Problems(done.report), "the plan meets the run's problems", script);
+  fuzz::CheckEqual(planned.stop.value_or("-"), done.stop.value_or("-"), "the plan stops as the run does", script);
+  size_t copies = 0, writes = 0;
+  for (const FileOperation& o : real.Operations()) {
+    copies += o.kind == FileOperation::Kind::kCopy;
+    writes += o.kind == FileOperation::Kind::kWrite;
+  }
+  fuzz::Check(copies == done.report.FilesCopied() && writes == done.report.TextFilesWritten(),
+              "the report counts the operations done", script);
+  return 0;
+}

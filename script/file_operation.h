@@ -1,0 +1,47 @@
+#pragma once
+// What a run does to the file system, one operation at a time, as the dry run lists it and the in-memory
+// file system records it; and the rules both use to decide, from what exists, whether an operation can
+// be done.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "file_system.h"
+
+/// One operation that changes the file system, with the script line it belongs to.
+struct FileOperation {
+  enum class Kind { kCopy, kMakeFolder, kWrite };
+  size_t line = 0;
+  Kind kind = Kind::kCopy;
+  std::string source;  // kCopy only
+  std::string target;  // the file copied to or written, or the folder made
+  size_t lines = 0;    // kWrite: the text lines
+  uint64_t bytes = 0;  // kWrite: the bytes written
+
+  bool operator==(const FileOperation&) const = default;
+};
+
+/// "copy SOURCE -> TARGET", "make folder F" or "write F (N lines, B bytes)".
+std::string OperationText(const FileOperation& operation);
+
+/// The key under which a path is looked up: lower-cased by the Windows-1252 rule, "/" as "\", runs of
+/// backslashes as one, and no trailing backslash. Names the system would change further (trailing dots
+/// and blanks, "." and "..") are taken as written.
+std::string PathKey(std::string_view path);
+
+/// True when name (no folder part) matches pattern, in which "*" stands for any run of bytes and "?" for
+/// any one byte, ignoring case by the Windows-1252 rule; as on the system, a final ".*" also matches a name
+/// without a full stop.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+/// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.
+/// Each gives 0, or the error a real run meets: a missing source kFileNotFound (kPathNotFound when its
+/// folder is missing), a folder as source or target or a read-only target kAccessDenied, a missing target
+/// folder kPathNotFound, an existing name kAlreadyExists.
+uint32_t CopyError(FileSystem& files, const std::string& source, const std::string& target, FileInfo& source_info);
+uint32_t MakeFolderError(FileSystem& files, const std::string& path);
+/// True when a text file can be created or replaced at path.
+bool CanWriteTextFile(FileSystem& files, const std::string& path);
+/// The number of lines in a text block's bytes: each line ends in CR LF, and no line holds a CR.
+size_t TextLineCount(std::string_view bytes);

@@ -1,0 +1,46 @@
+#pragma once
+// A file system held in memory, for running whole scripts where no disk is wanted (the fuzz target of
+// the runner): folders and files with attributes and contents, the same rules as the disk for what can
+// be made (file_operation.h), and a log of every operation done, by script line.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "file_operation.h"
+#include "file_system.h"
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  /// Adds a folder (its parents must have been added) or a file with its content and attributes.
+  void AddFolder(const std::string& path);
+  void AddFile(const std::string& path, std::string content, uint32_t attributes = 0);
+
+  /// Reads the file path; a missing one or a folder raises "File not found".
+  std::unique_ptr<ByteSource> OpenScript(const std::string& path) override;
+  uint32_t Stat(const std::string& path, FileInfo& info) override;
+  /// The matches in the order of their names' keys, as gathered before the first is handed on.
+  uint32_t Search(const std::string& pattern, const Found& found) override;
+  uint32_t Copy(const std::string& source, const std::string& target) override;
+  uint32_t MakeFolder(const std::string& path) override;
+  void WriteTextFile(const std::string& path, std::string_view bytes) override;
+  /// "error N".
+  std::string ErrorText(uint32_t code) override { return "error " + std::to_string(code); }
+  void AtLine(size_t line) override { line_ = line; }
+
+  /// What was copied, made and written, in order.
+  const std::vector<FileOperation>& Operations() const { return operations_; }
+  /// Every entry as "path [attributes] content", sorted, one a line: two equal texts are equal trees.
+  std::string Listing() const;
+
+ private:
+  struct Entry {
+    std::string path;  // as it was made
+    uint32_t attributes = 0;
+    std::string content;
+  };
+  void Put(const std::string& path, uint32_t attributes, std::string content);
+
+  std::map<std::string, Entry> entries_;  // by PathKey
+  std::vector<FileOperation> operations_;
+  size_t line_ = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The dry run's file system: it reads what exists through another file system (the script, names,
+// searches) and lays its own plan over that. Nothing is created, written or changed; every copy, folder
+// and text file the run would make is handed to `planned` instead, and counts as existing for the lines
+// after it. What a real run would meet without writing anything (a missing source, a folder where a file
+// is wanted, a missing or blocked folder, a read-only target) fails here the same way; what only writing
+// shows (a full disk, a file held open) does not.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "file_operation.h"
+#include "file_system.h"
+
+class PlanFileSystem : public FileSystem {
+ public:
+  using Planned = std::function<void(const FileOperation&)>;
+  PlanFileSystem(FileSystem& real, Planned planned) : real_(real), planned_(std::move(planned)) {}
+
+  std::unique_ptr<ByteSource> OpenScript(const std::string& path) override { return real_.OpenScript(path); }
+  uint32_t Stat(const std::string& path, FileInfo& info) override;
+  /// The real matches, then the planned names in the same folder that match and are not among them.
+  uint32_t Search(const std::string& pattern, const Found& found) override;
+  uint32_t Copy(const std::string& source, const std::string& target) override;
+  uint32_t MakeFolder(const std::string& path) override;
+  void WriteTextFile(const std::string& path, std::string_view bytes) override;
+  std::string ErrorText(uint32_t code) override { return real_.ErrorText(code); }
+  void AtLine(size_t line) override { line_ = line; }
+
+ private:
+  struct Entry {
+    std::string name;  // the file name part as the run wrote it
+    FileInfo info;
+  };
+  void Plan(const std::string& path, const FileInfo& info, FileOperation operation);
+
+  FileSystem& real_;
+  Planned planned_;
+  size_t line_ = 0;
+  std::map<std::string, Entry> made_;  // by PathKey: the files and folders the plan made
+  std::map<std::string, std::vector<std::string>> in_folder_;  // the keys of made_ by their folder's key
+};
