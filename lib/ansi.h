@@ -2,7 +2,8 @@
 #include <string>
 
 // Services of the ANSI code page (Windows-1252 assumed). The Windows build asks the system; the host
-// build, used for sanitizer and fuzzing runs, applies the Windows-1252 rules written out in Lower1252.
+// build, used for sanitizer and fuzzing runs, applies the Windows-1252 rules written out in Lower1252
+// and Unicode1252.
 
 /// Lower-cases every byte of text in place by the system's ANSI rules (CharLowerBuffA on Windows).
 void LowerCaseAnsi(std::string& text);
@@ -16,3 +17,18 @@ bool IsLeadByte(unsigned char c);
 /// The Windows-1252 lower-case rule for one byte: A-Z, 0xC0-0xD6 and 0xD8-0xDE up by 0x20; 0x8A, 0x8C
 /// and 0x8E up by 0x10; 0x9F to 0xFF; every other byte unchanged.
 unsigned char Lower1252(unsigned char c);
+
+/// The character a Windows-1252 byte stands for: the byte itself below 0x80 and from 0xA0, the table of
+/// 0x80-0x9F otherwise (the five bytes 1252 leaves free stand for the control characters of their value).
+char32_t Unicode1252(unsigned char c);
+
+/// text, in the ANSI code page, as UTF-8. Text of bytes below 0x80 comes back unchanged.
+std::string AnsiToUtf8(const std::string& text);
+
+/// UTF-8 text in the ANSI code page: a character the code page lacks becomes "?" (no look-alike), and so
+/// does a byte that is not UTF-8. Text of bytes below 0x80 comes back unchanged, and so does, after a
+/// round trip through AnsiToUtf8, any text of the code page.
+std::string Utf8ToAnsi(const std::string& text);
+
+/// True when every byte of text is below 0x80: the same text in the code page and in UTF-8.
+bool IsAscii(const std::string& text);
