@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../script/runner.h"
 #include "../script/win32_file_system.h"
@@ -76,7 +77,8 @@ std::string ProblemLines(const std::string& script, const RunReport& report) {
   for (const Problem& problem : report.Problems()) {
     lines += script + "(" + std::to_string(problem.line) + "): " + (problem.IsError() ? "error: " : "warning: ");
     // One line each, whatever bytes a name holds: a line end or other control byte in it shows as "?".
-    std::string text = problem.Text();
+    // The report holds UTF-8; the console shows the code page, as the status lines do.
+    std::string text = Utf8ToAnsi(problem.Text());
     for (char& c : text)
       if (static_cast<unsigned char>(c) < 0x20) c = '?';
     lines += text;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../lib/ansi.h"
 #include "../lib/error.h"
+#include "../lib/paths.h"
 #include "script_files.h"
 
 std::string ReadErrorMessage(unsigned long code) {
@@ -18,7 +20,7 @@ std::string ReadErrorMessage(unsigned long code) {
 
 ScriptFile::ScriptFile(const std::string& path) {
   if (path.empty()) throw Error(ReadErrorMessage(ERROR_FILE_NOT_FOUND));
-  handle_ = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  handle_ = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) throw Error(ReadErrorMessage(GetLastError()));
 }
@@ -33,15 +35,16 @@ size_t ScriptFile::Read(char* buffer, size_t size) {
 }
 
 bool IsReadOnly(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
-  if (IsReadOnly(path)) throw Error("Cannot create file " + path);
-  handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
-  if (handle_ == INVALID_HANDLE_VALUE) throw Error("Cannot create file " + path);
+  // The message, like every stop message, is in the code page.
+  if (IsReadOnly(path)) throw Error("Cannot create file " + Utf8ToAnsi(path));
+  handle_ = CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle_ == INVALID_HANDLE_VALUE) throw Error("Cannot create file " + Utf8ToAnsi(path));
 }
 
 TextFileWriter::~TextFileWriter() { CloseHandle(handle_); }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "ansi.h"
 #include "app_info.h"
 #include "application.h"
 #include "command_line.h"
@@ -97,7 +98,8 @@ void TF::BBfldClick() {
 void TF::BBgoClick() {
   RunOutcome outcome = Runner->RunScript({Ecfg.Text(), Efld.Text()});
   if (outcome.stop) throw Error(*outcome.stop);
-  const std::string warning = RunWarningText(outcome.report);
+  // The report holds UTF-8; the box shows the code page, as the status line does.
+  const std::string warning = Utf8ToAnsi(RunWarningText(outcome.report));
   if (!warning.empty()) ui::App().ShowWarning(warning);
   if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + outcome.dest_folder, outcome.dest_folder);
   ui::App().Terminate();
