@@ -1,8 +1,9 @@
 // lumarixc SCRIPT [FOLDER]: runs one copy script with no window. Every non-empty status text goes to
 // standard output as one line, bytes unchanged. When the run ends, each failure and warning goes to
 // standard error as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and build
-// tools jump from; a run that stops on an error puts its message last, on a line of its own. Exit codes:
-// 0 done, 1 stopped by an error, 2 wrong arguments, 3 done but some file or folder could not be made.
+// tools jump from (names in the code page, a character it lacks as "?"); a run that stops on an error puts
+// its message last, on a line of its own. Exit codes: 0 done, 1 stopped by an error, 2 wrong arguments,
+// 3 done but some file or folder could not be made.
 // It never opens a file manager, whatever the script's "explorer" value says.
 #include <windows.h>
 

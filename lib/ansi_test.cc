@@ -46,4 +46,12 @@ TEST(Ansi, Utf8ConversionsKeepEveryByteOfTheCodePage) {
   EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
 }
 
+// Texts longer than one slice of the conversion come back whole.
+TEST(Ansi, LongTextsConvertWhole) {
+  std::string text(40 * 1024 * 1024 + 1, '\xE9');
+  const std::string utf8 = AnsiToUtf8(text);
+  EXPECT_EQ(utf8.size(), 2 * text.size());
+  EXPECT_EQ(Utf8ToAnsi(utf8), text);
+}
+
 }  // namespace

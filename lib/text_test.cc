@@ -110,12 +110,4 @@ TEST(AnsiUtf8, Utf8ToAnsiShowsWhatTheCodePageLacksAsQuestionMarks) {
   EXPECT_EQ(AnsiToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
 }
 
-// Texts longer than one slice of the conversion come back whole.
-TEST(AnsiUtf8, LongTextsConvertWhole) {
-  std::string text(40 * 1024 * 1024 + 1, '\xE9');
-  const std::string utf8 = AnsiToUtf8(text);
-  EXPECT_EQ(utf8.size(), 2 * text.size());
-  EXPECT_EQ(Utf8ToAnsi(utf8), text);
-}
-
 }  // namespace

@@ -83,6 +83,7 @@ TEST(NameFaults, PathsLongerThan260Characters) {
     std::string kept = Written({}, rest);
     for (int length : {300, 260, 259})
       kept = Replaced(kept, name_of(length), "<" + std::to_string(length) + " characters>");
+    kept = Replaced(Replaced(kept, deep, "<long folder>\\"), long_text_name, "<250-character name>");
     if (after.size() != rest.size()) kept += ", and the folders on the way that fit";
     std::string did = !run.error.empty()  ? "stopped: " + shown_error
                       : rest.size() > 1 ? "copied under the exact names asked for; the lines after them ran"
