@@ -100,7 +100,6 @@ TEST(AnsiUtf8, Utf8ToAnsiShowsWhatTheCodePageLacksAsQuestionMarks) {
       {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},                // café €
       {"\xC5\x82\xC3\xB3" "d\xC5\xBA.htm", "?\xF3" "d?.htm"},        // łódź: no look-alike "l" or "z"
       {"\xE6\x97\xA5\xE6\x9C\xAC.htm", "??.htm"},                    // 日本
-      {"\xF0\x9F\x98\x80.htm", "?.htm"},                            // an emoji, two UTF-16 units
       {"bad\xFF.htm", "bad?.htm"},                                   // not UTF-8
   };
   for (const Case& c : cases) {
@@ -108,6 +107,9 @@ TEST(AnsiUtf8, Utf8ToAnsiShowsWhatTheCodePageLacksAsQuestionMarks) {
     EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
   }
   EXPECT_EQ(AnsiToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+  // A character beyond U+FFFF is two UTF-16 units: Windows shows it as one "?", Wine as two.
+  const std::string emoji = Utf8ToAnsi("\xF0\x9F\x98\x80.htm");
+  EXPECT_TRUE(emoji == "?.htm" || emoji == "??.htm") << emoji;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(RunnerNames, PatternsFindAndCopyNamesOfEveryScript) {
       {"Greek", "\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1.htm", "????.htm"},                                      // αλφα
       {"Cyrillic", "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.htm", "??????.htm"},                 // москва
       {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC.htm", "??.htm"},                                             // 日本
-      {"emoji", "\xF0\x9F\x98\x80.htm", "?.htm"},                                                         // 😀
+      {"emoji", "\xF0\x9F\x98\x80.htm", Utf8ToAnsi("\xF0\x9F\x98\x80") + ".htm"},  // 😀: "?" on Windows, "??" on Wine
       {"Windows-1252", "caf\xC3\xA9.htm", "caf\xE9.htm"},                                                 // café
   };
   ScriptRun run;
@@ -57,11 +57,12 @@ TEST(RunnerNames, PatternsFindAndCopyNamesOfEveryScript) {
   EXPECT_EQ(run.Problems(), "");
   std::vector<std::string> targets;
   for (const FileRecord& file : run.outcome.report.Files()) targets.push_back(file.target);
-  const std::string statuses = Join(run.host.statuses, true);
+  std::vector<std::string> shown = {"Start", ""};
+  for (const Case& c : cases) shown.push_back(c.shown);
+  EXPECT_EQ(Join(run.host.statuses, true), Join(shown, true));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     EXPECT_EQ(ReadW(run.dst + c.name), c.language);
-    EXPECT_NE(statuses.find(c.shown), std::string::npos) << statuses;
     EXPECT_NE(std::find(targets.begin(), targets.end(), run.dst + c.name), targets.end());
   }
   EXPECT_EQ(run.outcome.report.FilesCopied(), std::size(cases));
