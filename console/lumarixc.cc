@@ -1,14 +1,14 @@
 // lumarixc [OPTIONS] SCRIPT [FOLDER]: runs one copy script with no window. Every non-empty status text
 // goes to standard output as one line, bytes unchanged. When the run ends, each failure and warning goes
 // to standard error as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and
-// build tools jump from; a run that stops on an error (running out of memory included) puts its message
+// build tools jump from (names in the code page, a character it lacks as "?"); a run that stops on an error (running out of memory included) puts its message
 // last, on a line of its own. An internal error (a fault, an exception that is not the program's own) puts
 // "lumarixc: internal error: ..." on standard error. Exit codes: 0 done, 1 stopped by an error, 2 wrong
 // arguments, 3 done but some file or folder could not be made, 70 internal error. It never opens a file
 // manager, whatever the script's "explorer" value says.
 //
 // A dry run (-n) runs the same runner over a plan of the file system: standard output carries the plan,
-// one "SCRIPT(LINE): copy|make folder|write ..." line per operation, instead of the status texts; failures,
+// one "SCRIPT(LINE): copy|make folder|write ..." line per operation, instead of the status texts (in the code page too); failures,
 // warnings, stop and exit code are those the real run would meet without writing anything. "--check"
 // checks the script line by line instead (check_command.h): exit 4 when it finds something to look at.
 // The options are read by options.cc.
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../lib/ansi.h"
 #include "../lib/app_info.h"
 #include "../lib/error.h"
 #include "../lib/fault_report.h"
@@ -102,9 +103,10 @@ std::string Located(const std::string& script, size_t line) { return script + "(
 // The report's failures and warnings, one line each, in the order the lines ran.
 std::string ProblemLines(const std::string& script, const RunReport& report) {
   std::string lines;
+  // The report holds UTF-8; the console shows the code page, as the status lines do.
   for (const Problem& problem : report.Problems())
-    lines += Located(script, problem.line) + (problem.IsError() ? "error: " : "warning: ") + OneLine(problem.Text()) +
-             kLineEnd;
+    lines += Located(script, problem.line) + (problem.IsError() ? "error: " : "warning: ") +
+             OneLine(Utf8ToAnsi(problem.Text())) + kLineEnd;
   return lines;
 }
 
@@ -149,7 +151,7 @@ int main(int argc, char** argv) {
   ConsoleHost host(out, !options.dry_run);
   Win32FileSystem disk;
   PlanFileSystem plan(disk, [&](const FileOperation& operation) {
-    out.Line(Located(options.script, operation.line) + OneLine(OperationText(operation)));
+    out.Line(Located(options.script, operation.line) + OneLine(Utf8ToAnsi(OperationText(operation))));
   });
   ScriptRunner runner(host, options.dry_run ? static_cast<FileSystem&>(plan) : disk);
   RunRequest request;
@@ -176,7 +178,7 @@ int main(int argc, char** argv) {
   if (outcome.stop) WriteAll(err, ErrorBoxText(*outcome.stop) + kLineEnd);
   if (options.report) {
     try {
-      WriteTextFile(*options.report, ReportJson({request.script, options.dry_run, seconds}, outcome));
+      WriteTextFile(AnsiToUtf8(*options.report), ReportJson({request.script, options.dry_run, seconds}, outcome));
     } catch (const std::exception& e) {
       WriteAll(err, "lumarixc: the report: " + ErrorBoxText(e.what()) + kLineEnd);
       exit_code = 1;

@@ -152,6 +152,40 @@ TEST(Lumarixc, InternalErrorComesAfterTheStatusLinesWithExitSeventy) {
   }
 }
 
+// Found names the code page lacks are copied all the same, and show as "?" in the status lines and in the
+// error lines, as the code page's system conversion gives them; the code page's own characters byte for byte.
+// The JSON report keeps them whole.
+TEST(Lumarixc, NamesShowInTheCodePage) {
+  Work work;
+  const std::wstring src(work.src.begin(), work.src.end()), dst(work.dst.begin(), work.dst.end());
+  CreateDirectoryW((src + L"jp").c_str(), nullptr);
+  for (const wchar_t* name : {L"jp\\\x65E5\x672C.htm", L"jp\\\x0142\x00F3" L"d\x017A.htm"}) {  // 日本, łódź
+    HANDLE h = CreateFileW((src + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+  }
+  // A folder in the way of łódź.htm makes its copy fail.
+  CreateDirectoryW(dst.c_str(), nullptr);
+  CreateDirectoryW((dst + L"jp").c_str(), nullptr);
+  CreateDirectoryW((dst + L"jp\\\x0142\x00F3" L"d\x017A.htm").c_str(), nullptr);
+  std::string script = work.Script("Destination=" + work.dst + "\r\n[Copy]\r\njp/*.htm\r\n");
+  const std::string report = work.dir / "report.json";
+  Result r = RunConsole({"--report", report, script}, work.dir.path());
+  EXPECT_EQ(r.exit_code, 3u);
+  // The JSON report holds the names as they are, in UTF-8, converted once.
+  const std::string json = ReadFileBytes(report);
+  EXPECT_NE(json.find("\"name\": \"\xC5\x82\xC3\xB3" "d\xC5\xBA.htm\""), std::string::npos) << json;
+  EXPECT_NE(json.find("jp\\\\\xE6\x97\xA5\xE6\x9C\xAC.htm\""), std::string::npos) << json;
+  std::vector<std::string> out;
+  for (size_t at = 0, end; (end = r.out.find("\r\n", at)) != std::string::npos; at = end + 2)
+    out.push_back(r.out.substr(at, end - at));
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(out, (std::vector<std::string>{"??.htm", "?\xF3" "d?.htm", "Start"}));
+  EXPECT_EQ(r.err, script + "(6): error: cannot copy " + work.src + "jp\\?\xF3" "d?.htm to " + work.dst +
+                       "jp\\?\xF3" "d?.htm: Access denied\r\n");
+  EXPECT_NE(GetFileAttributesW((dst + L"jp\\\x65E5\x672C.htm").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST(Lumarixc, ScriptPathTakenAsGiven) {
   Work work;
   work.Script("[Copy]\r\na.htm\r\n");

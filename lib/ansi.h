@@ -3,7 +3,8 @@
 #include <string_view>
 
 // Services of the ANSI code page (Windows-1252 assumed). The Windows build asks the system; the host
-// build, used for sanitizer and fuzzing runs, applies the Windows-1252 rules written out in Lower1252.
+// build, used for sanitizer and fuzzing runs, applies the Windows-1252 rules written out in Lower1252
+// and Unicode1252.
 
 /// Lower-cases every byte of text in place by the system's ANSI rules (CharLowerBuffA on Windows).
 void LowerCaseAnsi(std::string& text);
@@ -33,3 +34,18 @@ unsigned char Lower1252(unsigned char c);
 /// text, read as Windows-1252, in UTF-8. The five bytes 1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
 /// 0x9D) become the control characters of the same number, as the system converts them.
 std::string Utf8From1252(std::string_view text);
+
+/// The character a Windows-1252 byte stands for: the byte itself below 0x80 and from 0xA0, the table of
+/// 0x80-0x9F otherwise (the five bytes 1252 leaves free stand for the control characters of their value).
+char32_t Unicode1252(unsigned char c);
+
+/// text, in the ANSI code page, as UTF-8. Text of bytes below 0x80 comes back unchanged.
+std::string AnsiToUtf8(const std::string& text);
+
+/// UTF-8 text in the ANSI code page: a character the code page lacks becomes "?" (no look-alike), and so
+/// does a byte that is not UTF-8. Text of bytes below 0x80 comes back unchanged, and so does, after a
+/// round trip through AnsiToUtf8, any text of the code page.
+std::string Utf8ToAnsi(const std::string& text);
+
+/// True when every byte of text is below 0x80: the same text in the code page and in UTF-8.
+bool IsAscii(const std::string& text);

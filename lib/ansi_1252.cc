@@ -7,24 +7,11 @@ unsigned char Lower1252(unsigned char c) {
   return c;
 }
 
-namespace {
-
-// The characters of the bytes 0x80 to 0x9F; every other byte is the character of its own number.
-constexpr char16_t kFrom80To9F[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
-
-}  // namespace
-
 std::string Utf8From1252(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size());
   for (char byte : text) {
-    const unsigned char c = static_cast<unsigned char>(byte);
-    const char16_t code = c >= 0x80 && c <= 0x9F ? kFrom80To9F[c - 0x80] : c;
+    const char32_t code = Unicode1252(static_cast<unsigned char>(byte));
     if (code < 0x80) {
       utf8 += static_cast<char>(code);
     } else if (code < 0x800) {
@@ -37,4 +24,18 @@ std::string Utf8From1252(std::string_view text) {
     }
   }
   return utf8;
+}
+
+char32_t Unicode1252(unsigned char c) {
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
+}
+
+bool IsAscii(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }

@@ -4,6 +4,7 @@
 
 #include "ansi.h"
 #include "system_function.h"
+#include "wide.h"
 
 namespace {
 
@@ -16,7 +17,94 @@ CharLowerBuffFunction CharLowerBuffEntry() {
   return entry;
 }
 
+// Text is converted in slices of at most this many bytes, each ending between two characters, so that
+// no size reaches the int the conversion calls take, and no copy of the whole text is made in UTF-16.
+constexpr size_t kConvertSlice = 16 * 1024 * 1024;
+
+// The length of the slice of text that starts at done: at most kConvertSlice bytes and not cutting a
+// character of the code page (CP_UTF8: not before a continuation byte; a double-byte code page: not
+// between a lead byte and its trail byte).
+size_t SliceLength(std::string_view text, size_t done, UINT code_page) {
+  size_t n = std::min(text.size() - done, kConvertSlice);
+  if (done + n == text.size()) return n;
+  if (code_page == CP_UTF8) {
+    size_t end = done + n;
+    for (int back = 0; back < 3 && end > done + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back)
+      --end;
+    return end - done;
+  }
+  CPINFO info;
+  if (!GetCPInfo(code_page, &info) || info.MaxCharSize <= 1) return n;
+  size_t end = done;
+  while (end < done + n) end += IsDBCSLeadByteEx(code_page, static_cast<BYTE>(text[end])) ? 2 : 1;
+  return std::min(end, text.size()) - done;
+}
+
+void AppendWide(std::wstring& out, std::string_view slice, UINT code_page) {
+  if (slice.empty()) return;
+  const int size = static_cast<int>(slice.size());
+  const int length = MultiByteToWideChar(code_page, 0, slice.data(), size, nullptr, 0);
+  const size_t at = out.size();
+  out.resize(at + length);
+  MultiByteToWideChar(code_page, 0, slice.data(), size, out.data() + at, length);
+}
+
+void AppendNarrow(std::string& out, std::wstring_view slice, UINT code_page) {
+  if (slice.empty()) return;
+  // Under the code page, a character it lacks becomes its default character, never a look-alike
+  // ("l" for "ł" would name another file).
+  const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const int size = static_cast<int>(slice.size());
+  const int length = WideCharToMultiByte(code_page, flags, slice.data(), size, nullptr, 0, nullptr, nullptr);
+  const size_t at = out.size();
+  out.resize(at + length);
+  WideCharToMultiByte(code_page, flags, slice.data(), size, out.data() + at, length, nullptr, nullptr);
+}
+
+// text from one code page to another, slice by slice.
+std::string Recode(const std::string& text, UINT from, UINT to) {
+  std::string out;
+  out.reserve(text.size());
+  std::wstring wide;
+  for (size_t done = 0; done < text.size();) {
+    const size_t n = SliceLength(text, done, from);
+    wide.clear();
+    AppendWide(wide, std::string_view(text).substr(done, n), from);
+    AppendNarrow(out, wide, to);
+    done += n;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string AnsiToUtf8(const std::string& text) { return IsAscii(text) ? text : Recode(text, CP_ACP, CP_UTF8); }
+
+std::string Utf8ToAnsi(const std::string& text) { return IsAscii(text) ? text : Recode(text, CP_UTF8, CP_ACP); }
+
+std::wstring Utf8ToWide(std::string_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t done = 0; done < text.size();) {
+    const size_t n = SliceLength(text, done, CP_UTF8);
+    AppendWide(out, text.substr(done, n), CP_UTF8);
+    done += n;
+  }
+  return out;
+}
+
+std::string WideToUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t done = 0; done < text.size();) {
+    size_t n = std::min(text.size() - done, kConvertSlice);
+    // A surrogate pair stays in one slice.
+    if (done + n < text.size() && text[done + n - 1] >= 0xD800 && text[done + n - 1] <= 0xDBFF) --n;
+    AppendNarrow(out, text.substr(done, n), CP_UTF8);
+    done += n;
+  }
+  return out;
+}
 
 void LowerCaseAnsi(std::string& text) {
   CharLowerBuffFunction lower = CharLowerBuffEntry();

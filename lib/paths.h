@@ -1,13 +1,24 @@
 #pragma once
 #include <string>
+#include <string_view>
 
-// Name tests over the Windows file system, for the window's validation. Both report through their result
-// and raise nothing.
+// Paths for the system's wide calls, and name tests over the Windows file system for the window's
+// validation. None of these raise or show anything.
 
-/// True when path names an existing folder (GetFileAttributesA succeeds with the directory bit set).
+/// The form in which the UTF-8 path goes to a wide call. A path shorter than the system's limit (248
+/// characters for a folder to be made, 260 for anything else) goes as it is. A longer one, or a relative
+/// one that is longer once made absolute, is made absolute (GetFullPathNameW, which also turns "/" into
+/// "\" and drops "." and ".." components) and takes the prefix that lifts the limit: \\?\ before a drive
+/// path, \\?\UNC\ in place of the leading \\ of a path \\server\share\... A path that already has the
+/// prefix, or a device path \\.\..., goes as it is.
+std::wstring SystemPath(std::string_view path, bool folder = false);
+
+/// True when path (in the ANSI code page, as the window's fields hold it) names an existing folder
+/// (GetFileAttributesW succeeds with the directory bit set).
 bool FolderExists(const std::string& path);
 
-/// True when path names an existing directory entry that is not a folder. The path is taken literally:
-/// "*" and "?" match only themselves, so a pattern names no file even when files match it, and a path
-/// ending in a backslash names a folder, never a file. Relative paths start from the current folder.
+/// True when path (in the ANSI code page) names an existing directory entry that is not a folder. The
+/// path is taken literally: "*" and "?" match only themselves, so a pattern names no file even when files
+/// match it, and a path ending in a backslash names a folder, never a file. Relative paths start from the
+/// current folder.
 bool NamesExistingFile(const std::string& path);

@@ -97,6 +97,13 @@ bool EndsWithBackslash(std::string_view path) {
   return last == path.size() - 1;
 }
 
+std::string Utf8FolderPart(std::string_view path) {
+  const size_t last = path.find_last_of("\\:");
+  return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
+}
+
+bool Utf8EndsWithBackslash(std::string_view path) { return !path.empty() && path.back() == '\\'; }
+
 std::string AsFolderPath(std::string path) {
   if (!EndsWithBackslash(path)) path += '\\';
   return path;

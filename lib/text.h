@@ -26,6 +26,11 @@ std::string FolderPart(std::string_view path);
 /// True when the last byte of path is a backslash that is not the second byte of a double-byte character.
 bool EndsWithBackslash(std::string_view path);
 
+/// FolderPart and EndsWithBackslash for a UTF-8 path, in which no byte of a character other than the
+/// backslash or colon themselves can be one (whatever the code page).
+std::string Utf8FolderPart(std::string_view path);
+bool Utf8EndsWithBackslash(std::string_view path);
+
 /// path with a backslash appended unless it already ends in one; the empty text becomes "\".
 std::string AsFolderPath(std::string path);
 

@@ -1,3 +1,4 @@
+#include "ansi.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,26 @@ TEST(AsFolderPath, AppendsOneBackslash) {
   EXPECT_EQ(AsFolderPath("d:\\x"), "d:\\x\\");
   EXPECT_EQ(AsFolderPath("d:\\x\\"), "d:\\x\\");
   EXPECT_EQ(AsFolderPath("c:"), "c:\\");
+}
+
+// Names from the file system shown in the code page: the Windows build asks the system, the host build
+// uses the written-out table, and both give these.
+TEST(AnsiUtf8, Utf8ToAnsiShowsWhatTheCodePageLacksAsQuestionMarks) {
+  struct Case { std::string utf8, ansi; } cases[] = {
+      {"index.htm", "index.htm"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},                // café €
+      {"\xC5\x82\xC3\xB3" "d\xC5\xBA.htm", "?\xF3" "d?.htm"},        // łódź: no look-alike "l" or "z"
+      {"\xE6\x97\xA5\xE6\x9C\xAC.htm", "??.htm"},                    // 日本
+      {"bad\xFF.htm", "bad?.htm"},                                   // not UTF-8
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi);
+  }
+  EXPECT_EQ(AnsiToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+  // A character beyond U+FFFF is two UTF-16 units: Windows shows it as one "?", Wine as two.
+  const std::string emoji = Utf8ToAnsi("\xF0\x9F\x98\x80.htm");
+  EXPECT_TRUE(emoji == "?.htm" || emoji == "??.htm") << emoji;
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   CheckedScript script;
   script.fallback_folder = request.fallback_folder;
-  std::unique_ptr<ByteSource> file = files.OpenScript(request.script);
+  std::unique_ptr<ByteSource> file = files.OpenScript(AnsiToUtf8(request.script));
   WatchedSource watched(*file);
   int section = kSectionNone;  // the section as the headers were meant
   NameValueList setup;         // the Setup values as they were meant
@@ -206,10 +206,12 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
   const std::string& source = line.copy.source;
   facts.pattern = source.find_first_of("*?") != std::string::npos;
   if (source.empty()) return;
+  // The script's text is in the code page; the file system takes UTF-8.
   const std::string path = folders.source + source;
+  const std::string system_path = AnsiToUtf8(path);
   if (!facts.pattern) {
     FileInfo info;
-    const uint32_t error = files.Stat(path, info);
+    const uint32_t error = files.Stat(system_path, info);
     if (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound || error == kInvalidName)
       facts.problem = CopyFacts::kMissing;
     else if (error != fs_error::kNone) facts.problem = CopyFacts::kUnreadable, facts.error_text = files.ErrorText(error);
@@ -217,10 +219,10 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
     else if (EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
     return;
   }
-  files.Search(path, [&facts](const std::string& name, const FileInfo& info) {
+  files.Search(system_path, [&facts](const std::string& name, const FileInfo& info) {
     if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
     if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
-    else facts.matches.push_back(name);
+    else facts.matches.push_back(Utf8ToAnsi(name));  // shown beside the script's text, in the code page
   });
 }
 

@@ -67,7 +67,7 @@ namespace {
 // True when the folder part of path (the folder a new name would go into) exists: the current folder (no
 // folder part) and a drive's root count as existing.
 bool ParentExists(FileSystem& files, const std::string& path) {
-  std::string folder = FolderPart(path);
+  std::string folder = Utf8FolderPart(path);
   if (EndsWithBackslash(folder)) folder.pop_back();
   if (folder.empty() || folder.back() == ':' || PathKey(folder).empty()) return true;
   FileInfo info;

@@ -14,11 +14,11 @@ uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed
   size_t length = path.size();
   FileInfo info;
   for (;;) {
-    if (EndsWithBackslash(std::string_view(path.data(), length))) --length;
+    if (Utf8EndsWithBackslash(std::string_view(path.data(), length))) --length;
     if (length < 3) break;
     folder.assign(path, 0, length);
     if (files.Stat(folder, info) == fs_error::kNone && info.IsFolder()) break;
-    const size_t parent = FolderPart(folder).size();
+    const size_t parent = Utf8FolderPart(folder).size();
     if (parent == length) break;  // still ends in a backslash or a colon
     missing.push_back(length);
     if (parent == 0) break;

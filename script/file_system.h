@@ -2,6 +2,12 @@
 // All file work of a run goes through FileSystem: the script's bytes, what names exist, searches, copies,
 // folders and text files. The runner itself knows nothing of the system it runs on; Win32FileSystem
 // (win32_file_system.h) does the work on Windows.
+//
+// Every name and path given to or found by a FileSystem is UTF-8, whatever the script's encoding, so that
+// a name found by a search names the same file when it is copied, whatever its characters; so are the
+// texts of ErrorText. The messages of the errors it raises (OpenScript, WriteTextFile) are in the ANSI
+// code page, as the run's stop messages are. Paths of any length up to the system's 32,767 characters
+// are taken.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../lib/text.h"
 
@@ -55,13 +56,13 @@ uint32_t MemoryFileSystem::Stat(const std::string& path, FileInfo& info) {
 }
 
 uint32_t MemoryFileSystem::Search(const std::string& pattern, const Found& found) {
-  const std::string folder = FolderPart(pattern);
+  const std::string folder = Utf8FolderPart(pattern);
   const std::string folder_key = PathKey(folder);
   const std::string name_pattern = pattern.substr(folder.size());
   std::vector<std::pair<std::string, FileInfo>> matches;
   for (const auto& [key, entry] : entries_) {
-    if (PathKey(FolderPart(key)) != folder_key) continue;
-    const std::string name = entry.path.substr(FolderPart(entry.path).size());
+    if (PathKey(Utf8FolderPart(key)) != folder_key) continue;
+    const std::string name = entry.path.substr(Utf8FolderPart(entry.path).size());
     if (name.empty() || !MatchesPattern(name, name_pattern)) continue;
     FileInfo info;
     info.attributes = entry.attributes;
@@ -89,7 +90,7 @@ uint32_t MemoryFileSystem::MakeFolder(const std::string& path) {
 }
 
 void MemoryFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
-  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + path);
+  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + Utf8ToAnsi(path));
   Put(path, 0, std::string(bytes));
   operations_.push_back({line_, FileOperation::Kind::kWrite, {}, path, TextLineCount(bytes), bytes.size()});
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../lib/text.h"
 
@@ -26,7 +27,7 @@ uint32_t PlanFileSystem::Search(const std::string& pattern, const Found& found) 
   const uint32_t error = real_.Search(pattern, [&](const std::string& name, const FileInfo& info) {
     matches.push_back({name, info});
   });
-  const std::string folder = FolderPart(pattern);
+  const std::string folder = Utf8FolderPart(pattern);
   const std::string name_pattern = pattern.substr(folder.size());
   if (auto planned = in_folder_.find(PathKey(folder)); planned != in_folder_.end()) {
     std::map<std::string, size_t> known;  // the real matches by PathKey of their names
@@ -45,8 +46,8 @@ uint32_t PlanFileSystem::Search(const std::string& pattern, const Found& found) 
 
 void PlanFileSystem::Plan(const std::string& path, const FileInfo& info, FileOperation operation) {
   const std::string key = PathKey(path);
-  const bool added = made_.insert_or_assign(key, Entry{path.substr(FolderPart(path).size()), info}).second;
-  if (added) in_folder_[PathKey(FolderPart(key))].push_back(key);
+  const bool added = made_.insert_or_assign(key, Entry{path.substr(Utf8FolderPart(path).size()), info}).second;
+  if (added) in_folder_[PathKey(Utf8FolderPart(key))].push_back(key);
   operation.line = line_;
   if (planned_) planned_(operation);
 }
@@ -74,7 +75,7 @@ uint32_t PlanFileSystem::MakeFolder(const std::string& path) {
 }
 
 void PlanFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
-  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + path);
+  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + Utf8ToAnsi(path));
   FileInfo info;
   info.size = bytes.size();
   FileOperation operation;

@@ -47,7 +47,10 @@ class JsonObject {
     out_ += "\": ";
     out_ += value;
   }
+  // A UTF-8 text, as the report's names, actions and reasons are.
   void Text(const char* name, std::string_view value) { Raw(name, JsonString(value)); }
+  // A text in the code page, as the script's path and lines, the folders and the stop message are.
+  void CodePageText(const char* name, std::string_view value) { Raw(name, JsonString(Utf8From1252(value))); }
   void Number(const char* name, uint64_t value) { Raw(name, std::to_string(value)); }
   void End() {
     out_ += first_ ? "}" : "\n" + std::string(indent_) + "}";
@@ -80,7 +83,7 @@ std::string JsonArray(const Items& items, const char* indent, Write write) {
 std::string JsonString(std::string_view text) {
   static const char kHex[] = "0123456789abcdef";
   std::string out = "\"";
-  for (char c : Utf8From1252(text)) {
+  for (char c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
     switch (c) {
       case '"': out += "\\\""; break;
@@ -106,15 +109,15 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
   std::string json;
   JsonObject top(json, "");
   top.Number("format", kReportFormat);
-  top.Text("script", context.script);
+  top.CodePageText("script", context.script);
   top.Raw("dry_run", context.dry_run ? "true" : "false");
   top.Text("outcome", outcome.stop ? "stopped" : outcome.DoneWithFailures() ? "done with failures" : "done");
-  top.Raw("stop", outcome.stop ? JsonString(*outcome.stop) : "null");
+  top.Raw("stop", outcome.stop ? JsonString(Utf8From1252(*outcome.stop)) : "null");
   {
     std::string folders;
     JsonObject object(folders, "  ");
-    object.Text("source", outcome.source_folder);
-    object.Text("destination", outcome.dest_folder);
+    object.CodePageText("source", outcome.source_folder);
+    object.CodePageText("destination", outcome.dest_folder);
     object.End();
     top.Raw("folders", folders);
   }
@@ -125,7 +128,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     JsonObject object(out, "    ");
     object.Number("line", line.line);
     object.Text("kind", KindName(line.kind));
-    object.Text("text", line.text);
+    object.CodePageText("text", line.text);
     object.Number("copied", line.copied);
     object.Number("written", line.written);
     object.Number("bytes", line.bytes);

@@ -16,13 +16,13 @@ struct ReportContext {
 /// its meaning or goes away, not when one is added.
 inline constexpr int kReportFormat = 1;
 
-/// The report as one JSON object (format in the README), in UTF-8: names and texts, Windows-1252 bytes
-/// in the run, are converted. The files of each line are listed only when the run kept them
+/// The report as one JSON object (format in the README), in UTF-8: the report's own texts are UTF-8
+/// already; the script's path and lines, the folders and the stop message, Windows-1252 bytes, are
+/// converted. The files of each line are listed only when the run kept them
 /// (RunRequest::keep_files).
 std::string ReportJson(const ReportContext& context, const RunOutcome& outcome);
 
-/// A JSON string literal of text, which is Windows-1252: converted to UTF-8, with '"', '\' and every
-/// control character escaped.
+/// A JSON string literal of text, which is UTF-8, with '"', '\' and every control character escaped.
 std::string JsonString(std::string_view text);
 
 /// "3 files copied, 1 text file, 1234 bytes, 0 failures, 1 warning, 2 passed over, 0.050 s" (the bytes of

@@ -1,6 +1,8 @@
 #pragma once
 // What a run did, by script line: the files each line copied or wrote, what it passed over, and every
-// failure and warning with its reason.
+// failure and warning with its reason. Every text in it (names, paths, what, reason) is UTF-8: the true
+// names of the files, whatever the script's encoding. Shown in the code page, a character it lacks
+// becomes "?" (Utf8ToAnsi, ansi.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -108,7 +110,7 @@ class RunReport {
 /// The last line of the warning box: where to learn more.
 inline constexpr char kCheckHint[] = "lumarixc --check SCRIPT explains the script line by line, with a fix for each trap.";
 
-/// The warning box's text after a run that reached its end with failures, or that did nothing: a first line
+/// The warning box's text (UTF-8) after a run that reached its end with failures, or that did nothing: a first line
 /// that says which, then the failures (or, when there are none, the warnings) as "line N: NAME: REASON", at
 /// most max_listed of them, then "and N more", then kCheckHint. Empty when the run needs no such box.
 std::string RunWarningText(const RunReport& report, size_t max_listed = 20);

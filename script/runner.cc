@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../lib/text.h"
 #include "script_line.h"
@@ -48,13 +49,35 @@ void SlashesToBackslashes(std::string& text) {
     if (c == '/') c = '\\';
 }
 
-std::string_view FileNamePart(const std::string& path) {
-  return std::string_view(path).substr(FolderPart(path).size());
+// text (in the code page) in UTF-8: text itself when it is ASCII, which is both; else converted into holder.
+// A field may be as long as the line, so it is not copied for nothing.
+const std::string& InUtf8(const std::string& text, std::string& holder) {
+  if (IsAscii(text)) return text;
+  holder = AnsiToUtf8(text);
+  return holder;
 }
 
-// folder + name, or, when that would be longer than any path, a shortened form of it for messages only.
+// The file name of a UTF-8 path.
+std::string_view FileNamePart(const std::string& path) {
+  return std::string_view(path).substr(Utf8FolderPart(path).size());
+}
+
+// The length of UTF-8 text in the system's UTF-16 characters: one for each character, two for one
+// beyond U+FFFF.
+size_t Utf16Length(std::string_view text) {
+  size_t length = 0;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++length;
+    if (byte >= 0xF0) ++length;
+  }
+  return length;
+}
+
+// folder + name (UTF-8), or, when that would be longer than any path, a shortened form of it for messages
+// only.
 std::string JoinPath(const std::string& folder, std::string_view name, bool& too_long) {
-  too_long = folder.size() + name.size() > kLongestPath;
+  too_long = folder.size() + name.size() > kLongestPath && Utf16Length(folder) + Utf16Length(name) > kLongestPath;
   if (!too_long) return folder + std::string(name);
   return ShortenMiddle(folder, 120) + ShortenMiddle(name, 120);
 }
@@ -100,7 +123,7 @@ void ScriptRunner::Run(RunReport& report) {
   line_number_ = 0;
   host_.ShowStatus("Start");
   {
-    std::unique_ptr<ByteSource> file = files_.OpenScript(ConfigFile);
+    std::unique_ptr<ByteSource> file = files_.OpenScript(AnsiToUtf8(ConfigFile));
     // A long line that can do nothing (a comment, or an ignored line) is passed over, not gathered.
     LineReader reader(*file, 64 * 1024, [this](std::string_view head) { return LongLineMatters(head, Section); });
     std::string_view line;
@@ -164,6 +187,8 @@ void ScriptRunner::ResolveFolders() {
   SourceFolder = std::move(folders.source);
   DestFolder = std::move(folders.dest);
   update_ = IsOn(SetupValues.Value("update"));
+  source_folder_ = AnsiToUtf8(SourceFolder);
+  dest_folder_ = AnsiToUtf8(DestFolder);
   setup_stamp_ = SetupValues.Stamp();
   setup_read_ = true;
 }
@@ -171,15 +196,26 @@ void ScriptRunner::ResolveFolders() {
 void ScriptRunner::RunCopyLine(std::string_view line) {
   ResolveFolders();
   CopyLine fields = ParseCopyLine(line);
-  if (fields.source.find_first_of("*?") == std::string::npos) CopySingleFile(fields.source, fields.dest);
-  else CopyPattern(fields.source, fields.dest);
+  // The fields go to the file system in UTF-8; the destination field is also shown, in the code page.
+  std::string source_utf8, dest_utf8;
+  const std::string& source = InUtf8(fields.source, source_utf8);
+  const std::string& dest = InUtf8(fields.dest, dest_utf8);
+  if (fields.source.find_first_of("*?") == std::string::npos) CopySingleFile(source, dest, fields.dest);
+  else CopyPattern(source, dest);
 }
 
-void ScriptRunner::CopySingleFile(const std::string& source_field, const std::string& dest_field) {
+void ScriptRunner::ShowFound(const std::string& name, uint64_t bytes) {
+  // A name found in the file system is UTF-8, the status line shows the code page.
+  if (IsAscii(name)) ShowFile(name, bytes);
+  else ShowFile(Utf8ToAnsi(name), bytes);
+}
+
+void ScriptRunner::CopySingleFile(const std::string& source_field, const std::string& dest_field,
+                                  const std::string& dest_shown) {
   report_->BeginLine(line_number_, LineRecord::Kind::kCopy, line_text_);
   bool source_too_long = false, target_too_long = false;
-  const std::string source = JoinPath(SourceFolder, source_field, source_too_long);
-  const std::string target = JoinPath(DestFolder, dest_field, target_too_long);
+  const std::string source = JoinPath(source_folder_, source_field, source_too_long);
+  const std::string target = JoinPath(dest_folder_, dest_field, target_too_long);
   if (source_field.empty()) {
     report_->CopyFailed(dest_field, source, target, "the line names no source file (its text before the first blank is empty)");
     return;
@@ -192,7 +228,7 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
   // though the system would drop the backslash and find the file.
   FileInfo info;
   uint32_t error = files_.Stat(source, info);
-  if (error == fs_error::kNone && (info.IsFolder() || EndsWithBackslash(source))) {
+  if (error == fs_error::kNone && (info.IsFolder() || Utf8EndsWithBackslash(source))) {
     report_->CopyFailed(source_field, source, target,
                         info.IsFolder() ? "is a folder; a Copy line copies files" : "not found");
     return;
@@ -203,12 +239,12 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
     return;
   }
   // A single file: the destination field names the target file itself.
-  ShowFile(dest_field, info.size);
+  ShowFile(dest_shown, info.size);
   if (IsDeviceName(FileNamePart(target))) {
     report_->CopyFailed(dest_field, source, target, "names a device, not a file; nothing is written");
     return;
   }
-  std::string folder = FolderPart(target);
+  std::string folder = Utf8FolderPart(target);
   // Single-file lines in a row mostly go to one folder: the folder that the line before made or found is
   // not looked at again. Should the copy then fail (the folder gone in the meantime), the folder is made
   // as it would have been, and the copy tried once more.
@@ -223,14 +259,14 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
 void ScriptRunner::CopyPattern(const std::string& source_field, const std::string& dest_field) {
   report_->BeginLine(line_number_, LineRecord::Kind::kPattern, line_text_);
   bool too_long = false;
-  const std::string pattern = JoinPath(SourceFolder, source_field, too_long);
+  const std::string pattern = JoinPath(source_folder_, source_field, too_long);
   if (too_long) {
     report_->Fail(source_field, "cannot search " + pattern, files_.ErrorText(fs_error::kNameTooLong));
     return;
   }
   // Every match keeps its own name; of the destination field only the folder part counts.
-  const std::string target_folder = FolderPart(DestFolder + dest_field);
-  std::string source = SourceFolder + FolderPart(source_field);
+  const std::string target_folder = Utf8FolderPart(dest_folder_ + dest_field);
+  std::string source = source_folder_ + Utf8FolderPart(source_field);
   std::string target = target_folder;
   const size_t source_base = source.size();
   const size_t target_base = target.size();
@@ -244,7 +280,7 @@ void ScriptRunner::CopyPattern(const std::string& source_field, const std::strin
       return;
     }
     ++matched;
-    ShowFile(name, info.size);
+    ShowFound(name, info.size);
     // Making the folder once per line is enough: later matches find it made (or failing again).
     if (!folder_made) MakeFolders(target_folder);
     folder_made = true;
@@ -327,10 +363,10 @@ void ScriptRunner::EndTextBlock() {
     ShowFile(TextFileName, TextLines.Bytes().size());
     report_->BeginLine(text_begin_line_, LineRecord::Kind::kText, text_begin_text_);
     files_.AtLine(text_begin_line_);
-    const std::string path = DestFolder + TextFileName;
+    const std::string path = dest_folder_ + AnsiToUtf8(TextFileName);
     // A device takes the bytes and no file is made: that text file cannot be created.
-    if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + path);
-    MakeFolders(FolderPart(path));
+    if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + DestFolder + TextFileName);
+    MakeFolders(Utf8FolderPart(path));
     files_.WriteTextFile(path, TextLines.Bytes());
     report_->Written(path, TextLines.Bytes().size());
   }

@@ -38,14 +38,15 @@ struct RunFolders {
 /// trimmed and nothing is tested for existence.
 RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback);
 
-/// What to run.
+/// What to run. Paths are in the ANSI code page, as the window and the command line give them.
 struct RunRequest {
   std::string script;           // the script's path
   std::string fallback_folder;  // the destination folder used when the script names none
   bool keep_files = false;      // keep a record of every file in the report (RunReport::Files)
 };
 
-/// What a run came to.
+/// What a run came to. The folders and the stop message are in the ANSI code page; the report carries
+/// UTF-8, the true names of what was found and made.
 struct RunOutcome {
   std::string source_folder;  // the folders as last resolved (empty when no line needed them)
   std::string dest_folder;
@@ -84,6 +85,8 @@ class TextLineList {
 };
 
 /// Runs copy scripts. The state is that of the last run: emptied at the start of each run and filled by it.
+/// The script is read as bytes of the ANSI code page, and its names go to the file system in UTF-8. Status
+/// texts are in the code page: a found name with a character the code page lacks shows it as "?".
 class ScriptRunner {
  public:
   ScriptRunner(RunnerHost& host, FileSystem& files) : host_(host), files_(files) {}
@@ -110,7 +113,8 @@ class ScriptRunner {
   void Run(RunReport& report);
   void RunLine(std::string_view line);
   void RunCopyLine(std::string_view line);
-  void CopySingleFile(const std::string& source, const std::string& dest_field);
+  void ShowFound(const std::string& name, uint64_t bytes);
+  void CopySingleFile(const std::string& source_field, const std::string& dest_field, const std::string& dest_shown);
   void CopyPattern(const std::string& source_field, const std::string& dest_field);
   bool MakeFolders(const std::string& folder);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
@@ -134,6 +138,8 @@ class ScriptRunner {
   // too and is copied as new first rather than looked up (a missing name costs more to look up than to
   // copy onto, under Wine).
   bool targets_new_ = true;
+  std::string source_folder_;  // SourceFolder and DestFolder in UTF-8, as the file system takes them
+  std::string dest_folder_;
   // The target folder that the last single-file line made or found; empty when none.
   std::string single_file_folder_;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../lib/ansi.h"
 #include "../lib/error.h"
+#include "../lib/paths.h"
 #include "script_files.h"
 
 std::string ReadErrorMessage(unsigned long code) {
@@ -18,7 +20,7 @@ std::string ReadErrorMessage(unsigned long code) {
 
 ScriptFile::ScriptFile(const std::string& path) {
   if (path.empty()) throw Error(ReadErrorMessage(ERROR_FILE_NOT_FOUND));
-  file_.Reset(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file_) throw Error(ReadErrorMessage(GetLastError()));
 }
@@ -31,15 +33,16 @@ size_t ScriptFile::Read(char* buffer, size_t size) {
 }
 
 bool IsReadOnly(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
-  if (IsReadOnly(path)) throw Error("Cannot create file " + path);
-  file_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  // The message, like every stop message, is in the code page.
+  if (IsReadOnly(path)) throw Error("Cannot create file " + Utf8ToAnsi(path));
+  file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file_) throw Error("Cannot create file " + path);
+  if (!file_) throw Error("Cannot create file " + Utf8ToAnsi(path));
 }
 
 void TextFileWriter::Write(std::string_view bytes) {

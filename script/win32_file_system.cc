@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include "../lib/paths.h"
 #include "../lib/text.h"
 #include "../lib/unique_handle.h"
+#include "../lib/wide.h"
 #include "script_files.h"
 
 namespace {
@@ -41,18 +43,20 @@ bool FailedPartWay(DWORD error) {
 std::string ReplacementName(const std::string& target) {
   char name[32];
   wsprintfA(name, "~lmx%lx.tmp", GetCurrentProcessId());
-  return FolderPart(target) + name;
+  return Utf8FolderPart(target) + name;
 }
 
-// True when the target's volume has free room for the whole source, with some to spare for the file
+// True when the target's volume (target in UTF-8) has free room for the whole source (in the system's form), with some to spare for the file
 // system's own records.
-bool HasRoomFor(const std::string& source, const std::string& target) {
+bool HasRoomFor(const std::wstring& source, const std::string& target) {
   constexpr uint64_t kSpare = 1 << 20;
   WIN32_FILE_ATTRIBUTE_DATA data;
   ULARGE_INTEGER free_bytes;
-  if (!GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &data)) return false;
-  const std::string folder = FolderPart(target);
-  if (!GetDiskFreeSpaceExA(folder.empty() ? nullptr : folder.c_str(), &free_bytes, nullptr, nullptr)) return false;
+  if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &data)) return false;
+  const std::string folder = Utf8FolderPart(target);
+  const std::wstring system_folder = folder.empty() ? std::wstring() : SystemPath(folder, true);
+  if (!GetDiskFreeSpaceExW(folder.empty() ? nullptr : system_folder.c_str(), &free_bytes, nullptr, nullptr))
+    return false;
   return free_bytes.QuadPart >= Join64(data.nFileSizeHigh, data.nFileSizeLow) + kSpare;
 }
 
@@ -64,72 +68,77 @@ std::unique_ptr<ByteSource> Win32FileSystem::OpenScript(const std::string& path)
 
 uint32_t Win32FileSystem::Stat(const std::string& path, FileInfo& info) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return GetLastError();
+  if (!GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data)) return GetLastError();
   info = InfoOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
   return 0;
 }
 
 uint32_t Win32FileSystem::Search(const std::string& pattern, const Found& found) {
-  WIN32_FIND_DATAA entry;
-  SearchHandle search(FindFirstFileA(pattern.c_str(), &entry));
+  WIN32_FIND_DATAW entry;
+  SearchHandle search(FindFirstFileW(SystemPath(pattern).c_str(), &entry));
   if (!search) return GetLastError();
   std::string name;
   do {
-    name.assign(entry.cFileName);
+    // The name as found, in UTF-8: whatever its characters, it names the same file when it comes back.
+    name = WideToUtf8(entry.cFileName);
     found(name, InfoOf(entry.dwFileAttributes, entry.nFileSizeHigh, entry.nFileSizeLow, entry.ftLastWriteTime));
-  } while (FindNextFileA(search.get(), &entry));
+  } while (FindNextFileW(search.get(), &entry));
   return 0;
 }
 
-uint32_t Win32FileSystem::CopyNew(const std::string& source, const std::string& target) {
-  if (CopyFileA(source.c_str(), target.c_str(), TRUE)) return 0;
+uint32_t Win32FileSystem::CopyNew(const std::string& source_path, const std::string& target_path) {
+  const std::wstring source = SystemPath(source_path);
+  const std::wstring target = SystemPath(target_path);
+  if (CopyFileW(source.c_str(), target.c_str(), TRUE)) return 0;
   const DWORD error = GetLastError();
   // Unless the target exists, it did not when this copy began, so a part of a file there is this copy's own.
   if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS && FailedPartWay(error))
-    DeleteFileA(target.c_str());
+    DeleteFileW(target.c_str());
   return error;
 }
 
-uint32_t Win32FileSystem::Copy(const std::string& source, const std::string& target) {
+uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string& target_path) {
   // A new target is the common case, so the copy is first tried as one that may not replace anything;
   // only a target that turns out to exist is looked at. Asking first would cost every new file a look-up
   // of a missing name, which under Wine reads through the whole destination folder.
-  const uint32_t error = CopyNew(source, target);
+  const uint32_t error = CopyNew(source_path, target_path);
   if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
+  const std::wstring source = SystemPath(source_path);
+  const std::wstring target = SystemPath(target_path);
   // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
-  const DWORD attributes = GetFileAttributesA(target.c_str());
+  const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return ERROR_ACCESS_DENIED;
   // The older file must survive a copy that fails part-way. When the volume has room for the whole source
   // the copy cannot run out of it, and the target is replaced directly; otherwise the copy is made beside it
   // and put in place only when whole. (Copying beside is the safe way always, but under Wine each new name
   // reads through the whole folder: a re-run of a 4,000-file site made 200 times the folder reads.)
-  if (HasRoomFor(source, target)) {
-    if (CopyFileA(source.c_str(), target.c_str(), FALSE)) return 0;
+  if (HasRoomFor(source, target_path)) {
+    if (CopyFileW(source.c_str(), target.c_str(), FALSE)) return 0;
     return GetLastError();
   }
-  const std::string replacement = ReplacementName(target);
-  if (!CopyFileA(source.c_str(), replacement.c_str(), FALSE) ||
-      !MoveFileExA(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const std::wstring replacement = SystemPath(ReplacementName(target_path));
+  if (!CopyFileW(source.c_str(), replacement.c_str(), FALSE) ||
+      !MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     const DWORD failed = GetLastError();
-    DeleteFileA(replacement.c_str());
+    DeleteFileW(replacement.c_str());
     return failed;
   }
   return 0;
 }
 
 uint32_t Win32FileSystem::MakeFolder(const std::string& path) {
-  return CreateDirectoryA(path.c_str(), nullptr) ? 0 : GetLastError();
+  return CreateDirectoryW(SystemPath(path, true).c_str(), nullptr) ? 0 : GetLastError();
 }
 
 void Win32FileSystem::WriteTextFile(const std::string& path, std::string_view bytes) { ::WriteTextFile(path, bytes); }
 
 std::string Win32FileSystem::ErrorText(uint32_t code) {
-  char* text = nullptr;
-  const DWORD size = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+  wchar_t* text = nullptr;
+  const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = size ? std::string(text, size) : "system error " + std::to_string(code);
+                                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = size ? WideToUtf8(std::wstring_view(text, size)) : "system error " + std::to_string(code);
   if (text) LocalFree(text);
   while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
     message.pop_back();

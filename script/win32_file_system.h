@@ -1,7 +1,8 @@
 #pragma once
 #include "file_system.h"
 
-/// The file work of a run on Windows, with the system's ANSI calls.
+/// The file work of a run on Windows, with the system's wide calls: each UTF-8 name is converted to
+/// UTF-16 once per call, long paths in the form SystemPath (paths.h) gives them.
 class Win32FileSystem : public FileSystem {
  public:
   std::unique_ptr<ByteSource> OpenScript(const std::string& path) override;

@@ -112,7 +112,8 @@ void TF::BBgoClick() {
   RunOutcome outcome = Runner->RunScript({Ecfg.Text(), Efld.Text()});
   RaiseTestFault();
   if (outcome.stop) throw Error(*outcome.stop);
-  const std::string warning = RunWarningText(outcome.report);
+  // The report holds UTF-8; the box shows the code page, as the status line does.
+  const std::string warning = Utf8ToAnsi(RunWarningText(outcome.report));
   if (!warning.empty()) ui::App().ShowWarning(warning);
   if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + outcome.dest_folder, outcome.dest_folder);
   ui::App().Terminate();

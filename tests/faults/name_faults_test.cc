@@ -25,16 +25,17 @@ TEST(NameFaults, PathsLongerThan260Characters) {
     std::vector<std::string> optional;  // may be in dst afterwards, under exactly this name
   } cases[] = {
       {"a source file whose path is longer than 260 characters (single and pattern copies)",
-       "[Copy]\r\n" + deep + "far.htm far.htm\r\n" + deep + "*.htm\r\nb.htm\r\n", "", {}, {}},
+       "[Copy]\r\n" + deep + "far.htm far.htm\r\n" + deep + "*.htm\r\nb.htm\r\n", "",
+       {"far.htm=F", deep + "far.htm=F"}, {}},
       {"a destination folder longer than 260 characters",
        "[Setup]\r\nDestination=<dst>" + deep + "\r\n[Copy]\r\na.htm\r\n[Setup]\r\nDestination=<dst>\r\n[Copy]\r\n"
        "b.htm\r\n",
-       "", {}, {}},
+       "", {deep + "a.htm=A"}, {}},
       {"targets of 259, 260 and 300 characters",
-       "[Copy]\r\na.htm <259>\r\na.htm <260>\r\na.htm <300>\r\nb.htm\r\n", "", {"<259>=A"}, {"<260>=A", "<300>=A"}},
+       "[Copy]\r\na.htm <259>\r\na.htm <260>\r\na.htm <300>\r\nb.htm\r\n", "", {"<259>=A", "<260>=A", "<300>=A"}, {}},
       {"a text file whose path is longer than 260 characters",
-       "[Copy]\r\nb.htm\r\n[TextBegin]" + long_text_name + "\r\nx\r\n[TextEnd]\r\n[Copy]\r\na.htm\r\n",
-       "Cannot create file <dst><250-character name>", {}, {}},
+       "[Copy]\r\nb.htm\r\n[TextBegin]" + long_text_name + "\r\nx\r\n[TextEnd]\r\n[Copy]\r\na.htm\r\n", "",
+       {long_text_name + "=x\r\n", "a.htm=A"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -82,6 +83,7 @@ TEST(NameFaults, PathsLongerThan260Characters) {
     std::string kept = Written({}, rest);
     for (int length : {300, 260, 259})
       kept = Replaced(kept, name_of(length), "<" + std::to_string(length) + " characters>");
+    kept = Replaced(Replaced(kept, deep, "<long folder>\\"), long_text_name, "<250-character name>");
     if (after.size() != rest.size()) kept += ", and the folders on the way that fit";
     std::string did = !run.error.empty()  ? "stopped: " + shown_error
                       : rest.size() > 1 ? "copied under the exact names asked for; the lines after them ran"

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "../../lib/error.h"
-#include "../../script/script_files.h"
 #include "faults_support.h"
 #include "reliability_table.h"
 
@@ -76,16 +74,6 @@ std::string OutLines(const std::string& out) {
   return joined;
 }
 
-// Stands for the message that the code the system gives when it opens the script leads to.
-const char kSystemsMessage[] = "<by the system's code>";
-
-// The message for a script path the system refuses, as lumarixc.exe shows it.
-std::string OpenMessage(const std::string& path) {
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-  DWORD code = GetLastError();
-  return file ? "opened" : ErrorBoxText(ReadErrorMessage(code));
-}
-
 TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
   std::string all_bytes;  // every byte but CR, which ends a line, and Ctrl+Z, which ends the input
   for (int c = 0; c < 256; ++c)
@@ -138,8 +126,7 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
        nullptr, nullptr, 3, no_source, "Start|a.htm|t.txt|b.htm", {"a.htm=A", "b.htm=B", "t.txt=<257 bytes>"},
        "L" + all_bytes + "\r\n"},
   };
-  // A script that exists at a path longer than 260 characters: the message follows the code the system
-  // gives for that path.
+  // A script that exists at a path longer than 260 characters is read like any other.
   ScopedTempDir long_root;
   LongTreeCleanup cleanup(long_root.path());
   std::string long_folder = long_root.path();
@@ -151,7 +138,7 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
                      WriteLongFile(long_script, w.Setup() + copy_a);
                      return long_script;
                    },
-                   nullptr, nullptr, 1, kSystemsMessage, "Start", {}});
+                   nullptr, nullptr, 0, "", "Start|a.htm", {"a.htm=A"}});
 
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.input);
@@ -169,7 +156,7 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
     EXPECT_EQ(r.exit_code, c.exit_code);
     std::string err = work.Shown(Replaced(r.err, "\r\n", "|"));
     if (!err.empty() && err.back() == '|') err.pop_back();
-    EXPECT_EQ(err, c.err == kSystemsMessage ? OpenMessage(script) : c.err);
+    EXPECT_EQ(err, c.err);
     EXPECT_EQ(OutLines(r.out), c.out);
     EXPECT_EQ(Listing(work.dst), c.written);
     std::vector<std::string> after = Listing(work.dir.path());

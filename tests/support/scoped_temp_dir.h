@@ -27,22 +27,32 @@ class ScopedTempDir {
   std::string operator/(const std::string& relative) const { return path_ + relative; }
 
   static void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    SearchHandle search(FindFirstFileA((folder + "*").c_str(), &found));
+    const int size = MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0);
+    std::wstring wide(size, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), wide.data(), size);
+    const bool drive_path = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';
+    RemoveTree(drive_path ? L"\\\\?\\" + wide : wide);
+  }
+
+  /// Removes a folder (its path ending in a backslash; in the long form \\?\... when absolute) with the wide
+  /// calls, so that no name the code page lacks, and no path past 260 characters, is left behind.
+  static void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    SearchHandle search(FindFirstFileW((folder + L"*").c_str(), &found));
     if (search) {
       do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string full = folder + name;
+        std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring full = folder + name;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveTree(full + "\\");
+          RemoveTree(full + L"\\");
         } else {
-          SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-          DeleteFileA(full.c_str());
+          SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+          DeleteFileW(full.c_str());
         }
-      } while (FindNextFileA(search.get(), &found));
+      } while (FindNextFileW(search.get(), &found));
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(folder.c_str());
   }
 
  private:
