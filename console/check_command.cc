@@ -7,22 +7,7 @@
 #include "../lib/error.h"
 #include "../script/check.h"
 #include "../script/win32_file_system.h"
-
-namespace {
-
-void WriteAll(HANDLE handle, const std::string& bytes) {
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    DWORD written = 0;
-    DWORD want = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    if (!WriteFile(handle, at, want, &written, nullptr) || written == 0) return;
-    at += written;
-    left -= written;
-  }
-}
-
-}  // namespace
+#include "write_all.h"
 
 int RunCheckCommand(const std::string& script, const std::string& folder) {
   Win32FileSystem files;

@@ -22,8 +22,8 @@
 #include "../lib/app_info.h"
 #include "../lib/error.h"
 #include "../lib/fault_report.h"
-#include "../lib/test_fault.h"
 #include "../lib/program_path.h"
+#include "../lib/test_fault.h"
 #include "../script/plan_file_system.h"
 #include "../script/report_output.h"
 #include "../script/runner.h"
@@ -31,6 +31,7 @@
 #include "../script/win32_file_system.h"
 #include "check_command.h"
 #include "options.h"
+#include "write_all.h"
 
 #ifdef __MINGW32__
 // The arguments are taken as given: no wildcard expansion by the C run-time.
@@ -42,18 +43,6 @@ namespace {
 constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kFlushAt = 64 * 1024;
 
-// Writes all bytes to a standard handle. A failed write (a closed pipe, say) is not the run's concern.
-void WriteAll(HANDLE handle, const std::string& bytes) {
-  const char* at = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    DWORD written = 0;
-    DWORD want = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    if (!WriteFile(handle, at, want, &written, nullptr) || written == 0) return;
-    at += written;
-    left -= written;
-  }
-}
 
 // Status lines gathered into one buffer and written in large pieces, not one write per line.
 class StatusOutput {

@@ -1,26 +1,10 @@
 #include "control.h"
 
 #include "../lib/error.h"
+#include "application.h"
 #include "form.h"
 
 namespace ui {
-namespace {
-
-BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
-  *reinterpret_cast<LPCSTR*>(found) = IS_INTRESOURCE(name) ? name : nullptr;
-  return FALSE;  // the first icon group is the program's icon
-}
-
-/// The first icon of the program file at the given size, or the system's application icon.
-HICON ProgramIcon(int size) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  LPCSTR name = nullptr;
-  EnumResourceNamesA(instance, RT_GROUP_ICON, TakeFirstName, reinterpret_cast<LONG_PTR>(&name));
-  HANDLE icon = name ? LoadImageA(instance, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR) : nullptr;
-  return icon ? static_cast<HICON>(icon) : LoadIcon(nullptr, IDI_APPLICATION);
-}
-
-}  // namespace
 
 void RegisterWindowClass(const WindowClassArgs& args) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
