@@ -20,6 +20,8 @@ dst=$(win "$work/dst")
 printf '[Setup]\r\nSource=%s\r\nDestination=%s\r\n[Copy]\r\na.htm\r\ncaf\xe9.htm\r\nmissing.htm\r\nimg/*.gif pics/\r\n*.none\r\n[TextBegin]Notes/\x93R\xe9sum\xe9\x94.txt\r\nline\r\n[TextEnd]\r\n' \
   "$src" "$dst" >"$work/failures.lumarix"
 printf '[Setup]\r\nDestination=%s\r\n[TextBegin]\r\nx\r\n[TextEnd]\r\n' "$dst" >"$work/stops.lumarix"
+# Run twice with update=yes: the second run finds its one target up to date.
+printf '[Setup]\r\nSource=%s\r\nDestination=%s\\again\r\nupdate=yes\r\n[Copy]\r\na.htm\r\n' "$src" "$dst" >"$work/update.lumarix"
 
 run() {  # run EXPECTED-EXIT ARGS...: runs lumarixc in the work folder
   local expected=$1
@@ -35,6 +37,8 @@ run 3 --dry-run --report dry.json failures.lumarix
 [ ! -e "$work/dst" ] || { echo "the dry run made $work/dst" >&2; exit 1; }
 run 3 --report failures.json failures.lumarix
 run 1 --report=stops.json stops.lumarix
+run 0 update.lumarix
+run 0 --report update.json update.lumarix
 
 python3 - "$work" "$src" "$dst" <<'PY'
 import json, sys
@@ -49,10 +53,10 @@ def check(ok, what):
 def totals_agree(report):
     lines, totals = report["lines"], report["totals"]
     for key, member in (("copied", "files_copied"), ("written", "text_files"), ("bytes", "bytes"),
-                        ("passed_over", "passed_over")):
+                        ("passed_over", "passed_over"), ("up_to_date", "up_to_date")):
         check(sum(line[key] for line in lines) == totals[member], f"{member}: the lines add up to the total")
     for line in lines:
-        check(len(line["files"]) == line["copied"] + line["written"] + line["failed"],
+        check(len(line["files"]) == line["copied"] + line["written"] + line["failed"] + line["up_to_date"],
               f"line {line['line']}: one file entry per file")
     problems = report["problems"]
     check(sum(p["level"] == "error" for p in problems) == totals["failures"], "failures: the problems add up")
@@ -77,7 +81,8 @@ check(r["problems"] == [
     {"line": 9, "level": "warning", "name": "*.none", "what": f"no file matches {src}\\*.none", "reason": ""}],
     "the problems name what failed")
 check({k: v for k, v in r["totals"].items() if k != "seconds"} ==
-      {"files_copied": 3, "text_files": 1, "bytes": 10, "failures": 1, "warnings": 1, "passed_over": 0}, "totals")
+      {"files_copied": 3, "text_files": 1, "bytes": 10, "failures": 1, "warnings": 1, "passed_over": 0,
+       "up_to_date": 0}, "totals")
 totals_agree(r)
 
 d = load("dry.json")
@@ -89,5 +94,10 @@ s = load("stops.json")
 check(s["outcome"] == "stopped" and s["stop"] == f"Cannot create file {dst}\\", "the stop message")
 check([(l["line"], l["kind"], l["files"]) for l in s["lines"]] == [(3, "text", [])], "a stopped run's lines")
 totals_agree(s)
+
+u = load("update.json")
+check([f["result"] for l in u["lines"] for f in l["files"]] == ["up to date"], "a file left up to date")
+check(u["totals"]["up_to_date"] == 1 and u["totals"]["files_copied"] == 0, "the up-to-date total")
+totals_agree(u)
 PY
 echo "report_json_test: passed"

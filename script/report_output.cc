@@ -30,6 +30,7 @@ const char* ResultName(FileRecord::Result result) {
     case FileRecord::Result::kCopied: return "copied";
     case FileRecord::Result::kWritten: return "written";
     case FileRecord::Result::kFailed: return "failed";
+    case FileRecord::Result::kUpToDate: return "up to date";
   }
   return "";
 }
@@ -133,6 +134,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     object.Number("written", line.written);
     object.Number("bytes", line.bytes);
     object.Number("passed_over", line.passed_over);
+    object.Number("up_to_date", line.up_to_date);
     object.Number("failed", line.failed);
     std::vector<const FileRecord*> own;
     while (next_file < files.size() && files[next_file].line == line.line) own.push_back(&files[next_file++]);
@@ -164,6 +166,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     object.Number("failures", report.Failures());
     object.Number("warnings", report.Warnings());
     object.Number("passed_over", report.PassedOverTotal());
+    object.Number("up_to_date", report.UpToDateTotal());
     object.Raw("seconds", Seconds(context.seconds));
     object.End();
     top.Raw("totals", totals);
