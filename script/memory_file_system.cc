@@ -27,7 +27,15 @@ class StringSource : public ByteSource {
 }  // namespace
 
 void MemoryFileSystem::Put(const std::string& path, uint32_t attributes, std::string content) {
-  entries_[PathKey(path)] = {path, attributes, std::move(content)};
+  const std::string key = PathKey(path);
+  auto it = entries_.find(key);
+  if (it == entries_.end()) {
+    entries_.emplace(key, Entry{path, attributes, std::move(content)});
+    return;
+  }
+  // A replaced file keeps the name it has, as on disk: copying onto "file" as "FILE" leaves "file".
+  it->second.attributes = attributes;
+  it->second.content = std::move(content);
 }
 
 void MemoryFileSystem::AddFolder(const std::string& path) { Put(path, attribute::kFolder, {}); }

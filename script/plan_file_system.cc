@@ -46,8 +46,10 @@ uint32_t PlanFileSystem::Search(const std::string& pattern, const Found& found) 
 
 void PlanFileSystem::Plan(const std::string& path, const FileInfo& info, FileOperation operation) {
   const std::string key = PathKey(path);
-  const bool added = made_.insert_or_assign(key, Entry{path.substr(Utf8FolderPart(path).size()), info}).second;
+  // A file planned again keeps the name it was first planned under, as a replaced file on disk does.
+  const auto [it, added] = made_.try_emplace(key, Entry{path.substr(Utf8FolderPart(path).size()), info});
   if (added) in_folder_[PathKey(Utf8FolderPart(key))].push_back(key);
+  else it->second.info = info;
   operation.line = line_;
   if (planned_) planned_(operation);
 }
@@ -84,4 +86,13 @@ void PlanFileSystem::WriteTextFile(const std::string& path, std::string_view byt
   operation.lines = TextLineCount(bytes);
   operation.bytes = bytes.size();
   Plan(path, info, std::move(operation));
+}
+
+void PlanFileSystem::LeftUpToDate(const std::string& source, const std::string& target) {
+  FileOperation operation;
+  operation.line = line_;
+  operation.kind = FileOperation::Kind::kUpToDate;
+  operation.source = source;
+  operation.target = target;
+  if (planned_) planned_(operation);
 }
