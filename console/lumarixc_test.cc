@@ -308,6 +308,31 @@ TEST(Lumarixc, DryRunChangesNothingAndListsWhatTheRunThenDoes) {
                                "pics\\\npics\\logo.gif=G\n");
 }
 
+// With the Setup value "update", a second run leaves the files that have not changed: its dry run lists them
+// as up to date beside the copy of the one that changed, and --summary counts them.
+TEST(Lumarixc, DryRunAndSummaryShowFilesLeftUpToDate) {
+  Work work;
+  const std::string script =
+      work.Script("Destination=" + work.dst + "\r\nupdate=yes\r\n[Copy]\r\na.htm\r\nimg/*.gif pics/\r\ncaf\xE9.htm\r\n");
+  ASSERT_EQ(RunConsole({script}, work.dir.path()).exit_code, 0u);
+  ASSERT_TRUE(WriteFileBytes(work.src + "caf\xE9.htm", "CC"));  // changed in size
+
+  Result plan = RunConsole({"-n", "--summary", script}, work.dir.path());
+  const std::string s = script, src = work.src, dst = work.dst;
+  EXPECT_EQ(plan.out, s + "(7): up to date " + src + "a.htm -> " + dst + "a.htm\r\n" +
+                          s + "(8): up to date " + src + "img\\logo.gif -> " + dst + "pics\\logo.gif\r\n" +
+                          s + "(9): copy " + src + "caf\xE9.htm -> " + dst + "caf\xE9.htm\r\n");
+  const std::string planned = "dry run: 1 file to copy, 0 text files to write, 2 up to date, 2 bytes, 0 failures, ";
+  EXPECT_EQ(plan.err.substr(0, planned.size()), planned) << plan.err;
+  EXPECT_EQ(ReadFileBytes(work.dst + "caf\xE9.htm"), "C");
+
+  Result run = RunConsole({"--summary", script}, work.dir.path());
+  EXPECT_EQ(run.exit_code, 0u);
+  const std::string done = "1 file copied, 0 text files, 2 up to date, 2 bytes, 0 failures, ";
+  EXPECT_EQ(run.err.substr(0, done.size()), done) << run.err;
+  EXPECT_EQ(ReadFileBytes(work.dst + "caf\xE9.htm"), "CC");
+}
+
 // A dry run stops where the run would: a text file that cannot be made.
 TEST(Lumarixc, DryRunStopsWhereTheRunWould) {
   Work work;

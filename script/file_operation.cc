@@ -7,6 +7,7 @@ std::string OperationText(const FileOperation& operation) {
   switch (operation.kind) {
     case FileOperation::Kind::kCopy: return "copy " + operation.source + " -> " + operation.target;
     case FileOperation::Kind::kMakeFolder: return "make folder " + operation.target;
+    case FileOperation::Kind::kUpToDate: return "up to date " + operation.source + " -> " + operation.target;
     case FileOperation::Kind::kWrite:
       return "write " + operation.target + " (" + std::to_string(operation.lines) +
              (operation.lines == 1 ? " line, " : " lines, ") + std::to_string(operation.bytes) +

@@ -11,10 +11,10 @@
 
 /// One operation that changes the file system, with the script line it belongs to.
 struct FileOperation {
-  enum class Kind { kCopy, kMakeFolder, kWrite };
+  enum class Kind { kCopy, kMakeFolder, kWrite, kUpToDate };
   size_t line = 0;
   Kind kind = Kind::kCopy;
-  std::string source;  // kCopy only
+  std::string source;  // kCopy and kUpToDate only
   std::string target;  // the file copied to or written, or the folder made
   size_t lines = 0;    // kWrite: the text lines
   uint64_t bytes = 0;  // kWrite: the bytes written
@@ -22,7 +22,8 @@ struct FileOperation {
   bool operator==(const FileOperation&) const = default;
 };
 
-/// "copy SOURCE -> TARGET", "make folder F" or "write F (N lines, B bytes)".
+/// "copy SOURCE -> TARGET", "make folder F", "write F (N lines, B bytes)" or "up to date SOURCE -> TARGET" (a
+/// copy left out because the target already has the source's size and time).
 std::string OperationText(const FileOperation& operation);
 
 /// The key under which a path is looked up: lower-cased by the Windows-1252 rule, "/" as "\", runs of

@@ -84,6 +84,10 @@ class FileSystem {
   /// Told by the runner which script line the file work that follows belongs to (a text file belongs to
   /// its "[TextBegin]" line). Only a file system that lists what it does (a plan, a log) needs it.
   virtual void AtLine(size_t /*line*/) {}
+
+  /// Told by the runner that it left target as it is, up to date with source (the Setup value "update"):
+  /// a file system that lists what it does lists that too.
+  virtual void LeftUpToDate(const std::string& /*source*/, const std::string& /*target*/) {}
 };
 
 /// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.

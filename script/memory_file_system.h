@@ -26,6 +26,9 @@ class MemoryFileSystem : public FileSystem {
   /// "error N".
   std::string ErrorText(uint32_t code) override { return "error " + std::to_string(code); }
   void AtLine(size_t line) override { line_ = line; }
+  void LeftUpToDate(const std::string& source, const std::string& target) override {
+    operations_.push_back({line_, FileOperation::Kind::kUpToDate, source, target, 0, 0});
+  }
 
   /// What was copied, made and written, in order.
   const std::vector<FileOperation>& Operations() const { return operations_; }

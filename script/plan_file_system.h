@@ -27,6 +27,7 @@ class PlanFileSystem : public FileSystem {
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override { return real_.ErrorText(code); }
   void AtLine(size_t line) override { line_ = line; }
+  void LeftUpToDate(const std::string& source, const std::string& target) override;
 
  private:
   struct Entry {

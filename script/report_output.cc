@@ -180,6 +180,9 @@ std::string SummaryText(const RunReport& report, double seconds, bool dry_run) {
                                    Count(report.TextFilesWritten(), "text file to write", "text files to write")
                              : Count(report.FilesCopied(), "file copied", "files copied") + ", " +
                                    Count(report.TextFilesWritten(), "text file", "text files");
+  // Files left up to date (the Setup value "update") are counted only where there are some, so that the
+  // line of a script without "update" reads as it always has.
+  if (report.UpToDateTotal() > 0) text += ", " + std::to_string(report.UpToDateTotal()) + " up to date";
   text += ", " + Count(report.Bytes(), "byte", "bytes") + ", " + Count(report.Failures(), "failure", "failures") +
           ", " + Count(report.Warnings(), "warning", "warnings") + ", " + std::to_string(report.PassedOverTotal()) +
           " passed over, " + Seconds(seconds) + " s";

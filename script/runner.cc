@@ -337,6 +337,7 @@ uint32_t ScriptRunner::CopyOrSkip(const std::string& source, const std::string& 
     bool exists = false;
     if (UpToDate(target, info, &exists)) {
       report_->UpToDate(source, target, info.size);
+      files_.LeftUpToDate(source, target);
       return fs_error::kNone;
     }
     targets_new_ = !exists;
@@ -348,6 +349,7 @@ uint32_t ScriptRunner::CopyOrSkip(const std::string& source, const std::string& 
       targets_new_ = false;
       if (UpToDate(target, info)) {
         report_->UpToDate(source, target, info.size);
+        files_.LeftUpToDate(source, target);
         return fs_error::kNone;
       }
       error = files_.Copy(source, target);
