@@ -39,7 +39,9 @@ const Target kTargets[] = {
 void MakeTrees(ScriptRun& run) {
   for (const Target& t : kTargets) {
     run.Source(t.name, t.source);
-    if (t.target) ASSERT_TRUE(WriteFileBytes(run.dst + t.name, t.target));
+    if (t.target) {
+      ASSERT_TRUE(WriteFileBytes(run.dst + t.name, t.target));
+    }
   }
   run.Source("folder.htm", "FOLD");
   ASSERT_TRUE(CreateDirectoryA((run.dst + "folder.htm").c_str(), nullptr));  // a folder is never up to date
@@ -47,7 +49,9 @@ void MakeTrees(ScriptRun& run) {
   ASSERT_NE(time, 0u);
   for (const Target& t : kTargets) {
     ASSERT_TRUE(SetWriteTime(run.src + t.name, time));
-    if (t.target) ASSERT_TRUE(SetWriteTime(run.dst + t.name, time + t.seconds_apart * kSecond));
+    if (t.target) {
+      ASSERT_TRUE(SetWriteTime(run.dst + t.name, time + t.seconds_apart * kSecond));
+    }
   }
 }
 
