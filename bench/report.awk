@@ -178,17 +178,22 @@ END {
 
   print "### The repaint point: the window against the console on ignored lines"
   print ""
-  print "(f) is the window floor reading the same file raw: a window program's start and end, plus the raw read."
+  print "(a) and (d) run `ignored-start.lumarix` (the ignored lines, then `start.lumarix`) and `start.lumarix` alone,"
+  print "so that each run ends as a run that did something does (a run that did nothing ends in the window's"
+  print "warning box); (f) is the window floor reading `ignored.lumarix` and the empty file raw: a window program's"
+  print "start and end, plus the raw read."
   print ""
   print "| script | (a) console s | (d) window s | window / console | (f) window floor s | (f) / console | window / (f) | raw read s | (a) peak MiB | (d) peak MiB |"
   print "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-  split("ignored empty", ps, " ")
+  split("ignored-start start", ps, " ")
+  split("ignored empty", fs, " ")
   for (i = 1; i <= 2; i++) {
     s = ps[i]
+    r = fs[i]
     printf "| `%s.lumarix` | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", s, ts("repaint", "console:" s),
-           ts("repaint", "window:" s), ratio("repaint", "window:" s, "repaint", "console:" s), ts("repaint", "wfloor:" s),
-           ratio("repaint", "wfloor:" s, "repaint", "console:" s), ratio("repaint", "window:" s, "repaint", "wfloor:" s),
-           ts("repaint", "raw:" s), ms("repaint", "console:" s), ms("repaint", "window:" s)
+           ts("repaint", "window:" s), ratio("repaint", "window:" s, "repaint", "console:" s), ts("repaint", "wfloor:" r),
+           ratio("repaint", "wfloor:" r, "repaint", "console:" s), ratio("repaint", "window:" s, "repaint", "wfloor:" r),
+           ts("repaint", "raw:" r), ms("repaint", "console:" s), ms("repaint", "window:" s)
   }
   print ""
 
@@ -197,8 +202,8 @@ END {
   match(sizes, /long=[0-9]+/); long_mib = substr(sizes, RSTART + 5, RLENGTH - 5)
   window = has("site", "window")
   mem_long = mib("reading", "console:long")
-  mem_ign_a = mib("repaint", "console:ignored") - mib("repaint", "console:empty")
-  mem_ign_d = window ? mib("repaint", "window:ignored") - mib("repaint", "window:empty") : 0
+  mem_ign_a = mib("repaint", "console:ignored-start") - mib("repaint", "console:start")
+  mem_ign_d = window ? mib("repaint", "window:ignored-start") - mib("repaint", "window:start") : 0
   print "### Targets"
   print ""
   print "| target | measured | |"
@@ -231,18 +236,18 @@ END {
   printf "| comment-line script ≤ 3 × raw read | %s | %s |\n", f("%.2f ×", x, rd), verdict(rd, x <= 3)
   x = pr("reading", "console:long", "raw:long")
   printf "| one-line script ≤ 2 × raw read | %s | %s |\n", f("%.2f ×", x, rd), verdict(rd, x <= 2)
-  x = window ? pr("repaint", "window:ignored", "console:ignored") : 0
+  x = window ? pr("repaint", "window:ignored-start", "console:ignored-start") : 0
   printf "| ignored lines: window ≤ 1.5 × console (whole runs) | %s | %s |\n", f("%.2f ×", x, window), verdict(window, x <= 1.5)
-  x = window ? pr_net("repaint", "window:ignored", "window:empty", "console:ignored", "console:empty") : 0
-  printf "| the same, start-up taken off (each run less its empty-script run) | %s | %s |\n", f("%.2f ×", x, window),
+  x = window ? pr_net("repaint", "window:ignored-start", "window:start", "console:ignored-start", "console:start") : 0
+  printf "| the same, start-up taken off (each run less its run of `start.lumarix`) | %s | %s |\n", f("%.2f ×", x, window),
          verdict(window, x <= 1.5)
   wf = has("repaint", "wfloor:ignored")
-  x = wf ? pr("repaint", "wfloor:ignored", "console:ignored") : 0
+  x = wf ? pr("repaint", "wfloor:ignored", "console:ignored-start") : 0
   printf "| the same for the window floor (f): a window that only reads the file raw | %s | %s |\n", f("%.2f ×", x, wf),
          floor_verdict(wf, x <= 1.5)
   printf "| one-line script: peak ≤ about 3 × its line (%d MiB) | %s | %s |\n", long_mib,
          f("%.1f MiB = " sprintf("%.2f", mem_long / long_mib) " ×", mem_long, rd), verdict(rd, mem_long <= 3 * long_mib)
-  rp = has("repaint", "console:ignored")
+  rp = has("repaint", "console:ignored-start")
   printf "| ignored-line script: peak ≤ 4 MiB above the empty script's | console %s, window %s | %s |\n",
          f("%+.1f MiB", mem_ign_a, rp), f("%+.1f MiB", mem_ign_d, window && rp), verdict(rp, mem_ign_a <= 4 && mem_ign_d <= 4)
   if (!has("files-" ns[1], "console") || lo <= 0 || blo <= 0) {

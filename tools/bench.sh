@@ -129,6 +129,9 @@ if [ $setup_only -eq 0 ]; then
   # empty script ends in the window's "did nothing" box.)
   [ -f "$dir/scripts/start.lumarix" ] ||
     printf '[Setup]\r\nDestination=%s\\out\r\n[TextBegin] start.txt\r\nx\r\n[TextEnd]\r\n' "$wdir" >"$dir/scripts/start.lumarix"
+  # The ignored lines, then that small file: the program's cost per line, in a run that ends as a run does.
+  [ -f "$dir/scripts/ignored-start.lumarix" ] ||
+    cat "$dir/scripts/ignored.lumarix" "$dir/scripts/start.lumarix" >"$dir/scripts/ignored-start.lumarix"
   hidden=$(wine attrib /s "$(win "$dir")\\n${site_n}\\src\\h*.htm" 2>/dev/null | grep -c ' H ' || true)
   [ "$hidden" -gt 0 ] || { echo "bench: the hidden attributes were not set" >&2; exit 1; }
 fi
@@ -154,17 +157,19 @@ prepare() {
 }
 
 # For the run after 1 % of the files changed: sets the last-write time of every 100th small file in out/
-# an hour back (as if its source had been edited since), and keeps the list and every file's inode number.
+# an hour back (as if its source had been edited since), and keeps the list and every site file's inode
+# number and status-change time.
 change_one_percent() {
   find "$out/site" -type f | sort | awk 'NR % 100 == 0' >"$dir/changed"
   xargs -d '\n' touch -d '-1 hour' <"$dir/changed"
-  find "$out" -type f -printf '%i %p\n' | sort -k2 >"$dir/inodes.before"
+  find "$out/site" -type f -printf '%i/%C@ %p\n' | sort -k2 >"$dir/inodes.before"
 }
 
-# After the run after 1 % changed: exactly the changed files were copied anew (a copy replaces the file,
-# which gets a new inode number; a file left up to date keeps its own).
+# After the run after 1 % changed: exactly the changed files were copied anew. A copy writes the file (in
+# place, or beside it and moved over it), which changes its status-change time or its inode number; a file
+# left up to date keeps both.
 check_changed() {
-  find "$out" -type f -printf '%i %p\n' | sort -k2 >"$dir/inodes.after"
+  find "$out/site" -type f -printf '%i/%C@ %p\n' | sort -k2 >"$dir/inodes.after"
   local renewed
   renewed=$(join -1 2 -2 2 "$dir/inodes.before" "$dir/inodes.after" | awk '$2 != $3 {print $1}')
   if [ "$renewed" != "$(cat "$dir/changed")" ]; then
@@ -282,10 +287,10 @@ fi
 wanted reading && run_group "$short_rounds" reading console:comments raw:comments console:long raw:long
 if wanted repaint; then
   if [ $window -eq 1 ]; then
-    run_group "$short_rounds" repaint console:ignored window:ignored wfloor:ignored raw:ignored console:empty window:empty \
-      wfloor:empty raw:empty
+    run_group "$short_rounds" repaint console:ignored-start window:ignored-start wfloor:ignored raw:ignored \
+      console:start window:start wfloor:empty raw:empty
   else
-    run_group "$short_rounds" repaint console:ignored raw:ignored console:empty raw:empty
+    run_group "$short_rounds" repaint console:ignored-start raw:ignored console:start raw:empty
   fi
 fi
 if [ $setup_only -eq 1 ] || wanted setup; then run_group "$rounds" setup "${setup_jobs[@]}"; fi
