@@ -1,5 +1,7 @@
 #include "panel.h"
 
+#include <algorithm>
+
 #include "../lib/error.h"
 #include "form.h"
 #include "gdi.h"
@@ -20,6 +22,12 @@ Panel::Panel(Form& parent, const PanelArgs& args) {
 void Panel::SetBackgroundColour(Colour colour) {
   if (colour == colour_) return;
   colour_ = colour;
+  Invalidate();
+}
+
+void Panel::Invalidate() {
+  if (paint_waiting_) return;
+  paint_waiting_ = true;
   InvalidateRect(Handle(), nullptr, FALSE);
 }
 
@@ -29,7 +37,7 @@ void Panel::Paint(HDC dc) const {
   DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   BrushHandle background(CreateSolidBrush(ToColorRef(colour_)));
   FillRect(dc, &r, background.get());
-  std::string text = Text();
+  const std::string& text = text_;
   Selection font(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -43,6 +51,7 @@ LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
   if (!panel) return DefWindowProcA(window, message, wparam, lparam);
   switch (message) {
     case WM_PAINT: {
+      panel->paint_waiting_ = false;
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
       panel->Paint(dc);
@@ -52,9 +61,21 @@ LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
     case WM_SETTEXT: {
-      LRESULT result = DefWindowProcA(window, message, wparam, lparam);
-      InvalidateRect(window, nullptr, FALSE);
-      return result;
+      const char* text = reinterpret_cast<const char*>(lparam);
+      panel->text_.assign(text ? text : "");
+      panel->Invalidate();
+      return TRUE;
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(panel->text_.size());
+    case WM_GETTEXT: {
+      // As the system copies a window's text: at most wparam - 1 characters and a terminating zero.
+      auto* buffer = reinterpret_cast<char*>(lparam);
+      if (!buffer || wparam == 0) return 0;
+      const size_t copied = std::min(panel->text_.size(), static_cast<size_t>(wparam) - 1);
+      panel->text_.copy(buffer, copied);
+      buffer[copied] = '\0';
+      return static_cast<LRESULT>(copied);
     }
     case WM_SETFONT:
       panel->font_ = reinterpret_cast<HFONT>(wparam);

@@ -8,6 +8,10 @@ using PanelArgs = ControlArgs;
 
 /// A line of text, left-aligned and vertically centred in the form's font, on a background of its own
 /// colour inside a lowered bevel one pixel wide. It never takes the focus.
+///
+/// The panel keeps its text itself (WM_SETTEXT and WM_GETTEXT are answered from it) and asks for a paint
+/// only when none is waiting: under Wine, storing a window's text and invalidating it are each a round
+/// trip to the server, and a status line may change its text thousands of times between two paints.
 class Panel : public Control {
  public:
   Panel(Form& parent, const PanelArgs& args);
@@ -24,7 +28,11 @@ class Panel : public Control {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void Paint(HDC dc) const;
+  /// Invalidates the whole panel unless a paint of it is already waiting.
+  void Invalidate();
 
+  std::string text_;
+  bool paint_waiting_ = false;
   Colour colour_ = kButtonFaceColour;
   HFONT font_ = nullptr;
 };
