@@ -91,6 +91,26 @@ TEST(Panel, UpdatePaintsEachChangeOfTextOrColourAtOnce) {
   EXPECT_EQ(dark_pixels(), 0);
 }
 
+// The panel keeps its text itself: the last one set is read back at once, before any paint, and a short
+// buffer gets its start and a terminating zero, as from any window.
+TEST(Panel, AnswersForTheLastTextSet) {
+  SampleForm form;
+  HWND p = form.panel.Handle();
+  form.panel.SetText("first.htm");
+  form.panel.SetText("c:\\web\\second.htm");
+  EXPECT_EQ(form.panel.Text(), "c:\\web\\second.htm");
+  EXPECT_EQ(GetWindowTextLengthA(p), 17);
+  char small[5] = "....";
+  EXPECT_EQ(GetWindowTextA(p, small, sizeof small), 4);
+  EXPECT_STREQ(small, "c:\\w");
+  char one[1] = {'x'};
+  EXPECT_EQ(GetWindowTextA(p, one, sizeof one), 0);
+  EXPECT_EQ(one[0], '\0');
+  form.panel.SetText("");
+  EXPECT_EQ(form.panel.Text(), "");
+  EXPECT_EQ(GetWindowTextLengthA(p), 0);
+}
+
 TEST(Panel, ShowsAnAmpersandAsItIs) {
   SampleForm form;
   ShowWindow(form.Handle(), SW_SHOWNORMAL);
