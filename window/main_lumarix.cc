@@ -109,7 +109,8 @@ void TF::BBfldClick() {
 }
 
 void TF::BBgoClick() {
-  RunOutcome outcome = Runner->RunScript({Ecfg.Text(), Efld.Text()});
+  // The runner takes the script's path in UTF-8; the edit box holds the code page.
+  RunOutcome outcome = Runner->RunScript({AnsiToUtf8(Ecfg.Text()), Efld.Text()});
   RaiseTestFault();
   if (outcome.stop) throw Error(*outcome.stop);
   // The report holds UTF-8; the box shows the code page, as the status line does.
