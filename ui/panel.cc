@@ -1,5 +1,7 @@
 #include "panel.h"
 
+#include <algorithm>
+
 #include "../lib/error.h"
 #include "form.h"
 #include "gdi.h"
@@ -29,18 +31,21 @@ void Panel::Paint(HDC dc) const {
   DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   BrushHandle background(CreateSolidBrush(ToColorRef(colour_)));
   FillRect(dc, &r, background.get());
-  std::string text = Text();
+  // Drawn from the window's own UTF-16 text, so that a name shows as written, whatever the code page.
+  const int length = GetWindowTextLengthW(Handle());
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  text.resize(static_cast<size_t>(std::max(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size())), 0)));
   Selection font(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   // A file name may hold "&": it is shown as it is, not as an underline.
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
 }
 
 LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* panel = static_cast<Panel*>(Control::FromHandle(window));
-  if (!panel) return DefWindowProcA(window, message, wparam, lparam);
+  if (!panel) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -52,7 +57,7 @@ LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
     case WM_SETTEXT: {
-      LRESULT result = DefWindowProcA(window, message, wparam, lparam);
+      LRESULT result = DefWindowProcW(window, message, wparam, lparam);
       InvalidateRect(window, nullptr, FALSE);
       return result;
     }
@@ -63,7 +68,7 @@ LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(panel->font_);
   }
-  return DefWindowProcA(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 }  // namespace ui
