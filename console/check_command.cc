@@ -4,29 +4,33 @@
 
 #include <exception>
 
+#include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../script/check.h"
 #include "../script/win32_file_system.h"
-#include "write_all.h"
+#include "console_output.h"
 
 int RunCheckCommand(const std::string& script, const std::string& folder) {
+  ConsoleStream out(GetStdHandle(STD_OUTPUT_HANDLE)), err(GetStdHandle(STD_ERROR_HANDLE));
   Win32FileSystem files;
   std::vector<Finding> findings;
   try {
-    findings = CheckScript(files, {script, folder});
+    findings = CheckScript(files, {script, Utf8ToAnsi(folder)});  // UTF-8 edge
   } catch (const std::exception& e) {
-    WriteAll(GetStdHandle(STD_ERROR_HANDLE), ErrorBoxText(e.what()) + "\r\n");
+    err.Write(AnsiToUtf8(ErrorBoxText(e.what())) + "\r\n");  // UTF-8 edge
     return 1;
   }
-  std::string out;
+  // The findings in the script's reading, as a run's lines are.
+  out.SetEncoding(ScriptEncoding::kCodePage);  // UTF-8 edge: the check result's encoding
+  std::string text;
   for (const Finding& finding : findings) {
     // One line each, whatever bytes the script holds: a control byte shows as "?".
-    std::string text = finding.Text();
-    for (char& c : text)
+    std::string line = AnsiToUtf8(finding.Text());  // UTF-8 edge
+    for (char& c : line)
       if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    out += script + "(" + std::to_string(finding.line) + "): " + text + "\r\n";
+    text += script + "(" + std::to_string(finding.line) + "): " + line + "\r\n";
   }
-  out += script + ": " + FindingCount(findings) + "\r\n";
-  WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), out);
+  text += script + ": " + FindingCount(findings) + "\r\n";
+  out.Write(text);
   return NeedsAttention(findings) ? 4 : 0;
 }

@@ -1,14 +1,18 @@
 // lumarixc [OPTIONS] SCRIPT [FOLDER]: runs one copy script with no window. Every non-empty status text
-// goes to standard output as one line, bytes unchanged. When the run ends, each failure and warning goes
-// to standard error as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and
-// build tools jump from (names in the code page, a character it lacks as "?"); a run that stops on an error (running out of memory included) puts its message
-// last, on a line of its own. An internal error (a fault, an exception that is not the program's own) puts
-// "lumarixc: internal error: ..." on standard error. Exit codes: 0 done, 1 stopped by an error, 2 wrong
-// arguments, 3 done but some file or folder could not be made, 70 internal error. It never opens a file
-// manager, whatever the script's "explorer" value says.
+// goes to standard output as one line. When the run ends, each failure and warning goes to standard error
+// as "SCRIPT(LINE): error: ..." or "SCRIPT(LINE): warning: ...", the form editors and build tools jump from;
+// a run that stops on an error (running out of memory included) puts its message last, on a line of its
+// own. An internal error (a fault, an exception that is not the program's own) puts "lumarixc: internal
+// error: ..." on standard error. Exit codes: 0 done, 1 stopped by an error, 2 wrong arguments, 3 done but
+// some file or folder could not be made, 70 internal error. It never opens a file manager, whatever the
+// script's "explorer" value says.
+//
+// The arguments are read wide, so a script path or folder may hold any character. Every text goes out as
+// console_output.h says: to a console window as UTF-16, to a pipe or file in the script's reading (UTF-8,
+// or the code page byte for byte as always, a character it lacks as "?").
 //
 // A dry run (-n) runs the same runner over a plan of the file system: standard output carries the plan,
-// one "SCRIPT(LINE): copy|make folder|write ..." line per operation, instead of the status texts (in the code page too); failures,
+// one "SCRIPT(LINE): copy|make folder|write ..." line per operation, instead of the status texts; failures,
 // warnings, stop and exit code are those the real run would meet without writing anything. "--check"
 // checks the script line by line instead (check_command.h): exit 4 when it finds something to look at.
 // The options are read by options.cc.
@@ -24,14 +28,15 @@
 #include "../lib/fault_report.h"
 #include "../lib/program_path.h"
 #include "../lib/test_fault.h"
+#include "../lib/wide.h"
 #include "../script/plan_file_system.h"
 #include "../script/report_output.h"
 #include "../script/runner.h"
 #include "../script/script_files.h"
 #include "../script/win32_file_system.h"
 #include "check_command.h"
+#include "console_output.h"
 #include "options.h"
-#include "write_all.h"
 
 #ifdef __MINGW32__
 // The arguments are taken as given: no wildcard expansion by the C run-time.
@@ -44,10 +49,11 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kFlushAt = 64 * 1024;
 
 
-// Status lines gathered into one buffer and written in large pieces, not one write per line.
+// Status lines gathered into one buffer and written in large pieces, not one write per line (and converted
+// for the handle a piece at a time).
 class StatusOutput {
  public:
-  explicit StatusOutput(HANDLE handle) : handle_(handle) { buffer_.reserve(kFlushAt + 4096); }
+  explicit StatusOutput(ConsoleStream& stream) : stream_(stream) { buffer_.reserve(kFlushAt + 4096); }
   ~StatusOutput() { Flush(); }
   void Line(const std::string& text) {
     buffer_ += text;
@@ -55,28 +61,37 @@ class StatusOutput {
     if (buffer_.size() >= kFlushAt) Flush();
   }
   void Flush() {
-    WriteAll(handle_, buffer_);
+    stream_.Write(buffer_);
     buffer_.clear();
   }
 
  private:
-  HANDLE handle_;
+  ConsoleStream& stream_;
   std::string buffer_;
 };
 
-// Shows the status texts, or, in a dry run, nothing: standard output carries the plan then.
+// Shows the status texts, or, in a dry run, nothing: standard output carries the plan then. Both outputs
+// take the script's reading as soon as it is known.
 class ConsoleHost : public RunnerHost {
  public:
-  ConsoleHost(StatusOutput& out, bool show_status) : out_(out), show_status_(show_status) {}
+  ConsoleHost(StatusOutput& out, ConsoleStream& out_stream, ConsoleStream& err_stream, bool show_status)
+      : out_(out), out_stream_(out_stream), err_stream_(err_stream), show_status_(show_status) {}
   void ShowStatus(const std::string& text) override {
-    if (show_status_ && !text.empty()) out_.Line(text);
+    if (show_status_ && !text.empty()) out_.Line(AnsiToUtf8(text));  // UTF-8 edge
   }
   void ShowIdle() override {}
   void RepaintPoint() override {}
   void SetBusy(bool) override {}
+  void ScriptReading(ScriptEncoding encoding) override {
+    out_.Flush();  // nothing is waiting before the first status text; kept so for any order
+    out_stream_.SetEncoding(encoding);
+    err_stream_.SetEncoding(encoding);
+  }
 
  private:
   StatusOutput& out_;
+  ConsoleStream& out_stream_;
+  ConsoleStream& err_stream_;
   bool show_status_;
 };
 
@@ -92,10 +107,9 @@ std::string Located(const std::string& script, size_t line) { return script + "(
 // The report's failures and warnings, one line each, in the order the lines ran.
 std::string ProblemLines(const std::string& script, const RunReport& report) {
   std::string lines;
-  // The report holds UTF-8; the console shows the code page, as the status lines do.
   for (const Problem& problem : report.Problems())
     lines += Located(script, problem.line) + (problem.IsError() ? "error: " : "warning: ") +
-             OneLine(Utf8ToAnsi(problem.Text())) + kLineEnd;
+             OneLine(problem.Text()) + kLineEnd;
   return lines;
 }
 
@@ -117,41 +131,46 @@ double SecondsSince(const LARGE_INTEGER& start) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+// The program starts at wmain, so the C run-time hands the arguments over as the system holds them, in
+// UTF-16, split by the same rules as the narrow ones; inside they are UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  ConsoleStream out_stream(GetStdHandle(STD_OUTPUT_HANDLE)), err(GetStdHandle(STD_ERROR_HANDLE));
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(WideToUtf8(argv[i]));
   ConsoleOptions options;
   std::string usage_error;
-  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, usage_error)) {
-    WriteAll(err, "lumarixc: " + usage_error + kLineEnd + UsageLine() + kLineEnd);
+  if (!ParseOptions(args, options, usage_error)) {
+    err.Write("lumarixc: " + usage_error + kLineEnd + UsageLine() + kLineEnd);
     return 2;
   }
   if (options.help || options.version) {
-    WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), options.help ? HelpText() : VersionText());
+    out_stream.Write(options.help ? HelpText() : VersionText());
     return 0;
   }
   // --check: the script is checked line by line, not run (exit 0, 4 or 1).
   if (options.check) return RunCheckCommand(options.script, options.folder);
-  StatusOutput out(GetStdHandle(STD_OUTPUT_HANDLE));
+  StatusOutput out(out_stream);
   // A fault or a foreign exception: what was said so far, then the internal error, exit code 70.
-  InstallFaultHandler([&out, err](const char* description) {
+  InstallFaultHandler([&out, &err](const char* description) {
     out.Flush();
-    WriteAll(err, std::string("lumarixc: internal error: ") + description + kLineEnd);
+    err.Write(std::string("lumarixc: internal error: ") + description + kLineEnd);
   });
-  ConsoleHost host(out, !options.dry_run);
+  ConsoleHost host(out, out_stream, err, !options.dry_run);
   Win32FileSystem disk;
   PlanFileSystem plan(disk, [&](const FileOperation& operation) {
-    out.Line(Located(options.script, operation.line) + OneLine(Utf8ToAnsi(OperationText(operation))));
+    out.Line(Located(options.script, operation.line) + OneLine(OperationText(operation)));
   });
   ScriptRunner runner(host, options.dry_run ? static_cast<FileSystem&>(plan) : disk);
   RunRequest request;
   request.script = options.script;
-  request.fallback_folder = options.folder;
+  request.fallback_folder = Utf8ToAnsi(options.folder);  // UTF-8 edge
   request.keep_files = options.report.has_value();
   RunOutcome outcome;
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
   try {
     outcome = runner.RunScript(request);
+    if (outcome.encoding != err.Encoding()) host.ScriptReading(outcome.encoding);  // the outcome has the last word
     RaiseTestFault();
   } catch (...) {
     const CaughtError caught = CurrentError();
@@ -160,19 +179,20 @@ int main(int argc, char** argv) {
   }
   const double seconds = SecondsSince(start);
   // The status lines (or the plan) come first, then the failures and warnings, then a stop's message as
-  // the error box would show it, then the summary.
+  // the error box would show it, then the summary; all in the reading the run took.
   out.Flush();
-  WriteAll(err, ProblemLines(request.script, outcome.report));
+  err.Write(ProblemLines(request.script, outcome.report));
   int exit_code = outcome.stop ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
-  if (outcome.stop) WriteAll(err, ErrorBoxText(*outcome.stop) + kLineEnd);
+  if (outcome.stop) err.Write(AnsiToUtf8(ErrorBoxText(*outcome.stop)) + kLineEnd);  // UTF-8 edge
   if (options.report) {
     try {
-      WriteTextFile(AnsiToUtf8(*options.report), ReportJson({request.script, options.dry_run, seconds}, outcome));
+      WriteTextFile(*options.report,
+                    ReportJson({Utf8ToAnsi(request.script), options.dry_run, seconds}, outcome));  // UTF-8 edge
     } catch (const std::exception& e) {
-      WriteAll(err, "lumarixc: the report: " + ErrorBoxText(e.what()) + kLineEnd);
+      err.Write("lumarixc: the report: " + AnsiToUtf8(ErrorBoxText(e.what())) + kLineEnd);  // UTF-8 edge
       exit_code = 1;
     }
   }
-  if (options.summary) WriteAll(err, SummaryText(outcome.report, seconds, options.dry_run) + kLineEnd);
+  if (options.summary) err.Write(SummaryText(outcome.report, seconds, options.dry_run) + kLineEnd);
   return exit_code;
 }

@@ -9,14 +9,16 @@
 
 #include "child_process.h"
 #include "lumarix_version.h"
+#include "wide.h"
 
 namespace {
 
 using Result = ChildResult;
 
 // Runs lumarixc.exe, which lies beside this test, with the arguments in folder cwd.
-Result RunConsole(const std::vector<std::string>& args, const std::string& cwd) {
-  Result result = RunChild(TestBinFolder() + "lumarixc.exe", args, cwd);
+Result RunConsole(const std::vector<std::string>& args, const std::string& cwd,
+                  ArgumentText text = ArgumentText::kCodePage) {
+  Result result = RunChild(TestBinFolder() + "lumarixc.exe", args, cwd, {}, text);
   EXPECT_NE(result.exit_code, 0xFFFFFFFFu) << result.err;
   return result;
 }
@@ -184,6 +186,93 @@ TEST(Lumarixc, NamesShowInTheCodePage) {
   EXPECT_EQ(r.err, script + "(6): error: cannot copy " + work.src + "jp\\?\xF3" "d?.htm to " + work.dst +
                        "jp\\?\xF3" "d?.htm: Access denied\r\n");
   EXPECT_NE(GetFileAttributesW((dst + L"jp\\\x65E5\x672C.htm").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A folder whose name Windows-1252 lacks ("Łódź Москва"), made with the wide calls, holding a script that
+// copies one file and misses another. Paths are UTF-8.
+struct WideFolder {
+  Work work;
+  std::string folder = work.dir / "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\\";
+  std::string script = folder + "s.lumarix";
+  // The script's path in the code page, as the lines of a script read in the code page name it.
+  std::string shown = work.dir / "?\xF3" "d? ??????\\s.lumarix";
+  WideFolder() {
+    CreateDirectoryW(WideOf(folder).c_str(), nullptr);
+    WriteFileBytesUtf8(script, "[Setup]\r\nSource=" + work.src + "\r\nDestination=" + work.dst +
+                                   "\r\n[Copy]\r\na.htm\r\nmissing.htm\r\ncaf\xE9.htm\r\n");
+  }
+};
+
+// The arguments are read wide: a script in a folder that the code page cannot name is run, checked and
+// reported on. Its lines on a pipe are in the script's reading, the code page: the path shows its "?".
+TEST(Lumarixc, AScriptPathOutsideTheCodePage) {
+  WideFolder w;
+  const std::string missing = "error: cannot copy " + w.work.src + "missing.htm to " + w.work.dst +
+                              "missing.htm: not found\r\n";
+  struct Case { const char* name; std::vector<std::string> args; DWORD exit_code; std::string out, err; } cases[] = {
+      {"run", {w.script}, 3, "Start\r\na.htm\r\ncaf\xE9.htm\r\n", w.shown + "(6): " + missing},
+      {"with a report in the same folder", {"--report", w.folder + "r.json", w.script}, 3,
+       "Start\r\na.htm\r\ncaf\xE9.htm\r\n", w.shown + "(6): " + missing},
+      {"checked", {"--check", w.script}, 4,
+       w.shown + "(6): error: missing.htm does not exist in " + w.work.src +
+           " - correct the name or the Source folder, or add the file\r\n" + w.shown +
+           ": 1 error, 0 warnings, 0 notes\r\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = RunConsole(c.args, w.work.dir.path(), ArgumentText::kUtf8);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(ReadFileBytes(w.work.dst + "caf\xE9.htm"), "C");
+  EXPECT_NE(GetFileAttributesW(WideOf(w.folder + "r.json").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Standard output and error on a console window: every character shows as written, the script's path too,
+// whatever the console's code page (WriteConsoleW).
+TEST(Lumarixc, AConsoleWindowShowsEveryCharacter) {
+  WideFolder w;
+  FreeConsole();
+  ASSERT_TRUE(AllocConsole());
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  FileHandle console(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(console);
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(console.get(), &before));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = console.get();
+  std::wstring command = WideOf(CommandLineOf(TestBinFolder() + "lumarixc.exe", {w.script}));
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             WideOf(w.work.dir.path()).c_str(), &startup, &process));
+  KernelHandle child(process.hProcess), thread(process.hThread);
+  WaitForSingleObject(child.get(), INFINITE);
+  DWORD exit_code = 0;
+  GetExitCodeProcess(child.get(), &exit_code);
+  EXPECT_EQ(exit_code, 3u);
+  // The rows written, one after another: a line longer than a row goes on in the next.
+  CONSOLE_SCREEN_BUFFER_INFO after{};
+  ASSERT_TRUE(GetConsoleScreenBufferInfo(console.get(), &after));
+  const SHORT width = after.dwSize.X;
+  std::wstring shown;
+  for (SHORT row = before.dwCursorPosition.Y; row <= after.dwCursorPosition.Y; ++row) {
+    std::wstring cells(static_cast<size_t>(width), L' ');
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(console.get(), cells.data(), static_cast<DWORD>(width), {0, row}, &read);
+    shown += cells.substr(0, read);
+  }
+  for (const std::string& line : {std::string("Start"), std::string("caf\xC3\xA9.htm"),
+                                  w.script + "(6): error: cannot copy " + w.work.src + "missing.htm"}) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(shown.find(WideOf(line)), std::wstring::npos) << WideToUtf8(shown);
+  }
+  console.Reset();
+  FreeConsole();
 }
 
 TEST(Lumarixc, ScriptPathTakenAsGiven) {

@@ -13,11 +13,11 @@
 /// prefix, or a device path \\.\..., goes as it is.
 std::wstring SystemPath(std::string_view path, bool folder = false);
 
-/// True when path (in the ANSI code page, as the window's fields hold it) names an existing folder
-/// (GetFileAttributesW succeeds with the directory bit set).
+/// True when path (UTF-8, as the window's fields hold it) names an existing folder (GetFileAttributesW
+/// succeeds with the directory bit set).
 bool FolderExists(const std::string& path);
 
-/// True when path (in the ANSI code page) names an existing directory entry that is not a folder. The
+/// True when path (UTF-8) names an existing directory entry that is not a folder. The
 /// path is taken literally: "*" and "?" match only themselves, so a pattern names no file even when files
 /// match it, and a path ending in a backslash names a folder, never a file. Relative paths start from the
 /// current folder.

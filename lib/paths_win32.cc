@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "ansi.h"
 #include "paths.h"
 #include "text.h"
 #include "wide.h"
@@ -41,13 +40,13 @@ std::wstring SystemPath(std::string_view path, bool folder) {
 }
 
 bool FolderExists(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(SystemPath(AnsiToUtf8(path)).c_str());
+  DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool NamesExistingFile(const std::string& path) {
   // No file name holds a wildcard; and the system would drop a trailing backslash and find the file.
-  if (path.empty() || path.find_first_of("*?") != std::string::npos || EndsWithBackslash(path)) return false;
-  DWORD attributes = GetFileAttributesW(SystemPath(AnsiToUtf8(path)).c_str());
+  if (path.empty() || path.find_first_of("*?") != std::string::npos || Utf8EndsWithBackslash(path)) return false;
+  DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

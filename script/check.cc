@@ -121,7 +121,7 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   CheckedScript script;
   script.fallback_folder = request.fallback_folder;
-  std::unique_ptr<ByteSource> file = files.OpenScript(AnsiToUtf8(request.script));
+  std::unique_ptr<ByteSource> file = files.OpenScript(request.script);
   WatchedSource watched(*file);
   int section = kSectionNone;  // the section as the headers were meant
   NameValueList setup;         // the Setup values as they were meant

@@ -123,7 +123,7 @@ void ScriptRunner::Run(RunReport& report) {
   line_number_ = 0;
   host_.ShowStatus("Start");
   {
-    std::unique_ptr<ByteSource> file = files_.OpenScript(AnsiToUtf8(ConfigFile));
+    std::unique_ptr<ByteSource> file = files_.OpenScript(ConfigFile);
     // A long line that can do nothing (a comment, or an ignored line) is passed over, not gathered.
     LineReader reader(*file, 64 * 1024, [this](std::string_view head) { return LongLineMatters(head, Section); });
     std::string_view line;

@@ -10,6 +10,9 @@
 #include "run_report.h"
 #include "setup_values.h"
 
+// How a script's bytes are read: in the code page (Windows-1252) as always, or as UTF-8.
+enum class ScriptEncoding { kCodePage, kUtf8 };
+
 /// What a run shows to the program around it: the main window, or the console front end.
 class RunnerHost {
  public:
@@ -25,6 +28,7 @@ class RunnerHost {
   virtual void RepaintPoint() = 0;
   /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
   virtual void SetBusy(bool busy) = 0;
+  virtual void ScriptReading(ScriptEncoding) {}   // called once, before the first status text
 };
 
 /// The folders a Copy line or "[TextEnd]" works with.
@@ -53,6 +57,7 @@ struct RunOutcome {
   bool file_manager_wanted = false;  // the Setup value "explorer" is not empty at the end
   RunReport report;
   std::optional<std::string> stop;  // the message of the error that stopped the run, if one did
+  ScriptEncoding encoding = ScriptEncoding::kCodePage;
 
   /// The run reached its end and some file or folder could not be made.
   bool DoneWithFailures() const { return !stop && report.Failures() > 0; }

@@ -4,15 +4,33 @@
 
 #include "../lib/error.h"
 #include "../lib/fault_report.h"
-#include "../lib/text.h"
+#include "../lib/wide.h"
 #include "form.h"
 
 namespace ui {
 
 namespace {
 
-constexpr char kApplicationClass[] = "UiApplication";
+constexpr wchar_t kApplicationClass[] = L"UiApplication";
 constexpr UINT kActivateMainForm = WM_APP;
+
+// UTF-8 text for a message box: at most max UTF-16 characters, a longer text shortened in its middle to
+// its start, "..." and its end, never between the two halves of a character.
+std::wstring BoxText(const std::string& text, size_t max) {
+  std::wstring wide = Utf8ToWide(text);
+  if (wide.size() <= max) return wide;
+  const size_t keep = max - 3;
+  size_t head = keep - keep / 2, tail_from = wide.size() - keep / 2;
+  auto is_low_surrogate = [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  if (is_low_surrogate(wide[head])) --head;
+  if (is_low_surrogate(wide[tail_from])) ++tail_from;
+  return wide.substr(0, head) + L"..." + wide.substr(tail_from);
+}
+
+// A message box of the wide call, the texts in UTF-8.
+void MessageBoxUtf8(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+  MessageBoxW(owner, BoxText(text, kErrorBoxTextMax).c_str(), Utf8ToWide(caption).c_str(), type);
+}
 
 BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
   *reinterpret_cast<LPCSTR*>(found) = IS_INTRESOURCE(name) ? name : nullptr;
@@ -36,22 +54,22 @@ Application::Application() {
 
 void Application::SetTitle(std::string title) {
   title_ = std::move(title);
-  if (handle_) SetWindowTextA(handle_, title_.c_str());
+  if (handle_) SetWindowTextW(handle_, Utf8ToWide(title_).c_str());
 }
 
 HWND Application::Handle() {
   if (handle_) return handle_;
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA wc{};
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = &Application::WindowProc;
   wc.hInstance = instance;
   wc.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
   wc.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
   wc.lpszClassName = kApplicationClass;
-  RegisterClassExA(&wc);  // fails harmlessly when a second application object registered it already
+  RegisterClassExW(&wc);  // fails harmlessly when a second application object registered it already
   // No size, so that it shows nowhere on the screen; the caption and system menu are the task bar's.
-  handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
+  handle_ = CreateWindowExW(0, kApplicationClass, Utf8ToWide(title_).c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
                             nullptr, nullptr, instance, nullptr);
   return handle_;
@@ -63,7 +81,7 @@ LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wpara
     case WM_ACTIVATE:
       // Chosen in the task bar or with Alt+Tab: the main form, or the box or dialog it has open, takes over
       // once this activation is complete.
-      if (LOWORD(wparam) != WA_INACTIVE) PostMessageA(window, kActivateMainForm, 0, 0);
+      if (LOWORD(wparam) != WA_INACTIVE) PostMessageW(window, kActivateMainForm, 0, 0);
       return 0;
     case kActivateMainForm:
       if (main && GetActiveWindow() == window && IsWindowVisible(main->Handle())) {
@@ -73,10 +91,10 @@ LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wpara
       return 0;
     case WM_CLOSE:
       // Closed from the task bar: as if the main form's close box had been pressed.
-      if (main) PostMessageA(main->Handle(), WM_CLOSE, 0, 0);
+      if (main) PostMessageW(main->Handle(), WM_CLOSE, 0, 0);
       return 0;
   }
-  return DefWindowProcA(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 Application& App() {
@@ -96,12 +114,13 @@ int Application::Run(int show_command) {
     main_->ShowFirst(StartStateFor(show_command));
     MSG msg;
     // WM_QUIT ends the loop; taking it out of the queue here keeps it from closing an error box that the
-    // destruction event may show.
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    // destruction event may show. The wide calls: a typed character the code page lacks reaches the edit
+    // boxes whole.
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
       HWND form = main_->Handle();
-      if (IsDialogMessageA(form, &msg)) continue;
+      if (IsDialogMessageW(form, &msg)) continue;
       TranslateMessage(&msg);
-      DispatchMessageA(&msg);
+      DispatchMessageW(&msg);
     }
     main_->Close();
     main_.reset();
@@ -120,13 +139,12 @@ void Application::ShowError(const std::string& message) {
   HWND owner = main_ ? main_->Handle() : nullptr;
   // The system's message box fails on a text of 32,767 characters or more (pressing OK ends the program);
   // a message that long is mostly a path, and both of its ends say most.
-  const std::string text = ShortenMiddle(ErrorBoxText(message), kErrorBoxTextMax);
-  MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+  MessageBoxUtf8(owner, ErrorBoxText(message), title_, MB_OK | MB_ICONSTOP);
 }
 
 void Application::ShowWarning(const std::string& text) {
   HWND owner = main_ ? main_->Handle() : nullptr;
-  MessageBoxA(owner, ShortenMiddle(text, kErrorBoxTextMax).c_str(), title_.c_str(), MB_OK | MB_ICONWARNING);
+  MessageBoxUtf8(owner, text, title_, MB_OK | MB_ICONWARNING);
 }
 
 void Application::ShowCurrentException() noexcept {
@@ -141,10 +159,9 @@ void Application::ShowCurrentException() noexcept {
 
 void Application::ShowInternalError(const char* description) noexcept {
   try {
-    const std::string text =
-        ShortenMiddle(ErrorBoxText(std::string("Internal error: ") + description), kErrorBoxTextMax);
     // Owned by no window: the thread of the program's windows waits for the end.
-    MessageBoxA(nullptr, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
+    MessageBoxUtf8(nullptr, ErrorBoxText(std::string("Internal error: ") + description), title_,
+                   MB_OK | MB_ICONSTOP | MB_SETFOREGROUND | MB_TOPMOST);
   } catch (...) {
     // Out of memory for the text: the program ends without a word.
   }

@@ -11,11 +11,11 @@ namespace ui {
 
 class Form;
 
-/// The most characters an error or warning box shows; a longer text is shortened in its middle.
+/// The most characters (UTF-16 units) an error or warning box shows; a longer text is shortened in its middle.
 inline constexpr size_t kErrorBoxTextMax = 1024;
 
 /// The application: its title, its main form, the message loop and the default error box. One per
-/// process, reached through App().
+/// process, reached through App(). Its texts are UTF-8, shown through the wide calls.
 class Application {
  public:
   Application();

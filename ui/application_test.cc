@@ -39,6 +39,9 @@ TEST(Application, ErrorBoxIsCaptionedWithTheTitleAndHasOneButton) {
       {"Stream write error", "Stream write error."},
       {"Failed to set data for 'Config'", "Failed to set data for 'Config'"},
       {"", ""},
+      // UTF-8 with characters the code page lacks: shown whole (Łódź, Москва).
+      {"Cannot create file C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA\\\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+       "Cannot create file C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA\\\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0."},
       {"Cannot create file " + path,
        "Cannot create file c:\\out\\" + std::string(485, 'x') + "..." + std::string(503, 'x') + "\\a.htm."},
   };

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "../lib/wide.h"
 #include "application.h"
 #include "form.h"
 
@@ -45,16 +46,16 @@ HBITMAP MakeShape(HBITMAP picture, Size size, COLORREF transparent) {
   return CreateBitmap(size.width, size.height, 1, 1, bits.data());
 }
 
-SIZE TextSize(HDC dc, const std::string& text) {
+SIZE TextSize(HDC dc, const std::wstring& text) {
   SIZE size{0, 0};
-  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   return size;
 }
 
 }  // namespace
 
 BitButton::BitButton(Form& parent, const BitButtonArgs& args)
-    : caption_(args.caption), font_(MakeFont(args.font_face, args.font_height, args.bold)) {
+    : caption_(Utf8ToWide(args.caption)), font_(MakeFont(args.font_face, args.font_height, args.bold)) {
   CreateChild(parent, "BUTTON", WS_TABSTOP | BS_OWNERDRAW, 0, args.bounds, args.id, args.caption);
   SetFont(font_.get());
   if (args.picture) {
@@ -179,7 +180,7 @@ void BitButton::Draw(const DRAWITEMSTRUCT& item) const {
   COLORREF colour = GetTextColor(dc);
   auto draw_caption = [&](int dx, int dy, COLORREF c) {
     SetTextColor(dc, c);
-    TextOutA(dc, at.caption.x + shift + dx, at.caption.y + shift + dy, caption_.c_str(),
+    TextOutW(dc, at.caption.x + shift + dx, at.caption.y + shift + dy, caption_.c_str(),
              static_cast<int>(caption_.size()));
   };
   if (enabled) {

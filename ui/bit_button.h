@@ -42,7 +42,7 @@ class BitButton : public Control {
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                    DWORD_PTR self);
 
-  std::string caption_;
+  std::wstring caption_;
   FontHandle font_;
   BitmapHandle picture_;
   BitmapHandle shape_;  // one bit per pixel: 1 where the picture is dark enough to show when embossed

@@ -1,17 +1,20 @@
 #include "control.h"
 
 #include "../lib/error.h"
+#include "../lib/wide.h"
 #include "application.h"
 #include "form.h"
 
 namespace ui {
 
 void RegisterWindowClass(const WindowClassArgs& args) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA existing{};
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  const std::wstring name = Utf8ToWide(args.name);
+  WNDCLASSEXW existing{};
   existing.cbSize = sizeof(existing);
-  if (GetClassInfoExA(instance, args.name, &existing)) return;
-  WNDCLASSEXA wc{};
+  if (GetClassInfoExW(instance, name.c_str(), &existing)) return;
+  // A class of the wide calls: its windows keep every character of their texts.
+  WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = args.procedure;
   wc.hInstance = instance;
@@ -21,38 +24,42 @@ void RegisterWindowClass(const WindowClassArgs& args) {
   }
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = args.background;
-  wc.lpszClassName = args.name;
-  if (!RegisterClassExA(&wc)) throw Error(std::string("Cannot register the window class ") + args.name);
+  wc.lpszClassName = name.c_str();
+  if (!RegisterClassExW(&wc)) throw Error(std::string("Cannot register the window class ") + args.name);
+}
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+  const int got = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return WideToUtf8(text);
 }
 
 Control::~Control() {
   // The window may outlive the object while its form is torn down; it must then find no object.
-  if (handle_ && IsWindow(handle_)) SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+  if (handle_ && IsWindow(handle_)) SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
 }
 
-std::string Control::Text() const {
-  int length = GetWindowTextLengthA(handle_);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int got = GetWindowTextA(handle_, text.data(), length + 1);
-  text.resize(static_cast<size_t>(got > 0 ? got : 0));
-  return text;
-}
+std::string Control::Text() const { return WindowText(handle_); }
 
-void Control::SetText(const std::string& text) { SetWindowTextA(handle_, text.c_str()); }
+void Control::SetText(const std::string& text) { SetWindowTextW(handle_, Utf8ToWide(text).c_str()); }
 
 bool Control::HandleNotification(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 Control* Control::FromHandle(HWND window) {
-  return window ? reinterpret_cast<Control*>(GetWindowLongPtrA(window, GWLP_USERDATA)) : nullptr;
+  return window ? reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
 }
 
 void Control::CreateChild(Form& parent, const char* window_class, DWORD style, DWORD ex_style, const Bounds& bounds,
                           int id, const std::string& text) {
-  handle_ = CreateWindowExA(ex_style, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, bounds.left,
-                            bounds.top, bounds.width, bounds.height, parent.Handle(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), this);
+  // Made by the wide call, so that even the system's classes keep every character of the texts.
+  handle_ = CreateWindowExW(ex_style, Utf8ToWide(window_class).c_str(), Utf8ToWide(text).c_str(),
+                            WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top, bounds.width, bounds.height,
+                            parent.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), this);
   if (!handle_) throw Error(std::string("Cannot create the control ") + window_class);
-  SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 }  // namespace ui

@@ -23,12 +23,16 @@ struct WindowClassArgs {
   HBRUSH background = nullptr;
 };
 
-/// Registers the window class, unless a class of that name is registered already.
+/// Registers the window class (a class of the wide calls), unless a class of that name is registered already.
 /// Raises "Cannot register the window class <name>".
 void RegisterWindowClass(const WindowClassArgs& args);
 
+/// The text of a window of this program, in UTF-8 (GetWindowTextW).
+std::string WindowText(HWND window);
+
 /// A child window of a form. The form hands each control the notifications that its window sends to
-/// the form (commands, drawing, colours).
+/// the form (commands, drawing, colours). Its texts are UTF-8; the window, made with the wide calls, holds
+/// them as UTF-16, so every character is kept.
 class Control {
  public:
   virtual ~Control();
@@ -55,7 +59,7 @@ class Control {
   /// Creates the child window and ties it to this object.
   void CreateChild(Form& parent, const char* window_class, DWORD style, DWORD ex_style, const Bounds& bounds, int id,
                    const std::string& text = "");
-  void SetFont(HFONT font) { SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE); }
+  void SetFont(HFONT font) { SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE); }
 
  private:
   HWND handle_ = nullptr;

@@ -10,7 +10,7 @@ namespace ui {
 Edit::Edit(Form& parent, const EditArgs& args) {
   CreateChild(parent, "EDIT", WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, args.bounds, args.id);
   SetFont(parent.Font());
-  SendMessageA(Handle(), EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
+  SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);  // as long as the system allows
   SetWindowSubclass(Handle(), &Edit::Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
@@ -66,7 +66,7 @@ LRESULT CALLBACK Edit::Subclass(HWND window, UINT message, WPARAM wparam, LPARAM
       const bool entered = !edit->clicking_ && (from_its_form || !edit->focused_before_);
       edit->focused_before_ = true;
       LRESULT result = DefSubclassProc(window, message, wparam, lparam);
-      if (entered) SendMessageA(window, EM_SETSEL, 0, -1);
+      if (entered) SendMessageW(window, EM_SETSEL, 0, -1);
       return result;
     }
   }

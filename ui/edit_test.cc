@@ -30,10 +30,22 @@ TEST(Edit, ChangeEventOnEveryRealChangeOnly) {
       {"pasted over itself", [&] { paste("ABC"); }, {"abc", "ABC"}},
       {"typed", [&] { SendMessageA(e, WM_CHAR, 'd', 0); }, {"abc", "ABC", "ABCd"}},
       {"deleted", [&] { SendMessageA(e, WM_CHAR, VK_BACK, 0); }, {"abc", "ABC", "ABCd", "ABC"}},
-      {"bytes above 127", [&] { settext("\xC9"); }, {"abc", "ABC", "ABCd", "ABC", "\xC9"}},
-      {"only the case of a byte above 127", [&] { settext("\xE9"); }, {"abc", "ABC", "ABCd", "ABC", "\xC9", "\xE9"}},
-      {"emptied", [&] { form.edit.SetText(""); }, {"abc", "ABC", "ABCd", "ABC", "\xC9", "\xE9", ""}},
-      {"emptied again", [&] { paste(""); }, {"abc", "ABC", "ABCd", "ABC", "\xC9", "\xE9", ""}},
+      // Text in the code page from another window's ANSI call comes out as UTF-8.
+      {"a character above 127", [&] { settext("\xC9"); }, {"abc", "ABC", "ABCd", "ABC", "\xC3\x89"}},
+      {"only the case of a character above 127", [&] { settext("\xE9"); },
+       {"abc", "ABC", "ABCd", "ABC", "\xC3\x89", "\xC3\xA9"}},
+      // Set by the program in UTF-8, with characters the code page lacks: kept whole (Łódź).
+      {"outside the code page", [&] { form.edit.SetText("\xC5\x81\xC3\xB3" "d\xC5\xBA"); },
+       {"abc", "ABC", "ABCd", "ABC", "\xC3\x89", "\xC3\xA9", "\xC5\x81\xC3\xB3" "d\xC5\xBA"}},
+      {"only the case of one outside the code page", [&] { form.edit.SetText("\xC5\x82\xC3\xB3" "d\xC5\xBA"); },
+       {"abc", "ABC", "ABCd", "ABC", "\xC3\x89", "\xC3\xA9", "\xC5\x81\xC3\xB3" "d\xC5\xBA",
+        "\xC5\x82\xC3\xB3" "d\xC5\xBA"}},
+      {"emptied", [&] { form.edit.SetText(""); },
+       {"abc", "ABC", "ABCd", "ABC", "\xC3\x89", "\xC3\xA9", "\xC5\x81\xC3\xB3" "d\xC5\xBA",
+        "\xC5\x82\xC3\xB3" "d\xC5\xBA", ""}},
+      {"emptied again", [&] { paste(""); },
+       {"abc", "ABC", "ABCd", "ABC", "\xC3\x89", "\xC3\xA9", "\xC5\x81\xC3\xB3" "d\xC5\xBA",
+        "\xC5\x82\xC3\xB3" "d\xC5\xBA", ""}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "../lib/error.h"
+#include "../lib/wide.h"
 #include "application.h"
 #include "control.h"
 #include "system_function.h"
@@ -13,21 +14,21 @@ namespace {
 
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
-Form* FormOf(HWND window) { return reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA)); }
+Form* FormOf(HWND window) { return reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
 
-// The paths a drop carries, and the drop's memory released. shell32 is loaded only when a drop comes (see
-// SystemFunction).
+// The paths a drop carries, in UTF-8, and the drop's memory released. shell32 is loaded only when a drop
+// comes (see SystemFunction).
 std::vector<std::string> TakeDroppedPaths(HDROP drop) {
-  static const auto query = SystemFunction<decltype(&DragQueryFileA)>("shell32.dll", "DragQueryFileA");
+  static const auto query = SystemFunction<decltype(&DragQueryFileW)>("shell32.dll", "DragQueryFileW");
   static const auto finish = SystemFunction<decltype(&DragFinish)>("shell32.dll", "DragFinish");
   std::vector<std::string> paths;
   if (query) {
     const UINT count = query(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-      std::string path(query(drop, i, nullptr, 0), '\0');
+      std::wstring path(query(drop, i, nullptr, 0), L'\0');
       if (path.empty()) continue;
       query(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
-      paths.push_back(std::move(path));
+      paths.push_back(WideToUtf8(path));
     }
   }
   if (finish) finish(drop);
@@ -42,11 +43,11 @@ Form::Form(const FormDesign& design) : font_(MakeFont(design.font_face, design.f
   RECT frame{0, 0, design.client.width, design.client.height};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
   // Owned by the application window, which stands for the program in the task bar.
-  handle_ = CreateWindowExA(0, design.class_name.c_str(), "", kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            frame.right - frame.left, frame.bottom - frame.top, App().Handle(), nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
+  handle_ = CreateWindowExW(0, Utf8ToWide(design.class_name).c_str(), L"", kFormStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, App().Handle(),
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!handle_) throw Error("Cannot create the window " + design.class_name);
-  SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // The system may add to the frame (an extended edge, a wrapped title bar); the client area is what counts.
   RECT client;
   GetClientRect(handle_, &client);
@@ -58,21 +59,19 @@ Form::Form(const FormDesign& design) : font_(MakeFont(design.font_face, design.f
     SetWindowPos(handle_, nullptr, 0, 0, window.right - window.left + wider, window.bottom - window.top + higher,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
 Form::~Form() {
   if (handle_) {
-    SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
     DestroyWindow(handle_);
   }
 }
 
-std::string Form::Caption() const {
-  char text[512];
-  int length = GetWindowTextA(handle_, text, sizeof text);
-  return std::string(text, static_cast<size_t>(length > 0 ? length : 0));
-}
+void Form::SetCaption(const std::string& caption) { SetWindowTextW(handle_, Utf8ToWide(caption).c_str()); }
+
+std::string Form::Caption() const { return WindowText(handle_); }
 
 RECT Form::Place() const {
   RECT place;
@@ -123,25 +122,26 @@ void Form::SetTabOrder(std::initializer_list<const Control*> controls) {
 
 void Form::AddTooltip(const Control& control, const std::string& text) {
   if (!tooltip_) {
-    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+                               GetModuleHandleW(nullptr), nullptr);
     if (!tooltip_) return;  // a missing tooltip takes nothing else away
   }
-  TTTOOLINFOA tool{};
+  std::wstring wide = Utf8ToWide(text);  // copied by the tooltip
+  TTTOOLINFOW tool{};
   tool.cbSize = sizeof(tool);
   tool.hwnd = handle_;
-  tool.lpszText = const_cast<char*>(text.c_str());
+  tool.lpszText = wide.data();
   // While the control is enabled the mouse messages go to it...
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.uId = reinterpret_cast<UINT_PTR>(control.Handle());
-  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   // ...while it is disabled they go to the form, over the control's rectangle.
   tool.uFlags = TTF_SUBCLASS;
   tool.uId = static_cast<UINT_PTR>(control.Id());
   GetWindowRect(control.Handle(), &tool.rect);
   MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&tool.rect), 2);
-  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Form::RaiseCreate() {
@@ -160,7 +160,7 @@ void Form::ShowFirst(StartState state) {
 void Form::Close() {
   ShowWindow(handle_, SW_HIDE);
   if (OnDestroy) RunHandler(OnDestroy);
-  SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
   DestroyWindow(handle_);
   handle_ = nullptr;
   tooltip_ = nullptr;  // owned by the form's window, destroyed with it
@@ -168,7 +168,7 @@ void Form::Close() {
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   Form* form = FormOf(window);
-  if (!form) return DefWindowProcA(window, message, wparam, lparam);
+  if (!form) return DefWindowProcW(window, message, wparam, lparam);
   try {
     return form->HandleMessage(message, wparam, lparam);
   } catch (...) {
@@ -221,7 +221,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     LRESULT result = 0;
     if (control->HandleNotification(message, wparam, lparam, result)) return result;
   }
-  return DefWindowProcA(handle_, message, wparam, lparam);
+  return DefWindowProcW(handle_, message, wparam, lparam);
 }
 
 }  // namespace ui

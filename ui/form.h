@@ -35,15 +35,16 @@ class Form {
   std::function<void()> OnCreate;
   /// Raised once after the form is hidden, while its controls still exist.
   std::function<void()> OnDestroy;
-  /// Raised with the full paths of the files dropped on the form from the file manager, while it accepts
-  /// them (SetAcceptsFiles).
+  /// Raised with the full paths (UTF-8) of the files dropped on the form from the file manager, while it
+  /// accepts them (SetAcceptsFiles).
   std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
 
   HWND Handle() const { return handle_; }
   /// The form's font, used by its labels, edit boxes and panels.
   HFONT Font() const { return font_.get(); }
 
-  void SetCaption(const std::string& caption) { SetWindowTextA(handle_, caption.c_str()); }
+  /// The caption, in UTF-8.
+  void SetCaption(const std::string& caption);
   std::string Caption() const;
 
   /// The window's edges in screen pixels (while minimised, those of the place it is restored to). Setting

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "unique_handle.h"
+#include "wide.h"
 
 namespace ui {
 
@@ -18,7 +19,7 @@ using BrushHandle = GdiObject<HBRUSH>;
 
 /// A font by face name and character height in pixels (the height without internal leading).
 inline FontHandle MakeFont(const std::string& face, int height, bool bold = false) {
-  LOGFONTA font{};
+  LOGFONTW font{};
   font.lfHeight = -height;
   font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
@@ -26,8 +27,8 @@ inline FontHandle MakeFont(const std::string& face, int height, bool bold = fals
   font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   font.lfQuality = DEFAULT_QUALITY;
   font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  lstrcpynA(font.lfFaceName, face.c_str(), LF_FACESIZE);
-  return FontHandle(CreateFontIndirectA(&font));
+  lstrcpynW(font.lfFaceName, Utf8ToWide(face).c_str(), LF_FACESIZE);
+  return FontHandle(CreateFontIndirectW(&font));
 }
 
 /// A memory device context compatible with the screen, deleted at the end.

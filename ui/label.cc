@@ -2,6 +2,7 @@
 
 #include "form.h"
 #include "gdi.h"
+#include "../lib/wide.h"
 
 namespace ui {
 
@@ -10,12 +11,13 @@ Label::Label(Form& parent, const LabelArgs& args) {
   SetFont(parent.Font());
   // Fitted to the text: as wide as it is drawn and as high as a line of the font.
   SIZE size{0, 0};
-  TEXTMETRICA metrics{};
+  TEXTMETRICW metrics{};
   {
     WindowDc dc(Handle());
     Selection font(dc.get(), parent.Font());
-    GetTextExtentPoint32A(dc.get(), args.text.c_str(), static_cast<int>(args.text.size()), &size);
-    GetTextMetricsA(dc.get(), &metrics);
+    const std::wstring text = Utf8ToWide(args.text);
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextMetricsW(dc.get(), &metrics);
   }
   SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include "../lib/wide.h"
 #include "form.h"
 #include "geometry.h"
 #include "system_function.h"
@@ -13,13 +14,13 @@ namespace {
 /// Hook of the dialog: once it has set itself up, it is moved to the place of the owner's monitor.
 UINT_PTR CALLBACK PlaceDialog(HWND hook, UINT message, WPARAM, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
-    const auto* ofn = reinterpret_cast<const OPENFILENAMEA*>(lparam);
-    SetWindowLongPtrA(hook, DWLP_USER, static_cast<LONG_PTR>(ofn->lCustData));
+    const auto* ofn = reinterpret_cast<const OPENFILENAMEW*>(lparam);
+    SetWindowLongPtrW(hook, DWLP_USER, static_cast<LONG_PTR>(ofn->lCustData));
     return 0;
   }
   if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lparam)->code == CDN_INITDONE) {
     HWND dialog = GetParent(hook);
-    HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrA(hook, DWLP_USER));
+    HWND owner = reinterpret_cast<HWND>(GetWindowLongPtrW(hook, DWLP_USER));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -34,17 +35,17 @@ UINT_PTR CALLBACK PlaceDialog(HWND hook, UINT message, WPARAM, LPARAM lparam) {
 
 }  // namespace
 
-OpenDialog::OpenDialog(Form& owner, std::string filter) : owner_(owner), filter_(std::move(filter)) {
-  for (char& c : filter_)
-    if (c == '|') c = '\0';
-  filter_.append(2, '\0');
+OpenDialog::OpenDialog(Form& owner, const std::string& filter) : owner_(owner), filter_(Utf8ToWide(filter)) {
+  for (wchar_t& c : filter_)
+    if (c == L'|') c = L'\0';
+  filter_.append(2, L'\0');
 }
 
 bool OpenDialog::Execute() {
   // One more than the buffer size, so that a name of exactly kBufferSize characters still has its NUL.
-  char buffer[kBufferSize + 1] = {};
-  FileName.copy(buffer, kBufferSize);
-  OPENFILENAMEA ofn{};
+  wchar_t buffer[kBufferSize + 1] = {};
+  Utf8ToWide(FileName).copy(buffer, kBufferSize);
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = owner_.Handle();
   ofn.lpstrFilter = filter_.c_str();
@@ -55,9 +56,9 @@ bool OpenDialog::Execute() {
   ofn.lpfnHook = &PlaceDialog;
   ofn.lCustData = reinterpret_cast<LPARAM>(owner_.Handle());
   static const auto get_open_file_name =
-      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("comdlg32.dll", "GetOpenFileNameA");
+      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEW*)>("comdlg32.dll", "GetOpenFileNameW");
   if (!get_open_file_name || !get_open_file_name(&ofn)) return false;
-  FileName = buffer;
+  FileName = WideToUtf8(buffer);
   return true;
 }
 

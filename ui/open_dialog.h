@@ -8,14 +8,14 @@ class Form;
 /// The system's explorer-style open-file dialog, resizable, for one file, with its read-only box hidden.
 /// Neither the file nor its folder has to exist and no extension is added. It is modal and owned by its
 /// form, placed centred horizontally on the form's monitor with a third of the remaining height above it,
-/// and it leaves the current folder where the user went.
+/// and it leaves the current folder where the user went. Its texts are UTF-8 (GetOpenFileNameW).
 class OpenDialog {
  public:
-  /// Characters of the file-name buffer, the terminating NUL included.
+  /// Characters (UTF-16 units) of the file-name buffer, the terminating NUL included.
   static constexpr int kBufferSize = 260;
 
   /// filter: pairs of a description and a pattern, all separated by "|".
-  OpenDialog(Form& owner, std::string filter);
+  OpenDialog(Form& owner, const std::string& filter);
 
   /// The initial file name, cut to kBufferSize characters when shown; after a confirmed showing, the
   /// chosen file's full path.
@@ -29,7 +29,7 @@ class OpenDialog {
 
  private:
   Form& owner_;
-  std::string filter_;  // with NUL separators and a closing double NUL
+  std::wstring filter_;  // with NUL separators and a closing double NUL
 };
 
 }  // namespace ui

@@ -37,18 +37,19 @@ void Panel::Paint(HDC dc) const {
   DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
   BrushHandle background(CreateSolidBrush(ToColorRef(colour_)));
   FillRect(dc, &r, background.get());
-  const std::string& text = text_;
+  // Drawn from the panel's own UTF-16 text, so that a name shows as written, whatever the code page.
+  const std::wstring& text = text_;
   Selection font(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   // A file name may hold "&": it is shown as it is, not as an underline.
-  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
 }
 
 LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   auto* panel = static_cast<Panel*>(Control::FromHandle(window));
-  if (!panel) return DefWindowProcA(window, message, wparam, lparam);
+  if (!panel) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
     case WM_PAINT: {
       panel->paint_waiting_ = false;
@@ -61,8 +62,8 @@ LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
     case WM_SETTEXT: {
-      const char* text = reinterpret_cast<const char*>(lparam);
-      panel->text_.assign(text ? text : "");
+      const wchar_t* text = reinterpret_cast<const wchar_t*>(lparam);
+      panel->text_.assign(text ? text : L"");
       panel->Invalidate();
       return TRUE;
     }
@@ -70,11 +71,11 @@ LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
       return static_cast<LRESULT>(panel->text_.size());
     case WM_GETTEXT: {
       // As the system copies a window's text: at most wparam - 1 characters and a terminating zero.
-      auto* buffer = reinterpret_cast<char*>(lparam);
+      auto* buffer = reinterpret_cast<wchar_t*>(lparam);
       if (!buffer || wparam == 0) return 0;
       const size_t copied = std::min(panel->text_.size(), static_cast<size_t>(wparam) - 1);
       panel->text_.copy(buffer, copied);
-      buffer[copied] = '\0';
+      buffer[copied] = L'\0';
       return static_cast<LRESULT>(copied);
     }
     case WM_SETFONT:
@@ -84,7 +85,7 @@ LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(panel->font_);
   }
-  return DefWindowProcA(window, message, wparam, lparam);
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 }  // namespace ui

@@ -31,7 +31,7 @@ class Panel : public Control {
   /// Invalidates the whole panel unless a paint of it is already waiting.
   void Invalidate();
 
-  std::string text_;
+  std::wstring text_;  // as the window's text: UTF-16
   bool paint_waiting_ = false;
   Colour colour_ = kButtonFaceColour;
   HFONT font_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "ui_test_support.h"
 
@@ -126,6 +127,65 @@ TEST(Panel, ShowsAnAmpersandAsItIs) {
     return right;
   };
   EXPECT_GT(width_of("a&b.htm"), width_of("ab.htm"));
+}
+
+// The text as the wide drawing call draws it in the panel's font on white, inside the bevel: what the panel
+// must show for a name, whatever the code page lacks.
+std::vector<COLORREF> DrawnWide(HWND panel, const std::wstring& text) {
+  RECT r;
+  GetClientRect(panel, &r);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = r.right;
+  info.bmiHeader.biHeight = -r.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  WindowDc screen(panel);
+  MemoryDc memory(screen.get());
+  BitmapHandle bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  std::vector<COLORREF> pixels;
+  {
+    Selection into(memory.get(), bitmap.get());
+    Selection font(memory.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(panel, WM_GETFONT, 0, 0)));
+    BrushHandle white(CreateSolidBrush(RGB(255, 255, 255)));
+    FillRect(memory.get(), &r, white.get());
+    InflateRect(&r, -1, -1);
+    SetBkMode(memory.get(), TRANSPARENT);
+    SetTextColor(memory.get(), GetSysColor(COLOR_WINDOWTEXT));
+    DrawTextW(memory.get(), text.c_str(), static_cast<int>(text.size()), &r,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    GdiFlush();
+  }
+  const auto* p = static_cast<const RGBQUAD*>(bits);
+  for (int i = 0; i < info.bmiHeader.biWidth * -info.bmiHeader.biHeight; ++i)
+    pixels.push_back(RGB(p[i].rgbRed, p[i].rgbGreen, p[i].rgbBlue));
+  return pixels;
+}
+
+TEST(Panel, DrawsEveryCharacterAsWritten) {
+  SampleForm form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  testing::Pump();
+  HWND p = form.panel.Handle();
+  const std::string name = "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\\caf\xC3\xA9.htm";
+  form.panel.SetText(name);  // Łódź Москва\café.htm
+  form.panel.SetBackgroundColour(0x00FFFFFF);
+  form.panel.Repaint();
+  EXPECT_EQ(testing::WindowText(p), name);
+  Capture shot(p);
+  const std::vector<COLORREF> want = DrawnWide(p, Utf8ToWide(name)),
+                              as_code_page = DrawnWide(p, L"?\x00F3d? ??????\\caf\x00E9.htm");
+  int differ = 0, differ_from_code_page = 0;
+  for (int y = 1; y < shot.height() - 1; ++y) {
+    for (int x = 1; x < shot.width() - 2; ++x) {
+      const size_t at = static_cast<size_t>(y) * shot.width() + x;
+      differ += shot.At(x, y) != want[at];
+      differ_from_code_page += want[at] != as_code_page[at];
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(differ_from_code_page, 0) << "the font shows these letters as it shows ?";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "form.h"
 #include "label.h"
 #include "panel.h"
+#include "wide.h"
 
 namespace ui::testing {
 
@@ -46,11 +47,12 @@ inline HWND WaitForWindow(const char* window_class, const char* title) {
   return nullptr;
 }
 
+/// A window's text read wide, in UTF-8.
 inline std::string WindowText(HWND window) {
-  std::string text(static_cast<size_t>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+  std::wstring text(static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
   text.resize(static_cast<size_t>(
-      SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-  return text;
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return WideToUtf8(text);
 }
 
 /// Runs work on a second thread for its lifetime, joining it at the end.

@@ -3,7 +3,8 @@
 #include <string_view>
 #include <vector>
 
-/// The parts of a raw command line. Parts are separated by runs of bytes 1 to 32; a double quote starts a
+/// The parts of a raw command line, in UTF-8 as the program reads its wide command line (GetCommandLineW):
+/// no byte of a character beyond ASCII is a separator or a quote. Parts are separated by runs of bytes 1 to 32; a double quote starts a
 /// stretch, running to the next double quote or the end, that may hold separators; the quotes are dropped
 /// and a backslash means nothing special. Two double quotes at the start of a part are skipped, so an empty
 /// quoted part does not count. A NUL byte ends the line. The list stops at the first empty part.

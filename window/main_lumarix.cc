@@ -13,6 +13,7 @@
 #include "system_function.h"
 #include "test_fault.h"
 #include "text.h"
+#include "wide.h"
 
 TF* F = nullptr;
 
@@ -63,7 +64,8 @@ void TF::FormCreate() {
   Runner.emplace(*this, files_);
   SetCaption(AppInfo ? AppInfo->FileDescription + " v" + AppInfo->FileVersion : " v");
   LoadSettings(*this);
-  std::string argument = ScriptArgument(GetCommandLineA());
+  // Read wide: a script in a folder whose name the code page lacks is taken too.
+  std::string argument = ScriptArgument(WideToUtf8(GetCommandLineW()));
   if (NamesExistingFile(argument)) {
     Ecfg.SetText(argument);
     BBcfg.SetEnabled(false);
@@ -105,17 +107,20 @@ void TF::FilesDropped(const std::vector<std::string>& paths) {
 void TF::BBfldClick() {
   OD.FilterIndex = 2;
   OD.FileName = AsFolderPath(Efld.Text()) + "*.*";
-  if (OD.Execute()) Efld.SetText(FolderPart(OD.FileName));
+  if (OD.Execute()) Efld.SetText(Utf8FolderPart(OD.FileName));
 }
 
 void TF::BBgoClick() {
-  RunOutcome outcome = Runner->RunScript({Ecfg.Text(), Efld.Text()});
+  RunRequest request;
+  request.script = Ecfg.Text();
+  request.fallback_folder = Utf8ToAnsi(Efld.Text());  // UTF-8 edge
+  RunOutcome outcome = Runner->RunScript(request);
   RaiseTestFault();
-  if (outcome.stop) throw Error(*outcome.stop);
-  // The report holds UTF-8; the box shows the code page, as the status line does.
-  const std::string warning = Utf8ToAnsi(RunWarningText(outcome.report));
+  if (outcome.stop) throw Error(AnsiToUtf8(*outcome.stop));  // UTF-8 edge
+  const std::string warning = RunWarningText(outcome.report);
   if (!warning.empty()) ui::App().ShowWarning(warning);
-  if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + outcome.dest_folder, outcome.dest_folder);
+  const std::string dest_folder = AnsiToUtf8(outcome.dest_folder);  // UTF-8 edge
+  if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + dest_folder, dest_folder);
   ui::App().Terminate();
 }
 
@@ -124,9 +129,9 @@ namespace {
 constexpr ULONGLONG kFrameMs = 16;
 }  // namespace
 
-void TF::ShowStatus(const std::string& text) { ShowStatus(text, kWhite); }
+void TF::ShowStatus(const std::string& text) { ShowStatus(AnsiToUtf8(text), kWhite); }  // UTF-8 edge
 
-void TF::ShowStatusNow(const std::string& text) { ShowStatus(text, kWhite, true); }
+void TF::ShowStatusNow(const std::string& text) { ShowStatus(AnsiToUtf8(text), kWhite, true); }  // UTF-8 edge
 
 void TF::ShowIdle() { ShowStatus(std::string(), ui::kButtonFaceColour, true); }
 
@@ -165,6 +170,8 @@ void TF::RepaintPoint() {
 }
 
 void OpenDocument(const std::string& file, const std::string& parameters, const std::string& folder) {
-  static const auto shell_execute = SystemFunction<decltype(&ShellExecuteA)>("shell32.dll", "ShellExecuteA");
-  if (shell_execute) shell_execute(nullptr, nullptr, file.c_str(), parameters.c_str(), folder.c_str(), SW_SHOW);
+  static const auto shell_execute = SystemFunction<decltype(&ShellExecuteW)>("shell32.dll", "ShellExecuteW");
+  if (shell_execute)
+    shell_execute(nullptr, nullptr, Utf8ToWide(file).c_str(), Utf8ToWide(parameters).c_str(),
+                  Utf8ToWide(folder).c_str(), SW_SHOW);
 }

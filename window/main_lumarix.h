@@ -55,7 +55,7 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// program. A run stopped by an error raises it, and the window stays open.
   void BBgoClick();
 
-  /// Sets the status line's text and background colour at once. It is painted at once when the last paint
+  /// Sets the status line's text (UTF-8) and background colour at once. It is painted at once when the last paint
   /// of the status line is a frame (16 ms) old or when now is true; otherwise it waits for the next status,
   /// repaint point or the run's end that finds it due. A screen shows no more than a frame at a time,
   /// and under Wine a paint costs about as much as copying a small file.
@@ -100,6 +100,6 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
 /// The main window, while the program runs.
 extern TF* F;
 
-/// Hands a program or document with its parameters and working folder to the shell, shown normally.
-/// Empty texts go as empty strings; a failure passes silently.
+/// Hands a program or document with its parameters and working folder (UTF-8) to the shell, shown normally
+/// (ShellExecuteW). Empty texts go as empty strings; a failure passes silently.
 void OpenDocument(const std::string& file, const std::string& parameters, const std::string& folder);

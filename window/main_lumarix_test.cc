@@ -143,19 +143,20 @@ TEST(MainWindow, ValidationLooksAtTheDiskOnlyWhenATextChanges) {
   EXPECT_EQ(f.Ecfg.TextColour(), ui::kWindowTextColour);
 }
 
-// A drop as the file manager hands it over: a DROPFILES header, then each path ended by a NUL, then a
-// final NUL, in memory that the receiving window releases.
+// A drop as the file manager hands it over: a DROPFILES header, then each path (UTF-16, from UTF-8) ended
+// by a NUL, then a final NUL, in memory that the receiving window releases.
 HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
-  size_t size = sizeof(DROPFILES) + 1;
-  for (const std::string& path : paths) size += path.size() + 1;
+  size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+  for (const std::string& path : paths) size += (Utf8ToWide(path).size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
   drop->pFiles = sizeof(DROPFILES);
-  drop->fWide = FALSE;
-  char* at = reinterpret_cast<char*>(drop + 1);
+  drop->fWide = TRUE;
+  auto* at = reinterpret_cast<wchar_t*>(drop + 1);
   for (const std::string& path : paths) {
-    std::memcpy(at, path.data(), path.size());
-    at += path.size() + 1;
+    const std::wstring wide = Utf8ToWide(path);
+    std::memcpy(at, wide.data(), wide.size() * sizeof(wchar_t));
+    at += wide.size() + 1;
   }
   GlobalUnlock(memory);
   return memory;
@@ -166,9 +167,12 @@ TEST(MainWindow, AScriptDroppedFromTheFileManagerIsTakenAsIfTyped) {
   ScopedTempDir t;
   ASSERT_TRUE(WriteFileBytes(t / "site.lumarix", "[Setup]\r\n"));
   ASSERT_TRUE(WriteFileBytes(t / "notes.txt", "x"));
+  const std::string polish = t / "\xC5\x81\xC3\xB3" "d\xC5\xBA.lumarix";  // Łódź.lumarix
+  ASSERT_TRUE(WriteFileBytesUtf8(polish, "[Setup]\r\n"));
   struct Case { const char* name; std::vector<std::string> dropped; bool open_enabled; std::string want; Looks looks; };
   const Case cases[] = {
       {"a script", {t / "site.lumarix"}, true, t / "site.lumarix", {false, true, true}},
+      {"a script named outside the code page", {polish}, true, polish, {false, true, true}},
       {"the first script among other files", {t / "notes.txt", t / "Gone.LUMARIX", t / "site.lumarix"}, true,
        t / "Gone.LUMARIX", {true, true, false}},  // as if typed: red, and no Start
       {"no script among the files", {t / "notes.txt"}, true, "typed.lumarix", {true, true, false}},

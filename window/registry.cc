@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
+
+#include "wide.h"
 
 namespace {
 
@@ -22,15 +23,15 @@ void RegistryAccess::SetRootKey(HKEY root) {
 
 bool RegistryAccess::OpenKey(const std::string& path, bool create) {
   bool from_root = !path.empty() && path[0] == '\\';
-  std::string sub_key = from_root ? path.substr(1) : path;
+  const std::wstring sub_key = Utf8ToWide(from_root ? path.substr(1) : path);
   HKEY base = (from_root || !key_) ? root_ : key_.get();
   RegistryKeyHandle opened;
   LONG result;
   if (create && !sub_key.empty()) {
-    result = RegCreateKeyExA(base, sub_key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+    result = RegCreateKeyExW(base, sub_key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                              nullptr, opened.Put(), nullptr);
   } else {
-    result = RegOpenKeyExA(base, sub_key.c_str(), 0, KEY_ALL_ACCESS, opened.Put());
+    result = RegOpenKeyExW(base, sub_key.c_str(), 0, KEY_ALL_ACCESS, opened.Put());
   }
   // The old key may be the base of a relative path, so it is closed only after the call.
   CloseKey();
@@ -41,11 +42,14 @@ bool RegistryAccess::OpenKey(const std::string& path, bool create) {
 
 bool RegistryAccess::ValueExists(const std::string& name) {
   if (!key_) return false;
-  return RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  return RegQueryValueExW(key_.get(), Utf8ToWide(name).c_str(), nullptr, nullptr, nullptr, nullptr) ==
+         ERROR_SUCCESS;
 }
 
 int RegistryAccess::ReadInteger(const std::string& name) {
-  // A value shorter than 4 bytes leaves the rest of the buffer zero.
+  // A value shorter than 4 bytes leaves the rest of the buffer zero. Asked through the ANSI call, which
+  // counts a text value in its code-page bytes, so that a short text is told apart from a long one as it
+  // always was ("Invalid data type" against "Failed to get data"); the names are ASCII.
   std::uint32_t data = 0;
   DWORD type = REG_NONE;
   DWORD size = sizeof data;
@@ -60,22 +64,24 @@ int RegistryAccess::ReadInteger(const std::string& name) {
 
 std::string RegistryAccess::ReadString(const std::string& name) {
   if (!key_) return {};
+  // Read wide: a value written by the ANSI calls reads the same, and one written wide keeps every character.
+  const std::wstring wide_name = Utf8ToWide(name);
   DWORD size = 0;
-  if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS || size == 0) {
+  if (RegQueryValueExW(key_.get(), wide_name.c_str(), nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
+      size == 0) {
     return {};
   }
-  std::vector<char> buffer(size);
+  std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1);
   DWORD type = REG_NONE;
-  if (RegQueryValueExA(key_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
-      ERROR_SUCCESS) {
+  if (RegQueryValueExW(key_.get(), wide_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
+                       &size) != ERROR_SUCCESS) {
     Fail("Failed to get data for", name);
   }
   if (type != REG_SZ && type != REG_EXPAND_SZ) Fail("Invalid data type for", name);
   // The data need not end in a NUL; the returned size bounds it.
-  std::size_t length = std::min<std::size_t>(size, buffer.size());
-  const void* nul = std::memchr(buffer.data(), '\0', length);
-  if (nul != nullptr) length = static_cast<const char*>(nul) - buffer.data();
-  return std::string(buffer.data(), length);
+  std::size_t length = std::min<std::size_t>(size / sizeof(wchar_t), buffer.size());
+  length = std::find(buffer.data(), buffer.data() + length, L'\0') - buffer.data();
+  return WideToUtf8(std::wstring_view(buffer.data(), length));
 }
 
 void RegistryAccess::WriteInteger(const std::string& name, int value) {
@@ -88,10 +94,12 @@ void RegistryAccess::WriteInteger(const std::string& name, int value) {
 }
 
 void RegistryAccess::WriteString(const std::string& name, const std::string& text) {
-  // c_str() supplies the closing NUL, so length plus one bytes are stored.
+  // Written wide, so that every character is kept; the ANSI calls read it in the code page as before.
+  // c_str() supplies the closing NUL, so length plus one characters are stored.
+  const std::wstring wide = Utf8ToWide(text);
   if (!key_ ||
-      RegSetValueExA(key_.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                     static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS) {
+      RegSetValueExW(key_.get(), Utf8ToWide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                     static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS) {
     Fail("Failed to set data for", name);
   }
 }

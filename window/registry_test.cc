@@ -114,7 +114,7 @@ TEST_F(RegistryAccessTest, ReadsTextUpToTheFirstNul) {
       {REG_SZ, "no terminator"s, "no terminator"},
       {REG_SZ, "before\0after\0"s, "before"},
       {REG_SZ, "\0"s, ""},
-      {REG_SZ, "caf\xE9 \x80\0"s, "caf\xE9 \x80"},
+      {REG_SZ, "caf\xE9 \x80\0"s, "caf\xC3\xA9 \xE2\x82\xAC"},  // written by the ANSI call: read as UTF-8
       {REG_EXPAND_SZ, "%SystemRoot%\\x\0"s, "%SystemRoot%\\x"},  // not expanded
       {REG_BINARY, ""s, ""},                                      // no data: no type check
       {REG_DWORD, ""s, ""},
@@ -144,6 +144,19 @@ TEST_F(RegistryAccessTest, WritesTextWithOneNulAndTheDefaultValueUnderTheEmptyNa
   EXPECT_TRUE(registry.ValueExists(""));
   EXPECT_TRUE(registry.ValueExists("Empty"));
   EXPECT_FALSE(registry.ValueExists("Other"));
+}
+
+// Text is written wide: every character comes back, and the ANSI calls read the code page's characters as
+// the bytes they always stored.
+TEST_F(RegistryAccessTest, WritesTextWideAndTheAnsiCallsReadItAsBefore) {
+  RegistryAccess registry;
+  ASSERT_TRUE(registry.OpenKey("\\" + path_, true));
+  const std::string polish = "C:\\\xC5\x81\xC3\xB3" "d\xC5\xBA\\\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\\";
+  registry.WriteString("Folder", polish);  // C:\Łódź\Москва\ .
+  registry.WriteString("Config", "C:\\caf\xC3\xA9 \xE2\x82\xAC.lumarix");
+  EXPECT_EQ(registry.ReadString("Folder"), polish);
+  EXPECT_EQ(registry.ReadString("Config"), "C:\\caf\xC3\xA9 \xE2\x82\xAC.lumarix");
+  EXPECT_EQ(regtest::ReadRaw(HKEY_CURRENT_USER, path_, "Config"), (RawValue{REG_SZ, "C:\\caf\xE9 \x80.lumarix\0"s}));
 }
 
 TEST_F(RegistryAccessTest, WritesIntoADeletedKeyFailWithTheValueName) {

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-/// What the stored settings read and write in the main window: its top and left edge and the texts of
-/// the folder and script edit boxes.
+/// What the stored settings read and write in the main window: its top and left edge and the texts (UTF-8)
+/// of the folder and script edit boxes.
 class SettingsHost {
  public:
   virtual ~SettingsHost() = default;
@@ -16,8 +16,8 @@ class SettingsHost {
   virtual void SetConfigText(const std::string& text) = 0;
 };
 
-/// Where the program file lies: the settings key is named after its base name, and the registered open
-/// command starts "<exe_folder><exe_base_name>.exe".
+/// Where the program file lies (UTF-8): the settings key is named after its base name, and the registered
+/// open command starts "<exe_folder><exe_base_name>.exe".
 struct RegistrationPaths {
   std::string exe_folder;     // ends in a backslash
   std::string exe_base_name;

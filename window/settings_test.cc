@@ -97,10 +97,14 @@ class SettingsTest : public testing::Test {
 };
 
 TEST_F(SettingsTest, RoundTripsAllFourValues) {
-  struct Case { int top, left; std::string folder, config; } cases[] = {
-      {-120, -1600, "D:\\Site out\\", "C:\\My scripts\\caf\xE9.lumarix"},
-      {0, 0, "", ""},
-      {2147483647, -2147483647 - 1, "\\", "x"},
+  // The texts in UTF-8; `stored` is what the ANSI calls read of Config, for a path the code page holds.
+  struct Case { int top, left; std::string folder, config; std::optional<std::string> stored; } cases[] = {
+      {-120, -1600, "D:\\Site out\\", "C:\\My scripts\\caf\xC3\xA9.lumarix", "C:\\My scripts\\caf\xE9.lumarix"},
+      {0, 0, "", "", ""},
+      {2147483647, -2147483647 - 1, "\\", "x", "x"},
+      // D:\Łódź\  C:\Москва\site.lumarix
+      {1, 2, "D:\\\xC5\x81\xC3\xB3" "d\xC5\xBA\\", "C:\\\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\\site.lumarix",
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.top << ", " << c.left << ", «" << c.folder << "»");
@@ -110,8 +114,10 @@ TEST_F(SettingsTest, RoundTripsAllFourValues) {
     EXPECT_EQ(window.calls, (Calls{"WindowTop", "WindowLeft", "FolderText", "ConfigText"}));
     EXPECT_EQ(Stored("WinTop"), (RawValue{REG_DWORD, Bytes(c.top)}));
     EXPECT_EQ(Stored("WinLeft"), (RawValue{REG_DWORD, Bytes(c.left)}));
-    EXPECT_EQ(Stored("Folder"), (RawValue{REG_SZ, c.folder + '\0'}));
-    EXPECT_EQ(Stored("Config"), (RawValue{REG_SZ, c.config + '\0'}));
+    if (c.stored) {  // the folders of these rows are ASCII
+      EXPECT_EQ(Stored("Folder"), (RawValue{REG_SZ, c.folder + '\0'}));
+      EXPECT_EQ(Stored("Config"), (RawValue{REG_SZ, *c.stored + '\0'}));
+    }
     EXPECT_EQ(regtest::ValueCount(HKEY_CURRENT_USER, key_), 4);
 
     RecordingHost next_start;

@@ -21,9 +21,10 @@ void Press(HWND dialog, int button) {
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
 }
 
+// A hook of the wide calls: the texts it sees are UTF-16, as the program's windows hold them.
 HHOOK HookInto(DWORD thread, int type, HMODULE module, const char* procedure) {
   auto proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(module, procedure)));
-  return proc ? SetWindowsHookExA(type, proc, module, thread) : nullptr;
+  return proc ? SetWindowsHookExW(type, proc, module, thread) : nullptr;
 }
 
 /// The folder of the test program, with its backslash: the build's program folder.
@@ -70,7 +71,8 @@ testing::AssertionResult LumarixApp::Start(const std::string& arguments, WORD sh
   if (!FileExists(exe_path_)) return testing::AssertionFailure() << "cannot copy " << LumarixExe();
   std::string command = Quoted(exe_path_);
   if (!arguments.empty()) command += " " + arguments;
-  STARTUPINFOA startup{};
+  std::wstring wide_command = WideOf(command);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = show_state;
@@ -78,9 +80,9 @@ testing::AssertionResult LumarixApp::Start(const std::string& arguments, WORD sh
   const std::string log = dir_ / "status.log";
   if (record_status_) SetEnvironmentVariableA("LUMARIX_STATUS_LOG", log.c_str());
   PROCESS_INFORMATION started_process{};
-  BOOL started =
-      CreateProcessA(exe_path_.c_str(), command.data(), nullptr, nullptr, FALSE, record_status_ ? CREATE_SUSPENDED : 0,
-                     nullptr, dir_.path().c_str(), &startup, &started_process);
+  BOOL started = CreateProcessW(WideOf(exe_path_).c_str(), wide_command.data(), nullptr, nullptr, FALSE,
+                                record_status_ ? CREATE_SUSPENDED : 0, nullptr, WideOf(dir_.path()).c_str(), &startup,
+                                &started_process);
   SetEnvironmentVariableA("LUMARIX_STATUS_LOG", nullptr);
   if (!started) return testing::AssertionFailure() << "cannot start " << command << ": error " << GetLastError();
   process_.Reset(started_process.hProcess);

@@ -44,7 +44,7 @@ class LumarixApp {
   /// repaint; what was not busy in parentheses instead of "while busy").
   std::vector<std::string> StatusChanges() const;
 
-  /// Starts the copy with the raw argument text after its quoted path, in the given show state.
+  /// Starts the copy with the raw argument text (UTF-8) after its quoted path, in the given show state.
   testing::AssertionResult Start(const std::string& arguments = "", WORD show_state = SW_SHOWNORMAL);
   /// Waits until the main window is on the screen; fails, naming it, when an error box comes instead.
   testing::AssertionResult WaitForWindow();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../../window/registry.h"
+#include "wide.h"
 
 std::optional<int32_t> StoredValue::Number() const {
   if (type != REG_DWORD || bytes.size() != 4) return std::nullopt;
@@ -58,6 +59,22 @@ std::optional<StoredValue> RegistryKey::Get(const std::string& name) const {
   }
   if (result != ERROR_SUCCESS) return std::nullopt;
   return value;
+}
+
+std::optional<std::string> RegistryKey::GetText(const std::string& name) const {
+  RegistryKeyHandle key;
+  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return std::nullopt;
+  const std::wstring wide_name = Utf8ToWide(name);
+  DWORD type = REG_NONE, size = 0;
+  if (RegQueryValueExW(key.get(), wide_name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_SZ)
+    return std::nullopt;
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  if (RegQueryValueExW(key.get(), wide_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  text.resize(text.find(L'\0'));
+  return WideToUtf8(text);
 }
 
 int RegistryKey::ValueCount() const {

@@ -32,6 +32,8 @@ class RegistryKey {
   bool PutText(const std::string& name, const std::string& text) const;
   /// A value, or nullopt when the key or the value is missing.
   std::optional<StoredValue> Get(const std::string& name) const;
+  /// A REG_SZ value read by the wide call, in UTF-8; nullopt when missing or of another type.
+  std::optional<std::string> GetText(const std::string& name) const;
   /// How many values the key holds; -1 when it is missing.
   int ValueCount() const;
 

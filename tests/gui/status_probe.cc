@@ -1,6 +1,7 @@
 // A hook library that the GUI tests load into the program under test to record its status line as it
 // changes: a run ends the program right after clearing the line, too soon to read it from outside.
-// Every text set on the status line (control kPstatus of the main window) is logged as "text <state>|<text>",
+// Every text set on the status line (control kPstatus of the main window) is logged as "text <state>|<text>"
+// (the text in UTF-8, as the hook of the wide calls sees it),
 // with the busy state of the moment ("busy": window and Start disabled, hourglass cursor), and after each
 // repaint of the line the colour of its background as "paint RRGGBB", one line each, to the file that the
 // environment variable LUMARIX_STATUS_LOG names.
@@ -11,6 +12,7 @@
 
 #include "../../window/control_ids.h"
 #include "unique_handle.h"
+#include "wide.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK StatusProbeSent(int code, WPAR
   auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
   if (code == HC_ACTION && message->message == WM_SETTEXT && IsStatusLine(message->hwnd))
     Log("text " + BusyState(GetParent(message->hwnd)) + "|" +
-        (message->lParam ? reinterpret_cast<const char*>(message->lParam) : ""));
+        (message->lParam ? WideToUtf8(reinterpret_cast<const wchar_t*>(message->lParam)) : std::string()));
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "wide.h"
+
 namespace {
 
 constexpr UINT kSendTimeoutMs = 5000;
@@ -56,19 +58,20 @@ bool WaitUntil(const std::function<bool()>& holds, DWORD timeout_ms) {
 
 std::string TextOf(HWND window) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) return "";
-  std::string text(length + 1, '\0');
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) return "";
+  std::wstring text(length + 1, L'\0');
   DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
                            kSendTimeoutMs, &copied))
     return "";
   text.resize(copied < text.size() ? copied : text.size() - 1);
-  return text;
+  return WideToUtf8(text);
 }
 
 bool SetTextOf(HWND window, const std::string& text) {
   DWORD_PTR result = 0;
-  return SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+  const std::wstring wide = Utf8ToWide(text);
+  return SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()), SMTO_ABORTIFHUNG,
                              kSendTimeoutMs, &result) != 0;
 }
 

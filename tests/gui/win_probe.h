@@ -12,11 +12,12 @@
 /// last answer.
 bool WaitUntil(const std::function<bool()>& holds, DWORD timeout_ms);
 
-/// The text of a window of any process (WM_GETTEXT, so edit boxes answer with their contents); "" when it
-/// does not answer within a few seconds.
+/// The text of a window of any process in UTF-8, read wide (WM_GETTEXT, so edit boxes answer with their
+/// contents); "" when it does not answer within a few seconds.
 std::string TextOf(HWND window);
 
-/// Sets the text of a window of any process (WM_SETTEXT); returns once it was handled, false on a timeout.
+/// Sets the text (UTF-8) of a window of any process, wide (WM_SETTEXT); returns once it was handled, false
+/// on a timeout.
 bool SetTextOf(HWND window, const std::string& text);
 
 /// The visible top-level windows of process `pid` whose class is `class_name` (any class when null).

@@ -47,11 +47,17 @@ struct ChildResult {
   std::string err;
 };
 
+/// How the bytes of a child's paths and arguments are read: in the code page, as the ANSI calls take
+/// them, or as UTF-8, for names the code page lacks.
+enum class ArgumentText { kCodePage, kUtf8 };
+
 /// Runs exe (a full path) with the arguments in the folder cwd, standard input empty, standard output and
 /// error caught in files, and waits for its end. while_running, when given, is called with the process
-/// handle once the process has started.
+/// handle once the process has started. The process is started by the wide call, its command line read
+/// as `text` says.
 inline ChildResult RunChild(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
-                            const std::function<void(HANDLE)>& while_running = {}) {
+                            const std::function<void(HANDLE)>& while_running = {},
+                            ArgumentText text = ArgumentText::kCodePage) {
   ScopedTempDir io;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   FileHandle out(
@@ -60,8 +66,9 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
       CreateFileA((io / "err").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr));
   FileHandle in(
       CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
-  std::string command = CommandLineOf(exe, args);
-  STARTUPINFOA startup{};
+  const UINT code_page = text == ArgumentText::kUtf8 ? CP_UTF8 : CP_ACP;
+  std::wstring command = WideOf(CommandLineOf(exe, args), code_page);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = in.get();
@@ -69,8 +76,8 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
   startup.hStdError = err.get();
   PROCESS_INFORMATION process{};
   ChildResult result;
-  if (CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup,
-                     &process)) {
+  if (CreateProcessW(WideOf(exe, code_page).c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     WideOf(cwd, code_page).c_str(), &startup, &process)) {
     KernelHandle child(process.hProcess), thread(process.hThread);
     if (while_running) while_running(child.get());
     WaitForSingleObject(child.get(), INFINITE);

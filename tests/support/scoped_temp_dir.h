@@ -59,6 +59,24 @@ class ScopedTempDir {
   std::string path_;
 };
 
+/// text in UTF-16, its bytes read in the code page (as the ANSI calls take them) or as UTF-8.
+inline std::wstring WideOf(const std::string& text, UINT code_page = CP_UTF8) {
+  const int size = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+/// Writes bytes to a new file named in UTF-8 (any character), replacing any file of that name.
+inline bool WriteFileBytesUtf8(const std::string& path, const std::string& bytes) {
+  FileHandle file(
+      CreateFileW(WideOf(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return ok && written == bytes.size();
+}
+
 /// Writes bytes to a new file, replacing any file of that name.
 inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
