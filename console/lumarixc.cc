@@ -69,7 +69,7 @@ class ConsoleHost : public RunnerHost {
  public:
   ConsoleHost(StatusOutput& out, bool show_status) : out_(out), show_status_(show_status) {}
   void ShowStatus(const std::string& text) override {
-    if (show_status_ && !text.empty()) out_.Line(text);
+    if (show_status_ && !text.empty()) out_.Line(Utf8ToAnsi(text));  // UTF-8 edge
   }
   void ShowIdle() override {}
   void RepaintPoint() override {}
@@ -144,8 +144,8 @@ int main(int argc, char** argv) {
   });
   ScriptRunner runner(host, options.dry_run ? static_cast<FileSystem&>(plan) : disk);
   RunRequest request;
-  request.script = options.script;
-  request.fallback_folder = options.folder;
+  request.script = AnsiToUtf8(options.script);  // UTF-8 edge
+  request.fallback_folder = AnsiToUtf8(options.folder);  // UTF-8 edge
   request.keep_files = options.report.has_value();
   RunOutcome outcome;
   LARGE_INTEGER start;
@@ -162,9 +162,9 @@ int main(int argc, char** argv) {
   // The status lines (or the plan) come first, then the failures and warnings, then a stop's message as
   // the error box would show it, then the summary.
   out.Flush();
-  WriteAll(err, ProblemLines(request.script, outcome.report));
+  WriteAll(err, ProblemLines(options.script, outcome.report));  // UTF-8 edge
   int exit_code = outcome.stop ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
-  if (outcome.stop) WriteAll(err, ErrorBoxText(*outcome.stop) + kLineEnd);
+  if (outcome.stop) WriteAll(err, ErrorBoxText(Utf8ToAnsi(*outcome.stop)) + kLineEnd);  // UTF-8 edge
   if (options.report) {
     try {
       WriteTextFile(AnsiToUtf8(*options.report), ReportJson({request.script, options.dry_run, seconds}, outcome));

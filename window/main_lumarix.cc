@@ -109,13 +109,14 @@ void TF::BBfldClick() {
 }
 
 void TF::BBgoClick() {
-  RunOutcome outcome = Runner->RunScript({Ecfg.Text(), Efld.Text()});
+  RunOutcome outcome = Runner->RunScript({AnsiToUtf8(Ecfg.Text()), AnsiToUtf8(Efld.Text())});  // UTF-8 edge
   RaiseTestFault();
-  if (outcome.stop) throw Error(*outcome.stop);
+  if (outcome.stop) throw Error(Utf8ToAnsi(*outcome.stop));  // UTF-8 edge
   // The report holds UTF-8; the box shows the code page, as the status line does.
   const std::string warning = Utf8ToAnsi(RunWarningText(outcome.report));
   if (!warning.empty()) ui::App().ShowWarning(warning);
-  if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + outcome.dest_folder, outcome.dest_folder);
+  const std::string dest_folder = Utf8ToAnsi(outcome.dest_folder);  // UTF-8 edge
+  if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + dest_folder, dest_folder);
   ui::App().Terminate();
 }
 
@@ -131,7 +132,7 @@ void TF::ShowStatusNow(const std::string& text) { ShowStatus(text, kWhite, true)
 void TF::ShowIdle() { ShowStatus(std::string(), ui::kButtonFaceColour, true); }
 
 void TF::ShowStatus(const std::string& text, ui::Colour colour, bool now) {
-  Pstatus.SetText(text);
+  Pstatus.SetText(Utf8ToAnsi(text));  // UTF-8 edge
   Pstatus.SetBackgroundColour(colour);
   status_waiting_ = true;
   if (now || GetTickCount64() - last_status_paint_ >= kFrameMs) PaintStatus();

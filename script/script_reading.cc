@@ -1,0 +1,64 @@
+#include "script_reading.h"
+
+#include <algorithm>
+#include <cstring>
+
+void ReadingScan::Add(std::string_view bytes) {
+  if (ended_) return;
+  const size_t ctrl_z = bytes.find('\x1a');
+  if (ctrl_z != std::string_view::npos) {
+    bytes = bytes.substr(0, ctrl_z);
+    ended_ = true;
+  }
+  if (first_.size() < kByteOrderMark.size())
+    first_.append(bytes.substr(0, kByteOrderMark.size() - first_.size()));
+  // Past the mark or a byte that is not UTF-8 nothing can change: the rest need not be looked at.
+  if (!HasMark() && utf8_.NothingWrong()) utf8_.Add(bytes);
+}
+
+ScriptEncoding ReadingScan::Reading() const {
+  if (HasMark() || (utf8_.WellFormed() && utf8_.BeyondAscii())) return ScriptEncoding::kUtf8;
+  return ScriptEncoding::kCodePage;
+}
+
+ScriptEncoding ReadingOf(std::string_view bytes) {
+  ReadingScan scan;
+  scan.Add(bytes);
+  return scan.Reading();
+}
+
+ScriptEncoding ReadingOf(ByteSource& source) {
+  ReadingScan scan;
+  std::string buffer(256 * 1024, '\0');
+  while (!scan.Settled()) {
+    const size_t got = source.Read(buffer.data(), buffer.size());
+    if (got == 0) break;
+    scan.Add(std::string_view(buffer.data(), got));
+  }
+  return scan.Reading();
+}
+
+bool LookAheadSource::ReadAhead(size_t limit) {
+  while (!ended_ && ahead_.size() < limit) {
+    const size_t held = ahead_.size();
+    ahead_.resize(limit);
+    const size_t got = source_.Read(ahead_.data() + held, limit - held);
+    ahead_.resize(held + got);
+    ended_ = got == 0;
+  }
+  return ended_;
+}
+
+size_t LookAheadSource::Read(char* buffer, size_t size) {
+  if (given_ < ahead_.size()) {
+    const size_t n = std::min(size, ahead_.size() - given_);
+    std::memcpy(buffer, ahead_.data() + given_, n);
+    given_ += n;
+    if (given_ == ahead_.size()) {
+      std::string().swap(ahead_);
+      given_ = 0;
+    }
+    return n;
+  }
+  return ended_ ? 0 : source_.Read(buffer, size);
+}
