@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../lib/error.h"
+
 void ReadingScan::Add(std::string_view bytes) {
   if (ended_) return;
   const size_t ctrl_z = bytes.find('\x1a');
@@ -42,9 +44,15 @@ bool LookAheadSource::ReadAhead(size_t limit) {
   while (!ended_ && ahead_.size() < limit) {
     const size_t held = ahead_.size();
     ahead_.resize(limit);
-    const size_t got = source_.Read(ahead_.data() + held, limit - held);
-    ahead_.resize(held + got);
-    ended_ = got == 0;
+    try {
+      const size_t got = source_.Read(ahead_.data() + held, limit - held);
+      ahead_.resize(held + got);
+      ended_ = got == 0;
+    } catch (const Error& e) {
+      ahead_.resize(held);
+      failure_ = e.what();
+      ended_ = true;
+    }
   }
   return ended_;
 }
@@ -60,5 +68,6 @@ size_t LookAheadSource::Read(char* buffer, size_t size) {
     }
     return n;
   }
+  if (failure_) throw Error(*failure_);
   return ended_ ? 0 : source_.Read(buffer, size);
 }

@@ -4,6 +4,7 @@
 // (Windows-1252), as a script has always been read. Text in Windows-1252 with accented letters is not
 // UTF-8, so such a script keeps its reading. The script's bytes end at its first Ctrl+Z, as its lines do.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,10 +41,13 @@ ScriptEncoding ReadingOf(ByteSource& source);
 
 /// Holds the first bytes of a source ahead of its reader, so that the reading of a script that fits in
 /// them is known before its first line runs. Reads give those bytes first, then read on from the source.
+/// A read that fails while reading ahead fails again for the reader only once it has had the bytes before
+/// it, so that the lines before the failure still run.
 class LookAheadSource : public ByteSource {
  public:
   explicit LookAheadSource(ByteSource& source) : source_(source) {}
-  /// Reads up to limit bytes ahead; true when they are the whole input.
+  /// Reads up to limit bytes ahead; true when they are all the input there is (its end, or a read that
+  /// failed, came within them).
   bool ReadAhead(size_t limit);
   /// The bytes read ahead and not yet given.
   std::string_view Ahead() const { return std::string_view(ahead_).substr(given_); }
@@ -54,4 +58,5 @@ class LookAheadSource : public ByteSource {
   std::string ahead_;
   size_t given_ = 0;
   bool ended_ = false;
+  std::optional<std::string> failure_;  // the message of a read that failed while reading ahead
 };

@@ -1,5 +1,7 @@
 #include "script_reading.h"
 
+#include "../lib/error.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +95,29 @@ TEST(LookAheadSource, GivesTheBytesReadAheadThenTheRest) {
     for (size_t got; (got = ahead.Read(buffer, sizeof buffer)) != 0;) all.append(buffer, got);
     EXPECT_EQ(all, "0123456789");
   }
+}
+
+// A read that fails while reading ahead ends the look-ahead; the reader gets the bytes before it, then
+// the failure.
+TEST(LookAheadSource, AFailedReadComesAfterTheBytesBeforeIt) {
+  class Failing : public ByteSource {
+   public:
+    size_t Read(char* buffer, size_t size) override {
+      if (given_) throw Error("I/O error 109");
+      given_ = true;
+      std::memcpy(buffer, "ab", std::min<size_t>(size, 2));
+      return std::min<size_t>(size, 2);
+    }
+
+   private:
+    bool given_ = false;
+  } failing;
+  LookAheadSource ahead(failing);
+  EXPECT_TRUE(ahead.ReadAhead(100));
+  EXPECT_EQ(ahead.Ahead(), "ab");
+  char buffer[8];
+  EXPECT_EQ(ahead.Read(buffer, sizeof buffer), 2u);
+  EXPECT_THROW(ahead.Read(buffer, sizeof buffer), Error);
 }
 
 }  // namespace
