@@ -68,6 +68,11 @@ void Utf8Check::Add(std::string_view bytes) {
   }
 }
 
+bool AllAscii(std::string_view text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  return SkipAscii(p, p + text.size()) == p + text.size();
+}
+
 bool IsUtf8(std::string_view text) {
   Utf8Check check;
   check.Add(text);

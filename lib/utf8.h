@@ -26,6 +26,9 @@ class Utf8Check {
   unsigned char low_ = 0x80, high_ = 0xBF;      // the range of the next continuation byte
 };
 
+/// True when every byte of text is below 0x80, looked at many bytes at a time.
+bool AllAscii(std::string_view text);
+
 /// True when text is well-formed UTF-8 (the empty text is).
 bool IsUtf8(std::string_view text);
 

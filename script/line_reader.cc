@@ -15,32 +15,20 @@ constexpr char kCtrlZ = '\x1a';
 
 // The first CR or Ctrl+Z in [p, end), or end: the two bytes that stop a line, found in one pass. Not two
 // memchr calls: they read every byte twice, and under Wine msvcrt's memchr looks at one byte at a time.
-// Every byte before the stop is also or-ed into high, whose top bit so tells whether any of them is
-// outside ASCII: the same pass, at almost no cost.
-const char* FindLineStop(const char* p, const char* end, unsigned char& high) {
+const char* FindLineStop(const char* p, const char* end) {
 #ifdef LUMARIX_SSE2
   const __m128i cr = _mm_set1_epi8(kCR);
   const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
-  __m128i seen = _mm_setzero_si128();
   while (end - p >= 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     unsigned hits = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, ctrl_z))));
-    if (hits) {
-      const int at = std::countr_zero(hits);
-      if (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & ((1u << at) - 1)) high |= 0x80;
-      if (_mm_movemask_epi8(seen)) high |= 0x80;
-      return p + at;
-    }
-    seen = _mm_or_si128(seen, bytes);
+    if (hits) return p + std::countr_zero(hits);
     p += 16;
   }
-  if (_mm_movemask_epi8(seen)) high |= 0x80;
 #endif
-  for (; p < end; ++p) {
+  for (; p < end; ++p)
     if (*p == kCR || *p == kCtrlZ) return p;
-    high |= static_cast<unsigned char>(*p);
-  }
   return end;
 }
 
@@ -92,7 +80,7 @@ bool LineReader::Next(std::string_view& line) {
   bool asked = false;     // whether the caller has been asked if it wants this long line whole
   for (;;) {
     const char* data = buffer_.get();
-    const char* stop = FindLineStop(data + scanned, data + end_, high_);
+    const char* stop = FindLineStop(data + scanned, data + end_);
     if (stop != data + end_) {
       const size_t at = static_cast<size_t>(stop - data);
       line = std::string_view(data + pos_, at - pos_);
@@ -131,7 +119,7 @@ bool LineReader::SkipRestOfLine(std::string_view& line) {
   for (;;) {
     if (!Fill()) return true;
     const char* data = buffer_.get();
-    const char* stop = FindLineStop(data, data + end_, high_);
+    const char* stop = FindLineStop(data, data + end_);
     if (stop == data + end_) continue;
     if (*stop == kCtrlZ) {
       ended_ = true;

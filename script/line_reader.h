@@ -16,8 +16,7 @@ class ByteSource {
 /// Cuts a byte stream into script lines, streaming through a buffer that grows only to hold the longest
 /// line. A line ends at CR; an LF right after that CR belongs to the line end, any other LF is an ordinary
 /// byte. Ctrl+Z ends the input. The last line counts without a final CR, and a CR or CR LF at the very end
-/// adds no empty line. No byte-order mark is recognised. While it cuts, it notes whether any byte of the
-/// lines it gave lies outside ASCII.
+/// adds no empty line. No byte-order mark is recognised.
 class LineReader {
  public:
   /// Decides, from the first bytes of a line that has outgrown the buffer, whether the caller needs the
@@ -30,9 +29,6 @@ class LineReader {
   /// Sets line to the next line and returns true, or returns false at the end of the input. The view
   /// stays valid until the next call.
   bool Next(std::string_view& line);
-
-  /// True when every byte of the lines given so far (the parts passed over of long lines too) is ASCII.
-  bool OnlyAscii() const { return (high_ & 0x80) == 0; }
 
   /// True when no line is left, so that a caller can act between lines before reading the next one. It
   /// may read ahead into the buffer; a view from Next stays valid only until this call or the next.
@@ -57,5 +53,4 @@ class LineReader {
   bool ended_ = false;       // the source is exhausted or a Ctrl+Z was met
   bool skip_lf_ = false;     // the previous line ended in CR at the buffer's end: a leading LF is its line end
   std::string head_;         // the first bytes of a line passed over
-  unsigned char high_ = 0;   // every byte of the lines given so far, or-ed together
 };

@@ -121,7 +121,7 @@ RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
     Announce(false);
   }
   report_ = nullptr;
-  reader_ = nullptr;
+  script_ = nullptr;
   outcome.encoding = encoding_;
   outcome.source_folder = ValidUtf8(source_folder_);
   outcome.dest_folder = ValidUtf8(dest_folder_);
@@ -155,7 +155,7 @@ void ScriptRunner::Run(RunReport& report) {
         head.remove_prefix(kByteOrderMark.size());
       return LongLineMatters(head, Section);
     });
-    reader_ = &reader;
+    script_ = &ahead;
     std::string_view line;
     while (!reader.AtEnd()) {
       host_.RepaintPoint();
@@ -172,14 +172,14 @@ void ScriptRunner::Run(RunReport& report) {
     }
     read_to_end_ = true;
     Announce(true);
-    reader_ = nullptr;
+    script_ = nullptr;
   }
   host_.ShowIdle();
 }
 
 void ScriptRunner::Announce(bool may_read) {
   if (announced_) return;
-  if (!may_read || !reader_ || has_mark_ || (read_to_end_ && reader_->OnlyAscii())) {
+  if (!may_read || !script_ || has_mark_ || (read_to_end_ && script_->GaveOnlyAscii())) {
     if (has_mark_) encoding_ = ScriptEncoding::kUtf8;
   } else {
     // A long script not yet read to its end, or one with bytes beyond ASCII: it is read through once

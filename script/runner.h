@@ -93,6 +93,8 @@ class TextLineList {
   size_t count_ = 0;
 };
 
+class LookAheadSource;
+
 /// Runs copy scripts. The state is that of the last run: emptied at the start of each run and filled by it.
 /// The script is read in the code page or as UTF-8 (ReadingOf, script_reading.h); its names go to the file
 /// system in UTF-8, and every text the run hands out is UTF-8. The reading of a script of up to 64 KiB is
@@ -147,7 +149,7 @@ class ScriptRunner {
   std::string_view line_text_;   // the line being run, while it runs
   ScriptEncoding encoding_ = ScriptEncoding::kCodePage;
   bool announced_ = false;        // the reading and "Start" have been shown
-  LineReader* reader_ = nullptr;  // the reader of the run in progress
+  LookAheadSource* script_ = nullptr;  // the script's bytes, while the run reads them
   bool read_to_end_ = false;      // every line has been read
   bool has_mark_ = false;         // the first line began with the byte-order mark
   std::string text_begin_text_;  // the "[TextBegin]" line, kept only when the report keeps files

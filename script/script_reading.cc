@@ -58,16 +58,21 @@ bool LookAheadSource::ReadAhead(size_t limit) {
 }
 
 size_t LookAheadSource::Read(char* buffer, size_t size) {
+  size_t n = 0;
   if (given_ < ahead_.size()) {
-    const size_t n = std::min(size, ahead_.size() - given_);
+    n = std::min(size, ahead_.size() - given_);
     std::memcpy(buffer, ahead_.data() + given_, n);
     given_ += n;
     if (given_ == ahead_.size()) {
       std::string().swap(ahead_);
       given_ = 0;
     }
-    return n;
+  } else if (failure_) {
+    throw Error(*failure_);
+  } else if (!ended_) {
+    n = source_.Read(buffer, size);
   }
-  if (failure_) throw Error(*failure_);
-  return ended_ ? 0 : source_.Read(buffer, size);
+  // While the bytes are at hand: a pass over a piece of 64 KiB costs a few microseconds.
+  if (!gave_beyond_ascii_ && !AllAscii(std::string_view(buffer, n))) gave_beyond_ascii_ = true;
+  return n;
 }

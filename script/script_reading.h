@@ -42,7 +42,8 @@ ScriptEncoding ReadingOf(ByteSource& source);
 /// Holds the first bytes of a source ahead of its reader, so that the reading of a script that fits in
 /// them is known before its first line runs. Reads give those bytes first, then read on from the source.
 /// A read that fails while reading ahead fails again for the reader only once it has had the bytes before
-/// it, so that the lines before the failure still run.
+/// it, so that the lines before the failure still run. It also notes, as the bytes pass, whether any of
+/// them lies outside ASCII: a long script of ASCII alone needs no second look for its reading.
 class LookAheadSource : public ByteSource {
  public:
   explicit LookAheadSource(ByteSource& source) : source_(source) {}
@@ -52,6 +53,8 @@ class LookAheadSource : public ByteSource {
   /// The bytes read ahead and not yet given.
   std::string_view Ahead() const { return std::string_view(ahead_).substr(given_); }
   size_t Read(char* buffer, size_t size) override;
+  /// True when every byte given so far is ASCII.
+  bool GaveOnlyAscii() const { return !gave_beyond_ascii_; }
 
  private:
   ByteSource& source_;
@@ -59,4 +62,5 @@ class LookAheadSource : public ByteSource {
   size_t given_ = 0;
   bool ended_ = false;
   std::optional<std::string> failure_;  // the message of a read that failed while reading ahead
+  bool gave_beyond_ascii_ = false;
 };

@@ -94,6 +94,25 @@ TEST(LookAheadSource, GivesTheBytesReadAheadThenTheRest) {
     char buffer[3];
     for (size_t got; (got = ahead.Read(buffer, sizeof buffer)) != 0;) all.append(buffer, got);
     EXPECT_EQ(all, "0123456789");
+    EXPECT_TRUE(ahead.GaveOnlyAscii());
+  }
+}
+
+// Whether a byte outside ASCII has been given, among the bytes read ahead or those read after them.
+TEST(LookAheadSource, TellsWhetherItGaveAByteOutsideAscii) {
+  for (size_t at : {0u, 5u, 39u}) {
+    SCOPED_TRACE(at);
+    std::string bytes(40, 'a');
+    bytes[at] = '\xE9';
+    PieceSource inner(bytes, 7);
+    LookAheadSource ahead(inner);
+    ahead.ReadAhead(10);
+    char buffer[4];
+    size_t given = 0;
+    for (size_t got; (got = ahead.Read(buffer, sizeof buffer)) != 0;) {
+      given += got;
+      EXPECT_EQ(ahead.GaveOnlyAscii(), given <= at) << "after " << given << " bytes";
+    }
   }
 }
 
