@@ -4,7 +4,6 @@
 
 #include <exception>
 
-#include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../script/check.h"
 #include "../script/win32_file_system.h"
@@ -13,24 +12,24 @@
 int RunCheckCommand(const std::string& script, const std::string& folder) {
   ConsoleStream out(GetStdHandle(STD_OUTPUT_HANDLE)), err(GetStdHandle(STD_ERROR_HANDLE));
   Win32FileSystem files;
-  std::vector<Finding> findings;
+  CheckResult result;
   try {
-    findings = CheckScript(files, {script, Utf8ToAnsi(folder)});  // UTF-8 edge
+    result = CheckScript(files, {script, folder});
   } catch (const std::exception& e) {
-    err.Write(AnsiToUtf8(ErrorBoxText(e.what())) + "\r\n");  // UTF-8 edge
+    err.Write(ErrorBoxText(e.what()) + "\r\n");
     return 1;
   }
   // The findings in the script's reading, as a run's lines are.
-  out.SetEncoding(ScriptEncoding::kCodePage);  // UTF-8 edge: the check result's encoding
+  out.SetEncoding(result.encoding);
   std::string text;
-  for (const Finding& finding : findings) {
+  for (const Finding& finding : result.findings) {
     // One line each, whatever bytes the script holds: a control byte shows as "?".
-    std::string line = AnsiToUtf8(finding.Text());  // UTF-8 edge
+    std::string line = finding.Text();
     for (char& c : line)
       if (static_cast<unsigned char>(c) < 0x20) c = '?';
     text += script + "(" + std::to_string(finding.line) + "): " + line + "\r\n";
   }
-  text += script + ": " + FindingCount(findings) + "\r\n";
+  text += script + ": " + FindingCount(result.findings) + "\r\n";
   out.Write(text);
-  return NeedsAttention(findings) ? 4 : 0;
+  return NeedsAttention(result.findings) ? 4 : 0;
 }

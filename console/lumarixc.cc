@@ -77,7 +77,7 @@ class ConsoleHost : public RunnerHost {
   ConsoleHost(StatusOutput& out, ConsoleStream& out_stream, ConsoleStream& err_stream, bool show_status)
       : out_(out), out_stream_(out_stream), err_stream_(err_stream), show_status_(show_status) {}
   void ShowStatus(const std::string& text) override {
-    if (show_status_ && !text.empty()) out_.Line(AnsiToUtf8(text));  // UTF-8 edge
+    if (show_status_ && !text.empty()) out_.Line(text);
   }
   void ShowIdle() override {}
   void RepaintPoint() override {}
@@ -163,7 +163,7 @@ int wmain(int argc, wchar_t** argv) {
   ScriptRunner runner(host, options.dry_run ? static_cast<FileSystem&>(plan) : disk);
   RunRequest request;
   request.script = options.script;
-  request.fallback_folder = Utf8ToAnsi(options.folder);  // UTF-8 edge
+  request.fallback_folder = options.folder;
   request.keep_files = options.report.has_value();
   RunOutcome outcome;
   LARGE_INTEGER start;
@@ -183,13 +183,13 @@ int wmain(int argc, wchar_t** argv) {
   out.Flush();
   err.Write(ProblemLines(request.script, outcome.report));
   int exit_code = outcome.stop ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
-  if (outcome.stop) err.Write(AnsiToUtf8(ErrorBoxText(*outcome.stop)) + kLineEnd);  // UTF-8 edge
+  if (outcome.stop) err.Write(ErrorBoxText(*outcome.stop) + kLineEnd);
   if (options.report) {
     try {
       WriteTextFile(*options.report,
-                    ReportJson({Utf8ToAnsi(request.script), options.dry_run, seconds}, outcome));  // UTF-8 edge
+                    ReportJson({request.script, options.dry_run, seconds}, outcome));
     } catch (const std::exception& e) {
-      err.Write("lumarixc: the report: " + AnsiToUtf8(ErrorBoxText(e.what())) + kLineEnd);  // UTF-8 edge
+      err.Write("lumarixc: the report: " + ErrorBoxText(e.what()) + kLineEnd);
       exit_code = 1;
     }
   }

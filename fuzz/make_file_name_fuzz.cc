@@ -1,10 +1,12 @@
 // MakeFileName against the Windows-1252 lower-case rule and the file-name table, both written out by
-// ranges. The input is the text.
+// ranges; MakeFileNameUtf8 against its properties. The input is the text.
 #include <cstdint>
 #include <string>
 
 #include "fuzz_check.h"
+#include "ansi.h"
 #include "text.h"
+#include "utf8.h"
 
 namespace {
 
@@ -31,6 +33,13 @@ char ModelByte(unsigned char original, size_t i) {
   return '_';
 }
 
+// The number of characters of UTF-8 text, a byte that starts no character counting as one.
+size_t Characters(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) NextUtf8(text, i);
+  return count;
+}
+
 // The bytes the table can yield: ! - . / 0-9 : \ _ a-z.
 bool CanYield(unsigned char c) {
   return c == '!' || (c >= '-' && c <= ':') || c == '\\' || c == '_' || (c >= 'a' && c <= 'z');
@@ -51,5 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(got[i] != ':' || i == 1, "a colon only at position 2", input);
   }
   fuzz::CheckEqual(MakeFileName(got), got, "a made file name is its own file name", input);
+
+  const std::string utf8 = MakeFileNameUtf8(input);
+  fuzz::Check(IsUtf8(utf8), "a UTF-8 name is made UTF-8", input);
+  fuzz::Check(Characters(utf8) == Characters(input), "the number of characters is kept", input);
+  fuzz::CheckEqual(MakeFileNameUtf8(utf8), utf8, "a made UTF-8 name is its own file name", input);
+  fuzz::CheckEqual(MakeFileNameUtf8(Utf8From1252(input)), got, "a code-page name gets the same name by either rule",
+                   input);
   return 0;
 }

@@ -2,7 +2,8 @@
 // run over a plan of the same tree. Properties: a run ends in an outcome or a stop with a message; the
 // dry run leaves the tree as it was; its plan is the operations the real run performs, line by line, with
 // the same failures, warnings and stop; each report's totals agree with its lines, files and problems and
-// with the operations done; the JSON report holds no raw control byte.
+// with the operations done; the JSON report holds no raw control byte and is UTF-8, whatever the script's
+// reading.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "plan_file_system.h"
 #include "report_output.h"
 #include "runner.h"
+#include "utf8.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ void CheckOutcome(const RunOutcome& outcome, const QuietHost& host, std::string_
   const std::string json = ReportJson({kScript, false, 0}, outcome);
   fuzz::Check(std::none_of(json.begin(), json.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
               "the JSON report holds no raw control byte", input);
+  fuzz::Check(IsUtf8(json), "the JSON report is UTF-8", input);
 }
 
 }  // namespace
@@ -121,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CheckEqual(Operations(plan), Operations(real.Operations()), "the plan is what the run does", script);
   fuzz::CheckEqual(Problems(planned.report), Problems(done.report), "the plan meets the run's problems", script);
   fuzz::CheckEqual(planned.stop.value_or("-"), done.stop.value_or("-"), "the plan stops as the run does", script);
+  fuzz::Check(planned.encoding == done.encoding, "the plan reads the script as the run does", script);
   size_t copies = 0, writes = 0;
   for (const FileOperation& o : real.Operations()) {
     copies += o.kind == FileOperation::Kind::kCopy;

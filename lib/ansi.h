@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ inline std::string IgnoreCaseKey(std::string_view text) {
   IgnoreCaseKey(text, key);
   return key;
 }
+
+/// Lower-cases UTF-16 text in place by the system's rules for every character (LCMapStringW with
+/// LCMAP_LOWERCASE on Windows), one unit for one unit. The host build stands in with the simple rules of
+/// a few scripts only (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic): enough for its tests.
+void LowerCaseUtf16(char16_t* text, size_t size);
 
 /// True when c is the lead byte of a double-byte character in the ANSI code page (never under 1252).
 bool IsLeadByte(unsigned char c);

@@ -89,3 +89,32 @@ std::string Utf8ToAnsi(const std::string& text) {
   }
   return out;
 }
+
+namespace {
+
+// The lower-case form of one UTF-16 unit under the simple rules of the scripts the host tests use.
+char16_t LowerUnit(char16_t c) {
+  if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
+  if (c >= 0x100 && c <= 0x17F) {
+    // Latin Extended-A: pairs of capital and small letter, the capital first, except in 0139-0148 and
+    // 0179-017E where the pairs start one later; 0130, 0131, 0138, 0149 and 017F stand alone, 0178 is Ÿ.
+    if (c == 0x178) return 0xFF;
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    const bool odd_capitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return (c % 2 == 1) == odd_capitals ? c + 1 : c;
+  }
+  if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 0x20;  // Greek
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 0x3F;
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // Cyrillic
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  return c;
+}
+
+}  // namespace
+
+void LowerCaseUtf16(char16_t* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) text[i] = LowerUnit(text[i]);
+}

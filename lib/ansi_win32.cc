@@ -162,3 +162,22 @@ void IgnoreCaseKey(std::string_view text, std::string& key) {
 }
 
 bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+
+void LowerCaseUtf16(char16_t* text, size_t size) {
+  // LCMapStringW lives in kernel32, which every program has loaded: no start-up cost, unlike user32's
+  // CharLowerBuffW. It takes an int, so a long text goes in slices that keep a surrogate pair together.
+  constexpr size_t kSlice = 64 * 1024;
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  wchar_t* wide = reinterpret_cast<wchar_t*>(text);
+  std::wstring lower;  // the mapping is made into a buffer of its own, not onto its source
+  size_t done = 0;
+  while (done < size) {
+    size_t n = std::min(size - done, kSlice);
+    if (done + n < size && wide[done + n - 1] >= 0xD800 && wide[done + n - 1] <= 0xDBFF) --n;
+    lower.resize(n);
+    const int made = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_LOWERCASE, wide + done, static_cast<int>(n),
+                                  lower.data(), static_cast<int>(n));
+    if (made == static_cast<int>(n)) std::copy(lower.begin(), lower.end(), wide + done);
+    done += n;
+  }
+}

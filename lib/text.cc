@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ansi.h"
+#include "utf8.h"
 
 std::string ExtractField(std::string_view text, int n, char delimiter) {
   if (n == 0 || text.empty()) return {};
@@ -62,6 +63,79 @@ std::string MakeFileName(std::string text) {
     text[i] = static_cast<char>(to);
   }
   return text;
+}
+
+namespace {
+
+// The Windows-1252 byte of a character, or -1 when the code page lacks it.
+int ByteIn1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int b = 0x80; b < 0xA0; ++b)
+    if (Unicode1252(static_cast<unsigned char>(b)) == c) return b;
+  return -1;
+}
+
+// UTF-8 text as UTF-16; each byte that starts no UTF-8 character becomes `wrong`.
+std::u16string Utf16Of(std::string_view text, char16_t wrong) {
+  std::u16string wide;
+  wide.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    char32_t c = NextUtf8(text, i);
+    if (c == 0xFFFD && !(i - at == 3 && text.substr(at, 3) == "\xEF\xBF\xBD")) c = wrong;
+    if (c < 0x10000) {
+      wide += static_cast<char16_t>(c);
+    } else {
+      wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return wide;
+}
+
+// The character at wide[i] (a surrogate pair counts as one), i moved past it.
+char32_t NextUtf16(const std::u16string& wide, size_t& i) {
+  const char32_t c = wide[i++];
+  if (c >= 0xD800 && c <= 0xDBFF && i < wide.size() && wide[i] >= 0xDC00 && wide[i] <= 0xDFFF)
+    return 0x10000 + ((c - 0xD800) << 10) + (wide[i++] - 0xDC00);
+  return c;
+}
+
+}  // namespace
+
+std::string MakeFileNameUtf8(std::string_view text) {
+  std::u16string wide = Utf16Of(text, u'_');
+  const std::u16string original = wide;
+  LowerCaseUtf16(wide.data(), wide.size());
+  std::string name;
+  name.reserve(text.size());
+  size_t count = 0;  // characters so far
+  for (size_t i = 0, j = 0; i < wide.size(); ++count) {
+    const char32_t was = NextUtf16(original, j);
+    const char32_t lower = NextUtf16(wide, i);
+    // A character of the code page goes by the code page's own rule, whatever the system's says.
+    const int byte = ByteIn1252(was) >= 0 ? ByteIn1252(was) : ByteIn1252(lower);
+    if (byte < 0) {
+      AppendUtf8(name, lower >= 0xD800 && lower <= 0xDFFF ? U'_' : lower);  // a lone surrogate names nothing
+      continue;
+    }
+    unsigned char to = kFileName.to[Lower1252(static_cast<unsigned char>(byte))];
+    if (to == 0) to = count == 1 ? ':' : '-';
+    name += static_cast<char>(to);
+  }
+  return name;
+}
+
+std::string LowerCaseUtf8(std::string_view text) {
+  std::u16string wide = Utf16Of(text, u'\xFFFD');
+  LowerCaseUtf16(wide.data(), wide.size());
+  std::string lower;
+  lower.reserve(text.size());
+  for (size_t i = 0; i < wide.size();) {
+    const char32_t c = NextUtf16(wide, i);
+    AppendUtf8(lower, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+  }
+  return lower;
 }
 
 std::string_view Trim(std::string_view text) {

@@ -16,6 +16,17 @@ std::string ReplaceChar(char find, char replacement, std::string text);
 /// rules, then letters, digits and a few marks kept, accented vowels made plain, everything else "-" or "_".
 std::string MakeFileName(std::string text);
 
+/// The same rule for a name in UTF-8. Each character Windows-1252 has is lower-cased by its rule and goes
+/// through the same table, so it comes out as an ASCII letter, digit, mark, "-" or "_"; every other character
+/// is lower-cased by the system's rules (LowerCaseUtf16, ansi.h) and kept, unless it lower-cases to one of
+/// Windows-1252's, which then goes through the table. One character gives one character; a byte that
+/// starts no UTF-8 character gives "_". Only a colon that is the second character stays.
+std::string MakeFileNameUtf8(std::string_view text);
+
+/// UTF-8 text with every character lower-cased by the system's rules (LowerCaseUtf16); a byte that starts
+/// no UTF-8 character gives U+FFFD.
+std::string LowerCaseUtf8(std::string_view text);
+
 /// Removes every byte from 0x00 to 0x20 at both ends.
 std::string_view Trim(std::string_view text);
 

@@ -57,6 +57,44 @@ TEST(MakeFileName, LowersAndReplacesByTheTable) {
   }
 }
 
+// The rule for UTF-8 names: the characters Windows-1252 has go through its table, the others are
+// lower-cased and kept, one character for one. (The host build lower-cases with its stand-in rules, which
+// agree with the system's for these scripts.)
+TEST(MakeFileName, Utf8NamesKeepTheirCharactersLowerCased) {
+  struct Case { const char* what; std::string text, want; } cases[] = {
+      {"ASCII", "Notes\\Read Me.TXT", "notes\\read_me.txt"},
+      {"Windows-1252 letters", "Caf\xC3\xA9 \xC3\x84 Menu.html", "cafe_a_menu.html"},
+      {"Windows-1252 marks", "\xC5\xBD\xC5\xA0\xC5\xB8\xC3\xB7\xC3\x9F", "___o_"},  // ŽŠŸ÷ß: ÷ is o, as before
+      {"Polish", "\xC5\x81\xC3\x93" "D\xC5\xB9 \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87.TXT",  // ŁÓDŹ Żółć
+       "\xC5\x82od\xC5\xBA_\xC5\xBCo\xC5\x82\xC4\x87.txt"},                                   // łodź_żołć
+      {"Czech", "\xC5\xBDlu\xC5\xA4ou\xC4\x8Dk\xC3\xBD K\xC5\xAE\xC5\x87",                   // ŽluŤoučký KŮŇ
+       "_lu\xC5\xA5ou\xC4\x8Dk__k\xC5\xAF\xC5\x88"},                                              // _luťoučk__kůň
+      {"Greek", "\xCE\x91\xCE\xBB\xCF\x86\xCE\xB1 \xCE\xA9.htm",                                // Αλφα Ω
+       "\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1_\xCF\x89.htm"},                                          // αλφα_ω
+      {"Cyrillic", "\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90.HTM",                    // МОСКВА
+       "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0.htm"},                                // москва
+      {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC \xE8\xAA\x9E.TXT", "\xE6\x97\xA5\xE6\x9C\xAC_\xE8\xAA\x9E.txt"},
+      {"emoji", "\xF0\x9F\x98\x80 Smile.TXT", "\xF0\x9F\x98\x80_smile.txt"},
+      {"a drive colon, the second character", "C:\xC5\x81:x", "c:\xC5\x82-x"},
+      {"a colon after a wide first character", "\xE6\x97\xA5:x", "\xE6\x97\xA5:x"},
+      {"bytes that are not UTF-8", "a\xFF\xC3" "b", "a__b"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string got = MakeFileNameUtf8(c.text);
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(MakeFileNameUtf8(got), got) << "a made name is its own safe name";
+  }
+}
+
+// A name of the code page gets the same safe name from either rule.
+TEST(MakeFileName, BothRulesAgreeOnTheCodePage) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(MakeFileNameUtf8(AnsiToUtf8(all)), MakeFileName(all));
+}
+
 TEST(MakeFileName, MapsEveryByteToAnAllowedOne) {
   const std::string allowed = "!-./0123456789:\\_abcdefghijklmnopqrstuvwxyz";
   for (int b = 0; b < 256; ++b) {

@@ -6,13 +6,13 @@
 
 #include "../lib/ansi.h"
 #include "../lib/text.h"
+#include "../lib/utf8.h"
 #include "check_script.h"
 #include "runner.h"
 #include "script_line.h"
+#include "script_reading.h"
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a name with a control byte or a colon inside
 
 // Passes a script's bytes on to the reader and notes where the first Ctrl+Z stands (after how many CRs,
@@ -121,6 +121,8 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   CheckedScript script;
   script.fallback_folder = request.fallback_folder;
+  // The reading first, as a run finds it, so that every line is read as the run reads it.
+  script.encoding = ReadingOf(*files.OpenScript(request.script));
   std::unique_ptr<ByteSource> file = files.OpenScript(request.script);
   WatchedSource watched(*file);
   int section = kSectionNone;  // the section as the headers were meant
@@ -133,23 +135,26 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
     reader.Next(text);
     CheckedLine line;
     line.number = script.lines.size() + 1;
-    line.text = std::string(text);
-    line.kind = ClassifyLine(text);
-    line.section = section;
-    std::string_view body = text;
-    if (line.number == 1 && body.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    // The byte-order mark is not part of the first line, as for a run.
+    if (line.number == 1 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
       script.byte_order_mark = true;
-      body.remove_prefix(kByteOrderMark.size());
+      text.remove_prefix(kByteOrderMark.size());
     }
+    const std::string bytes(text);
+    if (!script.first_beyond_ascii && !IsAscii(bytes)) script.first_beyond_ascii = line.number;
+    // The line as text, in UTF-8 whatever the reading, so that findings can quote it.
+    if (script.encoding == ScriptEncoding::kCodePage) line.text = AnsiToUtf8(bytes);
+    else if (IsUtf8(bytes)) line.text = bytes;
+    else line.text = ValidUtf8(bytes), line.not_utf8 = true;
+    const std::string_view body = line.text;
+    line.kind = ClassifyLine(body);
+    line.section = section;
     line.meant = line.kind;
     if (line.kind == LineKind::Other) {
-      // Read as the author meant: past a byte-order mark, and a line that looks like a header as that header
-      // (inside a text block only "[TextEnd]" counts: the block's text may well hold brackets).
-      line.meant = body.size() < text.size() ? ClassifyLine(body) : LineKind::Other;
-      if (line.meant == LineKind::Other) {
-        line.meant = LooksLikeHeader(body);
-        if (section == kSectionText && line.meant != LineKind::TextEndHeader) line.meant = LineKind::Other;
-      }
+      // Read as the author meant: a line that looks like a header as that header (inside a text block only
+      // "[TextEnd]" counts: the block's text may well hold brackets).
+      line.meant = LooksLikeHeader(body);
+      if (section == kSectionText && line.meant != LineKind::TextEndHeader) line.meant = LineKind::Other;
       line.unknown_header = line.meant == LineKind::Other && section != kSectionText && LooksLikeUnknownHeader(body);
     }
     switch (line.meant) {
@@ -161,8 +166,9 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
         section = kSectionText;
         block_begin = line.number;
         line.name_field = ReplaceChar('/', '\\', std::string(TextBlockNameField(body)));
-        block_name = line.kind == LineKind::TextBeginHeader ? TextBlockFileName(body)
-                                                          : MakeFileName(line.name_field);
+        // The text is UTF-8 in either reading; the rule for UTF-8 gives a name of the code page the same
+        // name as the rule for the code page.
+        block_name = MakeFileNameUtf8(line.kind == LineKind::TextBeginHeader ? TextBlockName(body) : line.name_field);
         line.block_name = block_name;
         break;
       case LineKind::TextEndHeader: {
@@ -182,10 +188,10 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
         if (section == kSectionText) ++block_lines;
         if (section == kSectionSetup) {
           // Set as meant: the name without blanks, or the known name it is close to, and the value trimmed.
-          const SetupLine parsed = ParseSetupLine(text);
+          const SetupLine parsed = ParseSetupLine(body);
           if (!parsed.name.empty()) setup.SetValue(MeantSetupName(parsed.name), Trim(parsed.value));
         }
-        if (section == kSectionCopy) LookAtCopyLine(files, setup, request.fallback_folder, line);
+        if (section == kSectionCopy && !line.not_utf8) LookAtCopyLine(files, setup, request.fallback_folder, line);
         break;
     }
     script.lines.push_back(std::move(line));
@@ -206,9 +212,9 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
   const std::string& source = line.copy.source;
   facts.pattern = source.find_first_of("*?") != std::string::npos;
   if (source.empty()) return;
-  // The script's text is in the code page; the file system takes UTF-8.
+  // The line's text is UTF-8, as the file system takes it.
   const std::string path = folders.source + source;
-  const std::string system_path = AnsiToUtf8(path);
+  const std::string& system_path = path;
   if (!facts.pattern) {
     FileInfo info;
     const uint32_t error = files.Stat(system_path, info);
@@ -222,7 +228,7 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
   files.Search(system_path, [&facts](const std::string& name, const FileInfo& info) {
     if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
     if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
-    else facts.matches.push_back(Utf8ToAnsi(name));  // shown beside the script's text, in the code page
+    else facts.matches.push_back(name);
   });
 }
 
@@ -231,7 +237,7 @@ std::string Finding::Text() const {
   return level_text + what + " - " + fix;
 }
 
-std::vector<Finding> CheckScript(FileSystem& files, const CheckRequest& request) {
+CheckResult CheckScript(FileSystem& files, const CheckRequest& request) {
   const CheckedScript script = ReadScript(files, request);
   // A script whose lines all end in LF alone is one line: findings about that line would only say so again.
   const bool one_line = script.lines.size() == 1 && script.lines[0].text.find('\n') != std::string::npos;
@@ -240,7 +246,7 @@ std::vector<Finding> CheckScript(FileSystem& files, const CheckRequest& request)
     if (rule.whole_script || !one_line) rule.check(script, findings);
   std::vector<Finding> sorted = findings.Take();
   std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  return sorted;
+  return {std::move(sorted), script.encoding};
 }
 
 bool NeedsAttention(const std::vector<Finding>& findings) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "runner.h"
 
 /// One finding: the line it belongs to (1 for the whole script), how much it matters, what the line does
 /// and how to fix it.
@@ -24,15 +25,21 @@ struct Finding {
   std::string Text() const;
 };
 
-/// What to check: the script, and the destination folder used when the script names none.
+/// What to check: the script (its path in UTF-8), and the destination folder used when the script names none.
 struct CheckRequest {
   std::string script;
   std::string fallback_folder;
 };
 
-/// The findings about the script, ordered by line. Raises an Error with the run's message when the script
-/// cannot be read.
-std::vector<Finding> CheckScript(FileSystem& files, const CheckRequest& request);
+/// What a check found: the findings, ordered by line, and the reading the script got, as a run gives it.
+/// Every text of a finding is UTF-8, the script's own text too, whatever its reading.
+struct CheckResult {
+  std::vector<Finding> findings;
+  ScriptEncoding encoding = ScriptEncoding::kCodePage;
+};
+
+/// Checks the script. Raises an Error with the run's message when the script cannot be read.
+CheckResult CheckScript(FileSystem& files, const CheckRequest& request);
 
 /// True when a finding is an error or a warning: the script needs a look before it runs.
 bool NeedsAttention(const std::vector<Finding>& findings);

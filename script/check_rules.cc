@@ -75,47 +75,29 @@ void LineEnds(const CheckedScript& script, Findings& findings) {
                      "remove the Ctrl+Z character (byte 1A)");
 }
 
-// The line's bytes are UTF-8, and at least one character lies outside ASCII.
-bool IsUtf8BeyondAscii(std::string_view text, bool& beyond_ascii) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
-    if (more == 9 || (more && (c < 0xC2 || i + more >= text.size()))) return false;
-    for (size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    beyond_ascii |= more > 0;
-    i += more + 1;
-  }
-  return true;
-}
-
+// Which reading the script got, when it matters: when it holds a byte outside ASCII. And each line whose
+// bytes are not UTF-8 in a script read as UTF-8 (only the byte-order mark makes such a script UTF-8).
 void Encoding(const CheckedScript& script, Findings& findings) {
-  if (script.byte_order_mark) {
-    const CheckedLine& first = script.lines[0];
-    if (IsHeader(first.meant))
-      findings.Error(1,
-                     std::string("the script begins with a UTF-8 byte-order mark, so ") + HeaderText(first.meant) +
-                         " on this line is not a header, and the lines after it are ignored up to the next header",
-                     "save the script as ANSI (Windows-1252), without the mark");
-    else
-      findings.Warning(1, "the script begins with a UTF-8 byte-order mark: it was saved as UTF-8, but is read as "
-                          "Windows-1252",
-                       "save the script as ANSI (Windows-1252), without the mark");
-  }
-  size_t first_beyond = 0;
-  for (const CheckedLine& line : script.lines) {
-    std::string_view text = line.text;
-    if (line.number == 1 && script.byte_order_mark) text.remove_prefix(3);
-    bool beyond = false;
-    if (!IsUtf8BeyondAscii(text, beyond)) return;
-    if (beyond && !first_beyond) first_beyond = line.number;
-  }
-  if (first_beyond)
-    findings.Warning(1,
-                     "the script is UTF-8 text with characters outside ASCII (first on line " +
-                         std::to_string(first_beyond) +
-                         "), but it is read as Windows-1252: names with those characters will not match",
-                     "save the script as ANSI (Windows-1252)");
+  const std::string first = std::to_string(script.first_beyond_ascii);
+  if (script.encoding == ScriptEncoding::kUtf8 && script.byte_order_mark)
+    findings.Note(1, "the script is read as UTF-8, as its byte-order mark says",
+                  "names may hold any character; to have it read as Windows-1252, save it as ANSI, without the mark");
+  else if (script.encoding == ScriptEncoding::kUtf8)
+    findings.Note(1,
+                  "the script is read as UTF-8: its bytes are UTF-8 text with characters outside ASCII (first on "
+                  "line " + first + ")",
+                  "names may hold any character; a script whose bytes are not all UTF-8 is read as Windows-1252");
+  else if (script.first_beyond_ascii)
+    findings.Note(1,
+                  "the script is read as Windows-1252: its bytes outside ASCII (first on line " + first +
+                      ") are not UTF-8 text",
+                  "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8");
+  for (const CheckedLine& line : script.lines)
+    if (line.not_utf8)
+      findings.Error(line.number,
+                     "the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's "
+                     "byte-order mark says it is UTF-8: a name in it names no file",
+                     "save the script as UTF-8 again, or retype the line");
 }
 
 // --- Headers and sections -----------------------------------------------------------------------------
@@ -127,8 +109,6 @@ void Headers(const CheckedScript& script, Findings& findings) {
                      Quoted(Trim(line.text)) + " is not a header the run knows, so it is " + ReadAs(line.section),
                      "use one of [Setup], [Copy], [TextBegin] NAME, [TextEnd] and [REM]");
     if (line.kind != LineKind::Other || !IsHeader(line.meant)) continue;
-    if (line.number == 1 && script.byte_order_mark && ClassifyLine(line.text.substr(3)) == line.meant)
-      continue;  // the byte-order mark hides it: said once, by Encoding
     std::string header = HeaderText(line.meant);
     if (line.meant == LineKind::TextBeginHeader && !line.name_field.empty()) header += " " + line.name_field;
     findings.Error(line.number,
@@ -355,10 +335,9 @@ void SameTarget(const CheckedScript& script, Findings& findings) {
   struct Writer { size_t line; std::string source; };
   std::map<std::string, Writer> written;  // the target, lower-cased, and the first line that writes it
   auto write = [&](const CheckedLine& line, const std::string& source, const std::string& target) {
-    std::string key = target;
-    LowerCaseAnsi(key);
-    auto [at, added] = written.try_emplace(key, Writer{line.number, source});
-    if (added || at->second.line == line.number || SameTextIgnoreCase(at->second.source, source)) return false;
+    auto [at, added] = written.try_emplace(LowerCaseUtf8(target), Writer{line.number, source});
+    if (added || at->second.line == line.number || LowerCaseUtf8(at->second.source) == LowerCaseUtf8(source))
+      return false;
     findings.Warning(line.number,
                      target + " is written again: line " + std::to_string(at->second.line) +
                          " writes it too, and the later file replaces the earlier",

@@ -26,14 +26,17 @@ struct CopyFacts {
 /// One line as a run reads it, and as its author probably meant it.
 struct CheckedLine {
   size_t number = 0;
-  std::string text;  // the line's bytes (of a very long line that does nothing, its first bytes)
+  std::string text;  // the line in UTF-8, without the byte-order mark (of a very long line that does
+                     // nothing, its first bytes)
+  bool not_utf8 = false;  // in a script read as UTF-8, the line's bytes are not UTF-8 (text shows U+FFFD)
   LineKind kind = LineKind::Other;   // as the run classifies it
-  LineKind meant = LineKind::Other;  // the header it looks meant as, or what it is without a byte-order mark
+  LineKind meant = LineKind::Other;  // the header it looks meant as
   bool unknown_header = false;       // a bracketed word such as "[Files]"
   int section = 0;                   // the section it stands in, the headers taken as meant
 
-  /// A Setup line, Copy line, text line or ignored line: no header, meant or unknown.
-  bool IsContent() const { return meant == LineKind::Other && !unknown_header; }
+  /// A Setup line, Copy line, text line or ignored line: no header, meant or unknown (and, in a script read
+  /// as UTF-8, bytes that are UTF-8: a line of other bytes is said once, by the rule on encodings).
+  bool IsContent() const { return meant == LineKind::Other && !unknown_header && !not_utf8; }
 
   // A Copy line or "[TextEnd]" (resolves is true): the folders as resolved there, the Setup values as meant.
   bool resolves = false;
@@ -52,7 +55,9 @@ struct CheckedLine {
 
 struct CheckedScript {
   std::vector<CheckedLine> lines;
-  bool byte_order_mark = false;  // the first line begins with EF BB BF
+  ScriptEncoding encoding = ScriptEncoding::kCodePage;  // the reading a run gives the script
+  bool byte_order_mark = false;  // the script begins with EF BB BF
+  size_t first_beyond_ascii = 0; // the first line holding a byte outside ASCII, or 0
   size_t ctrl_z_line = 0;        // the line of a Ctrl+Z that text follows, or 0
   std::string fallback_folder;
 };

@@ -55,19 +55,26 @@ const Case kCases[] = {
      "6: warning: a Ctrl+Z ends the script here: the text after it is never read - remove the Ctrl+Z character "
      "(byte 1A)",
      kHead + "[Copy]\r\na.htm\r\nb.htm\r\n\x1a\r\n"},
-    {"a byte-order mark hides the first header", "\xEF\xBB\xBF" + kHead + "[Copy]\r\na.htm\r\n",
-     "1: error: the script begins with a UTF-8 byte-order mark, so [Setup] on this line is not a header, and the "
-     "lines after it are ignored up to the next header - save the script as ANSI (Windows-1252), without the mark",
+    {"the byte-order mark: read as UTF-8", "\xEF\xBB\xBF" + kHead + "[Copy]\r\ncaf\xC3\xA9.htm\r\n",
+     "1: note: the script is read as UTF-8, as its byte-order mark says - names may hold any character; to have "
+     "it read as Windows-1252, save it as ANSI, without the mark",
      kHead + "[Copy]\r\na.htm\r\n"},
-    {"a byte-order mark before a comment", "\xEF\xBB\xBF# site\r\n" + kHead + "[Copy]\r\na.htm\r\n",
-     "1: warning: the script begins with a UTF-8 byte-order mark: it was saved as UTF-8, but is read as "
-     "Windows-1252 - save the script as ANSI (Windows-1252), without the mark",
-     "# site\r\n" + kHead + "[Copy]\r\na.htm\r\n"},
-    {"UTF-8 text beyond ASCII", kHead + "[Copy]\r\ncaf\xC3\xA9.htm\r\n",
-     "1: warning: the script is UTF-8 text with characters outside ASCII (first on line 5), but it is read as "
-     "Windows-1252: names with those characters will not match - save the script as ANSI (Windows-1252)|"
-     "5: error: caf\xC3\xA9.htm does not exist in <src> - correct the name or the Source folder, or add the file",
+    {"UTF-8 without the mark: read as UTF-8", kHead + "[Copy]\r\nb.htm\r\nm\xC3\xA9.htm\r\n",
+     "1: note: the script is read as UTF-8: its bytes are UTF-8 text with characters outside ASCII (first on line "
+     "6) - names may hold any character; a script whose bytes are not all UTF-8 is read as Windows-1252|"
+     "6: error: m\xC3\xA9.htm does not exist in <src> - correct the name or the Source folder, or add the file",
+     kHead + "[Copy]\r\nb.htm\r\ncaf\xC3\xA9.htm\r\n"},
+    {"Windows-1252 text: read in the code page, quoted in UTF-8", kHead + "[Copy]\r\nm\xE9.htm\r\n",
+     "1: note: the script is read as Windows-1252: its bytes outside ASCII (first on line 5) are not UTF-8 text - "
+     "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8|"
+     "5: error: m\xC3\xA9.htm does not exist in <src> - correct the name or the Source folder, or add the file",
      kHead + "[Copy]\r\ncaf\xE9.htm\r\n"},
+    {"a line that is not UTF-8 after the mark", "\xEF\xBB\xBF" + kHead + "[Copy]\r\na.htm\r\ncaf\xE9.htm\r\n",
+     "1: note: the script is read as UTF-8, as its byte-order mark says - names may hold any character; to have "
+     "it read as Windows-1252, save it as ANSI, without the mark|"
+     "6: error: the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's byte-order "
+     "mark says it is UTF-8: a name in it names no file - save the script as UTF-8 again, or retype the line",
+     "\xEF\xBB\xBF" + kHead + "[Copy]\r\na.htm\r\ncaf\xC3\xA9.htm\r\n"},
     // Headers and sections.
     {"a header in other letters", "[setup]\r\nSource=<src>\r\nDestination=<dst>\r\n[Copy]\r\na.htm\r\n",
      "1: error: \"[setup]\" is not a header (a header stands at the start of its line, spelt exactly, with nothing "
@@ -232,7 +239,7 @@ TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
     const std::string before = Tree(run.src);
     auto check = [&](const std::string& script) {
       WriteFileBytes(run.host.script, Filled(script, run));
-      return CheckScript(run.files, {run.host.script, ""});
+      return CheckScript(run.files, {run.host.script, ""}).findings;
     };
     const std::vector<Finding> found = check(c.script);
     EXPECT_EQ(Rows(found), Filled(c.findings, run));
@@ -241,6 +248,22 @@ TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
     EXPECT_FALSE(NeedsAttention(fixed)) << Rows(fixed);
     EXPECT_EQ(Tree(run.dst), "") << "a check writes nothing";
     EXPECT_EQ(Tree(run.src), before);
+  }
+}
+
+// The check tells the reading a run gives the script.
+TEST(Check, TellsTheReadingARunGives) {
+  struct Case { const char* what; std::string script; ScriptEncoding want; } cases[] = {
+      {"ASCII", kHead, ScriptEncoding::kCodePage},
+      {"Windows-1252", kHead + "[Copy]\r\ncaf\xE9.htm\r\n", ScriptEncoding::kCodePage},
+      {"UTF-8", kHead + "[Copy]\r\ncaf\xC3\xA9.htm\r\n", ScriptEncoding::kUtf8},
+      {"the mark", "\xEF\xBB\xBF" + kHead, ScriptEncoding::kUtf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    WriteFileBytes(run.host.script, Filled(c.script, run));
+    EXPECT_EQ(CheckScript(run.files, {run.host.script, ""}).encoding, c.want);
   }
 }
 

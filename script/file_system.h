@@ -5,9 +5,8 @@
 //
 // Every name and path given to or found by a FileSystem is UTF-8, whatever the script's encoding, so that
 // a name found by a search names the same file when it is copied, whatever its characters; so are the
-// texts of ErrorText. The messages of the errors it raises (OpenScript, WriteTextFile) are in the ANSI
-// code page, as the run's stop messages are. Paths of any length up to the system's 32,767 characters
-// are taken.
+// texts of ErrorText and the messages of the errors it raises (OpenScript, WriteTextFile), as the run's
+// stop messages are. Paths of any length up to the system's 32,767 characters are taken.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -77,7 +77,7 @@ uint32_t PlanFileSystem::MakeFolder(const std::string& path) {
 }
 
 void PlanFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
-  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + Utf8ToAnsi(path));
+  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + path);
   FileInfo info;
   info.size = bytes.size();
   FileOperation operation;

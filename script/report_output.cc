@@ -48,10 +48,8 @@ class JsonObject {
     out_ += "\": ";
     out_ += value;
   }
-  // A UTF-8 text, as the report's names, actions and reasons are.
+  // A UTF-8 text, as every text of a run's outcome is.
   void Text(const char* name, std::string_view value) { Raw(name, JsonString(value)); }
-  // A text in the code page, as the script's path and lines, the folders and the stop message are.
-  void CodePageText(const char* name, std::string_view value) { Raw(name, JsonString(Utf8From1252(value))); }
   void Number(const char* name, uint64_t value) { Raw(name, std::to_string(value)); }
   void End() {
     out_ += first_ ? "}" : "\n" + std::string(indent_) + "}";
@@ -110,15 +108,15 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
   std::string json;
   JsonObject top(json, "");
   top.Number("format", kReportFormat);
-  top.CodePageText("script", context.script);
+  top.Text("script", context.script);
   top.Raw("dry_run", context.dry_run ? "true" : "false");
   top.Text("outcome", outcome.stop ? "stopped" : outcome.DoneWithFailures() ? "done with failures" : "done");
-  top.Raw("stop", outcome.stop ? JsonString(Utf8From1252(*outcome.stop)) : "null");
+  top.Raw("stop", outcome.stop ? JsonString(*outcome.stop) : "null");
   {
     std::string folders;
     JsonObject object(folders, "  ");
-    object.CodePageText("source", outcome.source_folder);
-    object.CodePageText("destination", outcome.dest_folder);
+    object.Text("source", outcome.source_folder);
+    object.Text("destination", outcome.dest_folder);
     object.End();
     top.Raw("folders", folders);
   }
@@ -129,7 +127,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     JsonObject object(out, "    ");
     object.Number("line", line.line);
     object.Text("kind", KindName(line.kind));
-    object.CodePageText("text", line.text);
+    object.Text("text", line.text);
     object.Number("copied", line.copied);
     object.Number("written", line.written);
     object.Number("bytes", line.bytes);

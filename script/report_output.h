@@ -7,7 +7,7 @@
 
 /// What the JSON report says about the run beside its outcome.
 struct ReportContext {
-  std::string script;     // as the run was asked to read it
+  std::string script;     // as the run was asked to read it (UTF-8)
   bool dry_run = false;   // the run only planned: nothing was changed
   double seconds = 0;     // how long the run took
 };

@@ -21,8 +21,8 @@ struct LineRecord {
   size_t up_to_date = 0;   // files not copied because the target was already up to date (Setup "update")
   size_t written = 0;      // text files written
   size_t failed = 0;       // files that could not be copied or written
-  std::string text;        // the line as the script has it, kept only when the report keeps files; a line
-                           // longer than kLineTextMax bytes keeps its start and end with "..." between
+  std::string text;        // the line as the script has it, in UTF-8, kept only when the report keeps files;
+                           // a line longer than kLineTextMax bytes keeps its start and end with "..." between
 };
 
 /// The longest line text a report keeps.
@@ -58,7 +58,7 @@ class RunReport {
   explicit RunReport(bool keep_files = false) : keep_files_(keep_files) {}
 
   /// Starts the record of a line that does file work; the calls below add to it. The line's text is kept
-  /// only when the report keeps files.
+  /// (UTF-8) only when the report keeps files.
   void BeginLine(size_t line, LineRecord::Kind kind, std::string_view text = {});
   bool KeepsFiles() const { return keep_files_; }
   void Copied(const std::string& source, const std::string& target, uint64_t bytes);

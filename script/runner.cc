@@ -3,7 +3,9 @@
 #include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../lib/text.h"
+#include "../lib/utf8.h"
 #include "script_line.h"
+#include "script_reading.h"
 
 namespace {
 
@@ -13,6 +15,11 @@ constexpr size_t kLongestPath = 32767;
 // Entries a pattern copy passes over without a word: folders (".", ".." among them) and volume labels.
 constexpr uint32_t kNotFiles = attribute::kFolder | attribute::kVolumeLabel;
 constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
+// A script of at most this many bytes is read whole before its first line, so its reading is known then.
+constexpr size_t kLookAhead = 64 * 1024;
+// Why a name of a script read as UTF-8 names no file: only a script with the byte-order mark can hold one.
+constexpr char kNotUtf8[] =
+    "the name is not UTF-8 text, though the script's byte-order mark says the script is UTF-8";
 
 // The busy state for the length of a run: on when made, off when gone, whatever the outcome.
 class BusyScope {
@@ -49,10 +56,10 @@ void SlashesToBackslashes(std::string& text) {
     if (c == '/') c = '\\';
 }
 
-// text (in the code page) in UTF-8: text itself when it is ASCII, which is both; else converted into holder.
-// A field may be as long as the line, so it is not copied for nothing.
-const std::string& InUtf8(const std::string& text, std::string& holder) {
-  if (IsAscii(text)) return text;
+// text, in the script's reading, in UTF-8: text itself when it is ASCII or the script is UTF-8; else
+// converted into holder. A field may be as long as the line, so it is not copied for nothing.
+const std::string& InUtf8(const std::string& text, ScriptEncoding encoding, std::string& holder) {
+  if (encoding == ScriptEncoding::kUtf8 || IsAscii(text)) return text;
   holder = AnsiToUtf8(text);
   return holder;
 }
@@ -96,7 +103,13 @@ RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
   TextFileName.clear();
   SourceFolder.clear();
   DestFolder.clear();
+  source_folder_.clear();
+  dest_folder_.clear();
   setup_read_ = false;
+  encoding_ = ScriptEncoding::kCodePage;
+  announced_ = false;
+  read_to_end_ = false;
+  has_mark_ = false;
   update_ = false;
   targets_new_ = true;
   single_file_folder_.clear();
@@ -104,10 +117,14 @@ RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
     Run(outcome.report);
   } catch (const Error& e) {
     outcome.stop = e.what();
+    // A run stopped before its reading was known tells what it knows, without reading any more.
+    Announce(false);
   }
   report_ = nullptr;
-  outcome.source_folder = SourceFolder;
-  outcome.dest_folder = DestFolder;
+  script_ = nullptr;
+  outcome.encoding = encoding_;
+  outcome.source_folder = ValidUtf8(source_folder_);
+  outcome.dest_folder = ValidUtf8(dest_folder_);
   if (!outcome.stop) {
     outcome.file_manager_wanted = !SetupValues.Value("explorer").empty();
     if (outcome.report.DidNothing())
@@ -121,22 +138,69 @@ RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
 void ScriptRunner::Run(RunReport& report) {
   report_ = &report;
   line_number_ = 0;
-  host_.ShowStatus("Start");
   {
     std::unique_ptr<ByteSource> file = files_.OpenScript(ConfigFile);
+    // A script that fits in the look-ahead, or whose first bytes settle it, has its reading now.
+    LookAheadSource ahead(*file);
+    const bool whole = ahead.ReadAhead(kLookAhead);
+    ReadingScan scan;
+    scan.Add(ahead.Ahead());
+    if (whole || scan.Settled()) {
+      encoding_ = scan.Reading();
+      Announce(false);
+    }
     // A long line that can do nothing (a comment, or an ignored line) is passed over, not gathered.
-    LineReader reader(*file, 64 * 1024, [this](std::string_view head) { return LongLineMatters(head, Section); });
+    LineReader reader(ahead, 64 * 1024, [this](std::string_view head) {
+      if (line_number_ == 0 && head.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        head.remove_prefix(kByteOrderMark.size());
+      return LongLineMatters(head, Section);
+    });
+    script_ = &ahead;
     std::string_view line;
     while (!reader.AtEnd()) {
       host_.RepaintPoint();
       reader.Next(line);
       ++line_number_;
+      // The byte-order mark is not part of the first line; it makes the script UTF-8.
+      if (line_number_ == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        line.remove_prefix(kByteOrderMark.size());
+        has_mark_ = true;
+      }
       line_text_ = line;
       files_.AtLine(line_number_);
       RunLine(line);
     }
+    read_to_end_ = true;
+    Announce(true);
+    script_ = nullptr;
   }
   host_.ShowIdle();
+}
+
+void ScriptRunner::Announce(bool may_read) {
+  if (announced_) return;
+  if (!may_read || !script_ || has_mark_ || (read_to_end_ && script_->GaveOnlyAscii())) {
+    if (has_mark_) encoding_ = ScriptEncoding::kUtf8;
+  } else {
+    // A long script not yet read to its end, or one with bytes beyond ASCII: it is read through once
+    // more, for its reading alone. The lines run so far did the same under either reading.
+    std::unique_ptr<ByteSource> again = files_.OpenScript(ConfigFile);
+    encoding_ = ReadingOf(*again);
+  }
+  announced_ = true;
+  host_.ScriptReading(encoding_);
+  host_.ShowStatus("Start");
+}
+
+bool ScriptRunner::FoldersAreUtf8() const {
+  return encoding_ == ScriptEncoding::kCodePage || (IsUtf8(source_folder_) && IsUtf8(dest_folder_));
+}
+
+std::string ScriptRunner::ForReport(std::string_view text) const {
+  if (!report_->KeepsFiles()) return {};
+  // Shortened with room to spare first, so that a character cut there lies in what the report leaves out.
+  const std::string shortened = ShortenMiddle(text, 2 * kLineTextMax);
+  return encoding_ == ScriptEncoding::kUtf8 ? ValidUtf8(shortened) : AnsiToUtf8(shortened);
 }
 
 void ScriptRunner::RunLine(std::string_view line) {
@@ -147,7 +211,8 @@ void ScriptRunner::RunLine(std::string_view line) {
     case LineKind::CopyHeader: Section = kSectionCopy; return;
     case LineKind::TextBeginHeader:
       Section = kSectionText;
-      TextFileName = TextBlockFileName(line);
+      // The safe name is made at "[TextEnd]", when the script's reading is surely known.
+      TextFileName = TextBlockName(line);
       text_begin_line_ = line_number_;
       if (report_->KeepsFiles()) text_begin_text_ = line;
       return;
@@ -187,32 +252,37 @@ void ScriptRunner::ResolveFolders() {
   SourceFolder = std::move(folders.source);
   DestFolder = std::move(folders.dest);
   update_ = IsOn(SetupValues.Value("update"));
-  source_folder_ = AnsiToUtf8(SourceFolder);
-  dest_folder_ = AnsiToUtf8(DestFolder);
+  source_folder_ = encoding_ == ScriptEncoding::kUtf8 ? SourceFolder : AnsiToUtf8(SourceFolder);
+  dest_folder_ = encoding_ == ScriptEncoding::kUtf8 ? DestFolder : AnsiToUtf8(DestFolder);
   setup_stamp_ = SetupValues.Stamp();
   setup_read_ = true;
 }
 
 void ScriptRunner::RunCopyLine(std::string_view line) {
+  Announce(true);
   ResolveFolders();
   CopyLine fields = ParseCopyLine(line);
-  // The fields go to the file system in UTF-8; the destination field is also shown, in the code page.
+  const bool pattern = fields.source.find_first_of("*?") != std::string::npos;
+  // The fields go to the file system, and to the status line, in UTF-8.
   std::string source_utf8, dest_utf8;
-  const std::string& source = InUtf8(fields.source, source_utf8);
-  const std::string& dest = InUtf8(fields.dest, dest_utf8);
-  if (fields.source.find_first_of("*?") == std::string::npos) CopySingleFile(source, dest, fields.dest);
+  const std::string& source = InUtf8(fields.source, encoding_, source_utf8);
+  const std::string& dest = InUtf8(fields.dest, encoding_, dest_utf8);
+  if (encoding_ == ScriptEncoding::kUtf8 && !(FoldersAreUtf8() && IsUtf8(source) && IsUtf8(dest))) {
+    // Bytes that are not UTF-8 name no file that could be told: the line fails, shown as near as can be.
+    report_->BeginLine(line_number_, pattern ? LineRecord::Kind::kPattern : LineRecord::Kind::kCopy,
+                       ForReport(line_text_));
+    report_->CopyFailed(ValidUtf8(source), ValidUtf8(source_folder_ + source), ValidUtf8(dest_folder_ + dest),
+                        kNotUtf8);
+    return;
+  }
+  if (!pattern) CopySingleFile(source, dest);
   else CopyPattern(source, dest);
 }
 
-void ScriptRunner::ShowFound(const std::string& name, uint64_t bytes) {
-  // A name found in the file system is UTF-8, the status line shows the code page.
-  if (IsAscii(name)) ShowFile(name, bytes);
-  else ShowFile(Utf8ToAnsi(name), bytes);
-}
+void ScriptRunner::ShowFound(const std::string& name, uint64_t bytes) { ShowFile(name, bytes); }
 
-void ScriptRunner::CopySingleFile(const std::string& source_field, const std::string& dest_field,
-                                  const std::string& dest_shown) {
-  report_->BeginLine(line_number_, LineRecord::Kind::kCopy, line_text_);
+void ScriptRunner::CopySingleFile(const std::string& source_field, const std::string& dest_field) {
+  report_->BeginLine(line_number_, LineRecord::Kind::kCopy, ForReport(line_text_));
   bool source_too_long = false, target_too_long = false;
   const std::string source = JoinPath(source_folder_, source_field, source_too_long);
   const std::string target = JoinPath(dest_folder_, dest_field, target_too_long);
@@ -239,7 +309,7 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
     return;
   }
   // A single file: the destination field names the target file itself.
-  ShowFile(dest_shown, info.size);
+  ShowFile(dest_field, info.size);
   if (IsDeviceName(FileNamePart(target))) {
     report_->CopyFailed(dest_field, source, target, "names a device, not a file; nothing is written");
     return;
@@ -257,7 +327,7 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
 }
 
 void ScriptRunner::CopyPattern(const std::string& source_field, const std::string& dest_field) {
-  report_->BeginLine(line_number_, LineRecord::Kind::kPattern, line_text_);
+  report_->BeginLine(line_number_, LineRecord::Kind::kPattern, ForReport(line_text_));
   bool too_long = false;
   const std::string pattern = JoinPath(source_folder_, source_field, too_long);
   if (too_long) {
@@ -360,17 +430,26 @@ uint32_t ScriptRunner::CopyOrSkip(const std::string& source, const std::string& 
 }
 
 void ScriptRunner::EndTextBlock() {
+  Announce(true);
   ResolveFolders();
   if (!TextLines.empty()) {
-    ShowFile(TextFileName, TextLines.Bytes().size());
-    report_->BeginLine(text_begin_line_, LineRecord::Kind::kText, text_begin_text_);
-    files_.AtLine(text_begin_line_);
-    const std::string path = dest_folder_ + AnsiToUtf8(TextFileName);
-    // A device takes the bytes and no file is made: that text file cannot be created.
-    if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + DestFolder + TextFileName);
-    MakeFolders(Utf8FolderPart(path));
-    files_.WriteTextFile(path, TextLines.Bytes());
-    report_->Written(path, TextLines.Bytes().size());
+    // The safe name, by the rule of the script's reading, in UTF-8.
+    const bool utf8 = encoding_ == ScriptEncoding::kUtf8;
+    report_->BeginLine(text_begin_line_, LineRecord::Kind::kText, ForReport(text_begin_text_));
+    if (utf8 && !(IsUtf8(TextFileName) && FoldersAreUtf8())) {
+      report_->Fail(ValidUtf8(TextFileName), "cannot write " + ValidUtf8(dest_folder_ + TextFileName), kNotUtf8);
+    } else {
+      TextFileName = utf8 ? MakeFileNameUtf8(TextFileName) : MakeFileName(TextFileName);
+      const std::string name = utf8 ? TextFileName : AnsiToUtf8(TextFileName);
+      const std::string path = dest_folder_ + name;
+      ShowFile(name, TextLines.Bytes().size());
+      files_.AtLine(text_begin_line_);
+      // A device takes the bytes and no file is made: that text file cannot be created.
+      if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + path);
+      MakeFolders(Utf8FolderPart(path));
+      files_.WriteTextFile(path, TextLines.Bytes());
+      report_->Written(path, TextLines.Bytes().size());
+    }
   }
   TextLines.clear();
   Section = kSectionNone;

@@ -10,13 +10,18 @@
 #include "run_report.h"
 #include "setup_values.h"
 
-// How a script's bytes are read: in the code page (Windows-1252) as always, or as UTF-8.
+/// How a script's bytes are read: in the code page (Windows-1252) as always, or as UTF-8.
 enum class ScriptEncoding { kCodePage, kUtf8 };
 
-/// What a run shows to the program around it: the main window, or the console front end.
+/// What a run shows to the program around it: the main window, or the console front end. Every text it
+/// is given is UTF-8.
 class RunnerHost {
  public:
   virtual ~RunnerHost() = default;
+  /// The reading the script got, told once per run before "Start", so that a host that writes bytes can
+  /// write a script read in the code page as it always has. A script that cannot be read counts as read
+  /// in the code page.
+  virtual void ScriptReading(ScriptEncoding) {}
   /// Shows a status text: "Start", then each file as it is handled. The text is current at once; a window
   /// may paint it up to a frame later (at a later status, repaint point or the run's end).
   virtual void ShowStatus(const std::string& text) = 0;
@@ -28,7 +33,6 @@ class RunnerHost {
   virtual void RepaintPoint() = 0;
   /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
   virtual void SetBusy(bool busy) = 0;
-  virtual void ScriptReading(ScriptEncoding) {}   // called once, before the first status text
 };
 
 /// The folders a Copy line or "[TextEnd]" works with.
@@ -42,15 +46,15 @@ struct RunFolders {
 /// trimmed and nothing is tested for existence.
 RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback);
 
-/// What to run. Paths are in the ANSI code page, as the window and the command line give them.
+/// What to run. Paths are UTF-8.
 struct RunRequest {
   std::string script;           // the script's path
   std::string fallback_folder;  // the destination folder used when the script names none
   bool keep_files = false;      // keep a record of every file in the report (RunReport::Files)
 };
 
-/// What a run came to. The folders and the stop message are in the ANSI code page; the report carries
-/// UTF-8, the true names of what was found and made.
+/// What a run came to. The folders, the stop message and the report are UTF-8: the true names of what was
+/// found and made.
 struct RunOutcome {
   std::string source_folder;  // the folders as last resolved (empty when no line needed them)
   std::string dest_folder;
@@ -89,9 +93,14 @@ class TextLineList {
   size_t count_ = 0;
 };
 
+class LookAheadSource;
+
 /// Runs copy scripts. The state is that of the last run: emptied at the start of each run and filled by it.
-/// The script is read as bytes of the ANSI code page, and its names go to the file system in UTF-8. Status
-/// texts are in the code page: a found name with a character the code page lacks shows it as "?".
+/// The script is read in the code page or as UTF-8 (ReadingOf, script_reading.h); its names go to the file
+/// system in UTF-8, and every text the run hands out is UTF-8. The reading of a script of up to 64 KiB is
+/// known before its first line; a longer one runs its lines up to the first that needs the reading (a
+/// Copy line, a "[TextEnd]", or the end) before it is told, together with "Start", as the lines before
+/// do the same whatever the reading. The public state holds the script's own bytes.
 class ScriptRunner {
  public:
   ScriptRunner(RunnerHost& host, FileSystem& files) : host_(host), files_(files) {}
@@ -110,16 +119,20 @@ class ScriptRunner {
   int Section = 0;
   NameValueList SetupValues;
   TextLineList TextLines;
-  std::string TextFileName;
+  std::string TextFileName;  // the name after "[TextBegin]", trimmed, "/" made "\\"; made safe at "[TextEnd]"
   std::string SourceFolder;
   std::string DestFolder;
 
  private:
   void Run(RunReport& report);
+  void Announce(bool may_read);
+  ScriptEncoding FindReading(bool may_read);
+  bool FoldersAreUtf8() const;
+  std::string ForReport(std::string_view text) const;
   void RunLine(std::string_view line);
   void RunCopyLine(std::string_view line);
   void ShowFound(const std::string& name, uint64_t bytes);
-  void CopySingleFile(const std::string& source_field, const std::string& dest_field, const std::string& dest_shown);
+  void CopySingleFile(const std::string& source_field, const std::string& dest_field);
   void CopyPattern(const std::string& source_field, const std::string& dest_field);
   bool MakeFolders(const std::string& folder);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
@@ -134,6 +147,11 @@ class ScriptRunner {
   size_t line_number_ = 0;       // of the line being run
   size_t text_begin_line_ = 0;   // of the "[TextBegin]" line of the open text block
   std::string_view line_text_;   // the line being run, while it runs
+  ScriptEncoding encoding_ = ScriptEncoding::kCodePage;
+  bool announced_ = false;        // the reading and "Start" have been shown
+  LookAheadSource* script_ = nullptr;  // the script's bytes, while the run reads them
+  bool read_to_end_ = false;      // every line has been read
+  bool has_mark_ = false;         // the first line began with the byte-order mark
   std::string text_begin_text_;  // the "[TextBegin]" line, kept only when the report keeps files
   // The Setup values as ResolveFolders last read them: SetupValues' stamp then, and the folders.
   bool setup_read_ = false;

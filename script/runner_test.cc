@@ -75,8 +75,7 @@ TEST(Runner, EachRunStartsFromEmptyState) {
   EXPECT_EQ(run.runner.Section, 2);
 }
 
-// The bytes of a script decide its lines: only CR ends a line, Ctrl+Z ends the input, and a byte-order
-// mark makes the first header an ordinary line.
+// The bytes of a script decide its lines: only CR ends a line, and Ctrl+Z ends the input.
 TEST(Runner, LineEndsAsTheRunSeesThem) {
   struct Case { const char* name; std::string copy_part; std::string want; } cases[] = {
       {"CR LF", "[Copy]\r\na.htm\r\nb.htm\r\n", "a.htm=A|b.htm=B"},
@@ -98,13 +97,16 @@ TEST(Runner, LineEndsAsTheRunSeesThem) {
   }
 }
 
-TEST(Runner, ByteOrderMarkMakesTheSetupHeaderAnOrdinaryLine) {
+// The byte-order mark is not part of the first line: a header there is a header, and the script is UTF-8.
+TEST(Runner, ByteOrderMarkIsNotPartOfTheFirstLine) {
   ScriptRun run;
   run.Source("a.htm", "A");
   run.Run("\xEF\xBB\xBF[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\n[Copy]\r\na.htm\r\n");
-  EXPECT_TRUE(run.runner.SetupValues.Entries().empty());
-  EXPECT_EQ(Tree(run.dst), "");
-  EXPECT_EQ(run.runner.SourceFolder, "\\");
+  EXPECT_EQ(run.runner.SetupValues.Entries().size(), 2u);
+  EXPECT_EQ(Tree(run.dst), "a.htm=A");
+  EXPECT_EQ(run.runner.SourceFolder, run.src);
+  EXPECT_EQ(run.outcome.encoding, ScriptEncoding::kUtf8);
+  EXPECT_EQ(Join(run.host.log), "busy on|Start @0|a.htm @5|face: @5|busy off");
 }
 
 TEST(Runner, ResolveFoldersFromSetupValuesAndFallback) {

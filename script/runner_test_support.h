@@ -13,7 +13,8 @@
 #include "win32_file_system.h"
 
 /// Records status texts and the idle line with the number of repaint points passed before each, and the
-/// busy calls, as one log of lines such as "busy on", "Start @0", "index.htm @8", "face: @20", "busy off"
+/// busy calls (the readings told are kept apart), as one log of lines such as "busy on", "Start @0",
+/// "index.htm @8", "face: @20", "busy off"
 /// ("face:" is the cleared line on the button face).
 class RecordingHost : public RunnerHost {
  public:
@@ -32,9 +33,12 @@ class RecordingHost : public RunnerHost {
   }
   void RepaintPoint() override { ++repaints; }
   void SetBusy(bool busy) override { log.push_back(busy ? "busy on" : "busy off"); }
+  void ScriptReading(ScriptEncoding encoding) override { readings.push_back(encoding); }
 
   /// The status texts alone, in order.
   std::vector<std::string> statuses;
+  /// The readings told, in order: one per run.
+  std::vector<ScriptEncoding> readings;
 };
 
 /// Joins texts with "|", sorted first when asked (for the matches of a pattern, whose order is the file

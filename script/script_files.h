@@ -1,6 +1,6 @@
 #pragma once
 // The files a run reads and writes: the script, read through a buffer, and the text files of text blocks.
-// Paths are UTF-8, long ones in the form SystemPath (paths.h) gives them; messages are in the code page.
+// Paths are UTF-8, long ones in the form SystemPath (paths.h) gives them; so are messages.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +24,7 @@ class ScriptFile : public ByteSource {
 };
 
 /// A text file, created or replaced with read and write access and no sharing, written through a buffer.
-/// A file that cannot be created, a read-only one included, raises "Cannot create file <path>" (the path
-/// in the code page); a write
+/// A file that cannot be created, a read-only one included, raises "Cannot create file <path>"; a write
 /// that falls short raises "Stream write error", and the file keeps what was written before.
 class TextFileWriter {
  public:

@@ -38,11 +38,11 @@ bool IsReadOnly(const std::string& path) {
 }
 
 TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
-  // The message, like every stop message, is in the code page.
-  if (IsReadOnly(path)) throw Error("Cannot create file " + Utf8ToAnsi(path));
+  // The message, like every stop message, is UTF-8.
+  if (IsReadOnly(path)) throw Error("Cannot create file " + path);
   file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file_) throw Error("Cannot create file " + Utf8ToAnsi(path));
+  if (!file_) throw Error("Cannot create file " + path);
 }
 
 void TextFileWriter::Write(std::string_view bytes) {

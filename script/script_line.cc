@@ -58,7 +58,9 @@ CopyLine ParseCopyLine(std::string_view line) {
   return fields;
 }
 
-std::string TextBlockFileName(std::string_view line) {
+std::string TextBlockName(std::string_view line) {
   std::string_view rest = line.size() > kTextBegin.size() ? line.substr(kTextBegin.size()) : std::string_view();
-  return MakeFileName(ReplaceChar('/', '\\', std::string(Trim(rest))));
+  return ReplaceChar('/', '\\', std::string(Trim(rest)));
 }
+
+std::string TextBlockFileName(std::string_view line) { return MakeFileName(TextBlockName(line)); }

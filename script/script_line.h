@@ -48,6 +48,10 @@ struct CopyLine {
 };
 CopyLine ParseCopyLine(std::string_view line);
 
-/// The file name of a "[TextBegin]" line: the text after the header, trimmed, slashes turned into
-/// backslashes, through MakeFileName.
+/// The name a "[TextBegin]" line gives: the text after the header, trimmed, slashes turned into
+/// backslashes.
+std::string TextBlockName(std::string_view line);
+
+/// The file name of a "[TextBegin]" line of a script read in the code page: TextBlockName through
+/// MakeFileName (a script read as UTF-8 takes MakeFileNameUtf8).
 std::string TextBlockFileName(std::string_view line);

@@ -113,13 +113,13 @@ void TF::BBfldClick() {
 void TF::BBgoClick() {
   RunRequest request;
   request.script = Ecfg.Text();
-  request.fallback_folder = Utf8ToAnsi(Efld.Text());  // UTF-8 edge
+  request.fallback_folder = Efld.Text();
   RunOutcome outcome = Runner->RunScript(request);
   RaiseTestFault();
-  if (outcome.stop) throw Error(AnsiToUtf8(*outcome.stop));  // UTF-8 edge
+  if (outcome.stop) throw Error(*outcome.stop);
   const std::string warning = RunWarningText(outcome.report);
   if (!warning.empty()) ui::App().ShowWarning(warning);
-  const std::string dest_folder = AnsiToUtf8(outcome.dest_folder);  // UTF-8 edge
+  const std::string& dest_folder = outcome.dest_folder;
   if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + dest_folder, dest_folder);
   ui::App().Terminate();
 }
@@ -129,9 +129,9 @@ namespace {
 constexpr ULONGLONG kFrameMs = 16;
 }  // namespace
 
-void TF::ShowStatus(const std::string& text) { ShowStatus(AnsiToUtf8(text), kWhite); }  // UTF-8 edge
+void TF::ShowStatus(const std::string& text) { ShowStatus(text, kWhite); }
 
-void TF::ShowStatusNow(const std::string& text) { ShowStatus(AnsiToUtf8(text), kWhite, true); }  // UTF-8 edge
+void TF::ShowStatusNow(const std::string& text) { ShowStatus(text, kWhite, true); }
 
 void TF::ShowIdle() { ShowStatus(std::string(), ui::kButtonFaceColour, true); }
 

@@ -102,9 +102,9 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
       {"a missing folder on its path", [&](Work& w) { return w.dir / "missing\\s.lumarix"; }, nullptr, nullptr, 1,
        "Invalid filename.", "Start", {}},
       {"an empty file", [&](Work& w) { return w.Script(""); }, nullptr, nullptr, 0, nothing, "Start", {}},
-      {"a UTF-8 byte-order mark before [Setup]: the header is an ordinary line",
-       [&](Work& w) { return w.Script("\xEF\xBB\xBF" + w.Setup() + copy_a); }, nullptr, nullptr, 3,
-       "<dir>\\s.lumarix(5): error: cannot copy \\a.htm to <dir>\\fallback\\a.htm: not found", "Start", {}},
+      {"a UTF-8 byte-order mark before [Setup]: read as UTF-8, the mark is not part of the first line",
+       [&](Work& w) { return w.Script("\xEF\xBB\xBF" + w.Setup() + copy_a); }, nullptr, nullptr, 0, "", "Start|a.htm",
+       {"a.htm=A"}},
       {"UTF-16 text with its byte-order mark",
        [&](Work& w) {
          std::string narrow = w.Setup() + copy_a, wide = "\xFF\xFE";
