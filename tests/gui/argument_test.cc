@@ -51,40 +51,57 @@ TEST(Argument, TakenOnlyWhenItNamesAFile) {
 }
 
 // A script in a folder whose name Windows-1252 lacks, given on the command line, read wide: it is taken,
-// run (the status line showing the names as written), and stored with the folder as UTF-16 text, which the
-// next start shows again.
+// run (the status line showing the names as written, from a script read in the code page and from one
+// read as UTF-8), and stored with the folder as UTF-16 text, which the next start shows again.
 TEST(Argument, AScriptPathOutsideTheCodePage) {
-  LumarixApp app;
-  SampleSite site(app.dir(), {});
-  WriteFileBytes(site.src + "caf\xE9.htm", "C");
-  const std::string folder = app.dir() / "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\\";
-  const std::string script = folder + "site.lumarix";  // Łódź Москва\site.lumarix
-  ASSERT_TRUE(CreateDirectoryW(WideOf(folder).c_str(), nullptr));
-  ASSERT_TRUE(WriteFileBytesUtf8(script, ReadFileBytes(site.script) + "[Copy]\r\ncaf\xE9.htm\r\n"));
+  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // Łódź
+  struct Case {
+    const char* reading;
+    std::string lines;                  // the Copy lines, in the script's bytes
+    std::vector<std::string> names;     // the files copied and shown, UTF-8
+  } cases[] = {
+      {"code page", "caf\xE9.htm\r\n", {"caf\xC3\xA9.htm"}},
+      {"UTF-8", "caf\xC3\xA9.htm\r\n" + lodz + ".htm\r\n", {"caf\xC3\xA9.htm", lodz + ".htm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reading);
+    LumarixApp app;
+    SampleSite site(app.dir(), {});
+    for (const std::string& name : c.names) ASSERT_TRUE(WriteFileBytesUtf8(site.src + name, "C"));
+    const std::string folder = app.dir() / (lodz + " \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\\");
+    const std::string script = folder + "site.lumarix";  // Łódź Москва\site.lumarix
+    ASSERT_TRUE(CreateDirectoryW(WideOf(folder).c_str(), nullptr));
+    ASSERT_TRUE(WriteFileBytesUtf8(script, ReadFileBytes(site.script) + "[Copy]\r\n" + c.lines));
 
-  app.RecordStatus();
-  ASSERT_TRUE(app.Launch(Quoted(script)));
-  EXPECT_EQ(app.Text(kEcfg), script);
-  EXPECT_FALSE(app.Enabled(kBBcfg));
-  EXPECT_TRUE(app.InkIs(kEcfg, Ink::kWindowText));  // found: the path reached the file system whole
-  EXPECT_TRUE(app.Shows(kEfld, folder, Ink::kWindowText));
-  ASSERT_TRUE(app.Enabled(kBBgo));
-  app.Click(kBBgo);
-  ASSERT_TRUE(app.Exits(0));
-  EXPECT_TRUE(site.Built());
-  EXPECT_EQ(ReadFileBytes(site.out + "caf\xE9.htm"), "C");
-  std::vector<std::string> shown;
-  for (const std::string& change : app.StatusChanges()) shown.push_back(change.substr(0, change.find(" on ")));
-  EXPECT_EQ(shown, (std::vector<std::string>{"Start", "index.htm", "logo.gif", "notes.txt", "caf\xC3\xA9.htm", ""}));
-  EXPECT_EQ(app.settings().GetText("Config"), script);
-  EXPECT_EQ(app.settings().GetText("Folder"), folder);
+    app.RecordStatus();
+    ASSERT_TRUE(app.Launch(Quoted(script)));
+    EXPECT_EQ(app.Text(kEcfg), script);
+    EXPECT_FALSE(app.Enabled(kBBcfg));
+    EXPECT_TRUE(app.InkIs(kEcfg, Ink::kWindowText));  // found: the path reached the file system whole
+    EXPECT_TRUE(app.Shows(kEfld, folder, Ink::kWindowText));
+    ASSERT_TRUE(app.Enabled(kBBgo));
+    app.Click(kBBgo);
+    ASSERT_TRUE(app.Exits(0));
+    EXPECT_TRUE(site.Built());
+    std::vector<std::string> want = {"Start", "index.htm", "logo.gif", "notes.txt"};
+    for (const std::string& name : c.names) {
+      EXPECT_EQ(ReadFileBytesUtf8(site.out + name), "C") << name;
+      want.push_back(name);
+    }
+    want.push_back("");
+    std::vector<std::string> shown;
+    for (const std::string& change : app.StatusChanges()) shown.push_back(change.substr(0, change.find(" on ")));
+    EXPECT_EQ(shown, want);
+    EXPECT_EQ(app.settings().GetText("Config"), script);
+    EXPECT_EQ(app.settings().GetText("Folder"), folder);
 
-  ASSERT_TRUE(app.Launch());
-  EXPECT_EQ(app.Text(kEcfg), script);
-  EXPECT_EQ(app.Text(kEfld), folder);
-  EXPECT_TRUE(app.Enabled(kBBgo));
-  app.Close();
-  ASSERT_TRUE(app.Exits(0));
+    ASSERT_TRUE(app.Launch());
+    EXPECT_EQ(app.Text(kEcfg), script);
+    EXPECT_EQ(app.Text(kEfld), folder);
+    EXPECT_TRUE(app.Enabled(kBBgo));
+    app.Close();
+    ASSERT_TRUE(app.Exits(0));
+  }
 }
 
 }  // namespace

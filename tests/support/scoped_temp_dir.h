@@ -102,6 +102,13 @@ inline std::string ReadFileBytes(const std::string& path) {
   return file ? ReadAllBytes(file.get()) : "<missing>";
 }
 
+/// The same for a file named in UTF-8 (any character).
+inline std::string ReadFileBytesUtf8(const std::string& path) {
+  FileHandle file(CreateFileW(WideOf(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+  return file ? ReadAllBytes(file.get()) : "<missing>";
+}
+
 inline bool FileExists(const std::string& path) {
   DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
