@@ -194,12 +194,17 @@ struct WideFolder {
   Work work;
   std::string folder = work.dir / "\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\\";
   std::string script = folder + "s.lumarix";
+  std::string utf8_script = folder + "u.lumarix";  // the same, saved as UTF-8, and one more name
   // The script's path in the code page, as the lines of a script read in the code page name it.
   std::string shown = work.dir / "?\xF3" "d? ??????\\s.lumarix";
   WideFolder() {
     CreateDirectoryW(WideOf(folder).c_str(), nullptr);
     WriteFileBytesUtf8(script, "[Setup]\r\nSource=" + work.src + "\r\nDestination=" + work.dst +
                                    "\r\n[Copy]\r\na.htm\r\nmissing.htm\r\ncaf\xE9.htm\r\n");
+    WriteFileBytesUtf8(work.src + "\xC5\x82\xC3\xB3" "d\xC5\xBA.htm", "L");  // łódź.htm
+    WriteFileBytesUtf8(utf8_script, "[Setup]\r\nSource=" + work.src + "\r\nDestination=" + work.dst +
+                                        "\r\n[Copy]\r\na.htm\r\nmissing.htm\r\ncaf\xC3\xA9.htm\r\n"
+                                        "\xC5\x82\xC3\xB3" "d\xC5\xBA.htm\r\n");
   }
 };
 
@@ -214,10 +219,16 @@ TEST(Lumarixc, AScriptPathOutsideTheCodePage) {
       {"with a report in the same folder", {"--report", w.folder + "r.json", w.script}, 3,
        "Start\r\na.htm\r\ncaf\xE9.htm\r\n", w.shown + "(6): " + missing},
       {"checked", {"--check", w.script}, 4,
-       w.shown + "(6): error: missing.htm does not exist in " + w.work.src +
+       w.shown + "(1): note: the script is read as Windows-1252: its bytes outside ASCII (first on line 7) are not "
+                 "UTF-8 text - nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as "
+                 "UTF-8\r\n" +
+           w.shown + "(6): error: missing.htm does not exist in " + w.work.src +
            " - correct the name or the Source folder, or add the file\r\n" + w.shown +
-           ": 1 error, 0 warnings, 0 notes\r\n",
+           ": 1 error, 0 warnings, 1 note\r\n",
        ""},
+      // A script read as UTF-8 speaks UTF-8 on a pipe: its names and its own path whole.
+      {"a UTF-8 script", {w.utf8_script}, 3, "Start\r\na.htm\r\ncaf\xC3\xA9.htm\r\n\xC5\x82\xC3\xB3" "d\xC5\xBA.htm\r\n",
+       w.utf8_script + "(6): " + missing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,6 +238,7 @@ TEST(Lumarixc, AScriptPathOutsideTheCodePage) {
     EXPECT_EQ(r.err, c.err);
   }
   EXPECT_EQ(ReadFileBytes(w.work.dst + "caf\xE9.htm"), "C");
+  EXPECT_EQ(ReadFileBytesUtf8(w.work.dst + "\xC5\x82\xC3\xB3" "d\xC5\xBA.htm"), "L");
   EXPECT_NE(GetFileAttributesW(WideOf(w.folder + "r.json").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
