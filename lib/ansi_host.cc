@@ -1,5 +1,6 @@
 // Host build: the Windows-1252 rules without a system to ask.
 #include "ansi.h"
+#include "utf8.h"
 
 void LowerCaseAnsi(std::string& text) {
   for (char& c : text) c = static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
@@ -18,51 +19,6 @@ void IgnoreCaseKey(std::string_view text, std::string& key) {
 }
 
 bool IsLeadByte(unsigned char) { return false; }
-
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The character that starts at text[i], with i moved past it; a byte that starts no valid UTF-8
-// sequence gives 0xFFFD and moves one byte on.
-char32_t NextUtf8(const std::string& text, size_t& i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  size_t extra = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) extra = 1, c = lead & 0x1F, least = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF) extra = 2, c = lead & 0x0F, least = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4) extra = 3, c = lead & 0x07, least = 0x10000;
-  else return 0xFFFD;
-  if (text.size() - i < extra) return 0xFFFD;
-  for (size_t k = 0; k < extra; ++k) {
-    const unsigned char next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0xFFFD;
-  i += extra;
-  return c;
-}
-
-}  // namespace
 
 std::string AnsiToUtf8(const std::string& text) {
   if (IsAscii(text)) return text;
