@@ -50,10 +50,15 @@ MemoryFileSystem Tree(const std::string& script) {
   return files;
 }
 
+// The problems line by line; within a line in the order of their texts, since a pattern meets the files
+// in the order the file system lists them, and a plan lists the names it made after those on disk.
 std::string Problems(const RunReport& report) {
-  std::string text;
+  std::vector<std::pair<size_t, std::string>> rows;
   for (const Problem& p : report.Problems())
-    text += std::to_string(p.line) + (p.IsError() ? " error " : " warning ") + p.Text() + "\n";
+    rows.emplace_back(p.line, std::string(p.IsError() ? " error " : " warning ") + p.Text());
+  std::stable_sort(rows.begin(), rows.end());
+  std::string text;
+  for (const auto& [line, row] : rows) text += std::to_string(line) + row + "\n";
   return text;
 }
 
