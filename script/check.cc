@@ -121,10 +121,13 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   CheckedScript script;
   script.fallback_folder = request.fallback_folder;
-  // The reading first, as a run finds it, so that every line is read as the run reads it.
-  script.encoding = ReadingOf(*files.OpenScript(request.script));
+  // The reading first, as a run finds it, so that every line is read as the run reads it: from the first
+  // bytes when they settle it, else from a look at the whole script before its lines are read.
   std::unique_ptr<ByteSource> file = files.OpenScript(request.script);
-  WatchedSource watched(*file);
+  LookAheadSource ahead(*file);
+  const std::optional<ScriptEncoding> reading = ahead.ReadingAhead(kReadingLookAhead);
+  script.encoding = reading ? *reading : ReadingOf(*files.OpenScript(request.script));
+  WatchedSource watched(ahead);
   int section = kSectionNone;  // the section as the headers were meant
   NameValueList setup;         // the Setup values as they were meant
   size_t block_begin = 0, block_lines = 0;

@@ -15,8 +15,6 @@ constexpr size_t kLongestPath = 32767;
 // Entries a pattern copy passes over without a word: folders (".", ".." among them) and volume labels.
 constexpr uint32_t kNotFiles = attribute::kFolder | attribute::kVolumeLabel;
 constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
-// A script of at most this many bytes is read whole before its first line, so its reading is known then.
-constexpr size_t kLookAhead = 64 * 1024;
 // Why a name of a script read as UTF-8 names no file: only a script with the byte-order mark can hold one.
 constexpr char kNotUtf8[] =
     "the name is not UTF-8 text, though the script's byte-order mark says the script is UTF-8";
@@ -142,11 +140,8 @@ void ScriptRunner::Run(RunReport& report) {
     std::unique_ptr<ByteSource> file = files_.OpenScript(ConfigFile);
     // A script that fits in the look-ahead, or whose first bytes settle it, has its reading now.
     LookAheadSource ahead(*file);
-    const bool whole = ahead.ReadAhead(kLookAhead);
-    ReadingScan scan;
-    scan.Add(ahead.Ahead());
-    if (whole || scan.Settled()) {
-      encoding_ = scan.Reading();
+    if (const std::optional<ScriptEncoding> reading = ahead.ReadingAhead(kReadingLookAhead)) {
+      encoding_ = *reading;
       Announce(false);
     }
     // A long line that can do nothing (a comment, or an ignored line) is passed over, not gathered.
@@ -279,8 +274,6 @@ void ScriptRunner::RunCopyLine(std::string_view line) {
   else CopyPattern(source, dest);
 }
 
-void ScriptRunner::ShowFound(const std::string& name, uint64_t bytes) { ShowFile(name, bytes); }
-
 void ScriptRunner::CopySingleFile(const std::string& source_field, const std::string& dest_field) {
   report_->BeginLine(line_number_, LineRecord::Kind::kCopy, ForReport(line_text_));
   bool source_too_long = false, target_too_long = false;
@@ -350,7 +343,7 @@ void ScriptRunner::CopyPattern(const std::string& source_field, const std::strin
       return;
     }
     ++matched;
-    ShowFound(name, info.size);
+    ShowFile(name, info.size);
     // Making the folder once per line is enough: later matches find it made (or failing again).
     if (!folder_made) MakeFolders(target_folder);
     folder_made = true;

@@ -126,12 +126,10 @@ class ScriptRunner {
  private:
   void Run(RunReport& report);
   void Announce(bool may_read);
-  ScriptEncoding FindReading(bool may_read);
   bool FoldersAreUtf8() const;
   std::string ForReport(std::string_view text) const;
   void RunLine(std::string_view line);
   void RunCopyLine(std::string_view line);
-  void ShowFound(const std::string& name, uint64_t bytes);
   void CopySingleFile(const std::string& source_field, const std::string& dest_field);
   void CopyPattern(const std::string& source_field, const std::string& dest_field);
   bool MakeFolders(const std::string& folder);

@@ -57,6 +57,14 @@ bool LookAheadSource::ReadAhead(size_t limit) {
   return ended_;
 }
 
+std::optional<ScriptEncoding> LookAheadSource::ReadingAhead(size_t limit) {
+  const bool whole = ReadAhead(limit);
+  ReadingScan scan;
+  scan.Add(Ahead());
+  if (whole || scan.Settled()) return scan.Reading();
+  return std::nullopt;
+}
+
 size_t LookAheadSource::Read(char* buffer, size_t size) {
   size_t n = 0;
   if (given_ < ahead_.size()) {

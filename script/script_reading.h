@@ -15,6 +15,10 @@
 /// The UTF-8 byte-order mark, which is not part of a script's first line.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+/// How many of a script's first bytes are read before its first line, for its reading: a script of at
+/// most this many bytes has its reading before its first line runs.
+inline constexpr size_t kReadingLookAhead = 64 * 1024;
+
 /// Gathers the reading of a script from its bytes, given piece by piece in order.
 class ReadingScan {
  public:
@@ -50,6 +54,9 @@ class LookAheadSource : public ByteSource {
   /// Reads up to limit bytes ahead; true when they are all the input there is (its end, or a read that
   /// failed, came within them).
   bool ReadAhead(size_t limit);
+  /// Reads up to limit bytes ahead and gives the script's reading when those bytes settle it (the mark, a
+  /// byte that is not UTF-8, a Ctrl+Z) or are the whole input; else nothing: the reading needs the rest.
+  std::optional<ScriptEncoding> ReadingAhead(size_t limit);
   /// The bytes read ahead and not yet given.
   std::string_view Ahead() const { return std::string_view(ahead_).substr(given_); }
   size_t Read(char* buffer, size_t size) override;
