@@ -45,6 +45,9 @@ std::string Utf8From1252(std::string_view text);
 /// 0x80-0x9F otherwise (the five bytes 1252 leaves free stand for the control characters of their value).
 char32_t Unicode1252(unsigned char c);
 
+/// The Windows-1252 byte that stands for the character c, or -1 when the code page lacks it.
+int Byte1252(char32_t c);
+
 /// text, in the ANSI code page, as UTF-8. Text of bytes below 0x80 comes back unchanged.
 std::string AnsiToUtf8(const std::string& text);
 

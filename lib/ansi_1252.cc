@@ -34,6 +34,13 @@ char32_t Unicode1252(unsigned char c) {
   return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
 }
 
+int Byte1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int b = 0x80; b < 0xA0; ++b)
+    if (Unicode1252(static_cast<unsigned char>(b)) == c) return b;
+  return -1;
+}
+
 bool IsAscii(const std::string& text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x80) return false;

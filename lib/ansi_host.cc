@@ -33,15 +33,8 @@ std::string Utf8ToAnsi(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const char32_t c = NextUtf8(text, i);
-    char byte = '?';
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      byte = static_cast<char>(c);
-    } else {
-      for (int b = 0x80; b < 0xA0; ++b)
-        if (Unicode1252(static_cast<unsigned char>(b)) == c) byte = static_cast<char>(b);
-    }
-    out += byte;
+    const int byte = Byte1252(NextUtf8(text, i));
+    out += byte < 0 ? '?' : static_cast<char>(byte);
   }
   return out;
 }

@@ -67,14 +67,6 @@ std::string MakeFileName(std::string text) {
 
 namespace {
 
-// The Windows-1252 byte of a character, or -1 when the code page lacks it.
-int ByteIn1252(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-  for (int b = 0x80; b < 0xA0; ++b)
-    if (Unicode1252(static_cast<unsigned char>(b)) == c) return b;
-  return -1;
-}
-
 // UTF-8 text as UTF-16; each byte that starts no UTF-8 character becomes `wrong`.
 std::u16string Utf16Of(std::string_view text, char16_t wrong) {
   std::u16string wide;
@@ -114,7 +106,7 @@ std::string MakeFileNameUtf8(std::string_view text) {
     const char32_t was = NextUtf16(original, j);
     const char32_t lower = NextUtf16(wide, i);
     // A character of the code page goes by the code page's own rule, whatever the system's says.
-    const int byte = ByteIn1252(was) >= 0 ? ByteIn1252(was) : ByteIn1252(lower);
+    const int byte = Byte1252(was) >= 0 ? Byte1252(was) : Byte1252(lower);
     if (byte < 0) {
       AppendUtf8(name, lower >= 0xD800 && lower <= 0xDFFF ? U'_' : lower);  // a lone surrogate names nothing
       continue;
