@@ -126,7 +126,7 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   std::unique_ptr<ByteSource> file = files.OpenScript(request.script);
   LookAheadSource ahead(*file);
   const std::optional<ScriptEncoding> reading = ahead.ReadingAhead(kReadingLookAhead);
-  script.encoding = reading ? *reading : ReadingOf(*files.OpenScript(request.script));
+  script.encoding = reading ? *reading : ahead.WholeReading([&] { return files.OpenScript(request.script); });
   WatchedSource watched(ahead);
   int section = kSectionNone;  // the section as the headers were meant
   NameValueList setup;         // the Setup values as they were meant

@@ -11,6 +11,9 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   virtual size_t Read(char* buffer, size_t size) = 0;
+  /// True when opening the same name again gives the same bytes from the start (a file on a disk); false
+  /// for a stream that gives its bytes once (a pipe, a device).
+  virtual bool CanReadAgain() const { return true; }
 };
 
 /// Cuts a byte stream into script lines, streaming through a buffer that grows only to hold the longest

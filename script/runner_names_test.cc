@@ -2,6 +2,9 @@
 // with the wide calls; shown and reported in UTF-8. Scripts in UTF-8 name them too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "../lib/ansi.h"
 #include "../lib/wide.h"
 #include "runner_test_support.h"
@@ -185,9 +188,44 @@ TEST(RunnerNames, NamesThatAreNotUtf8FailTheirLine) {
   EXPECT_EQ(run.outcome.encoding, ScriptEncoding::kUtf8);
 }
 
+// A named pipe that gives bytes to the one reader that opens it, once: a script that cannot be read twice.
+class ScriptPipe {
+ public:
+  explicit ScriptPipe(std::string bytes) : bytes_(std::move(bytes)) {
+    static int count = 0;
+    path_ = "\\\\.\\pipe\\lumarix-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+    pipe_ = CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64 * 1024, 64 * 1024,
+                             0, nullptr);
+    writer_ = std::thread([this] {
+      if (!ConnectNamedPipe(pipe_, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
+        CloseHandle(pipe_);
+        return;
+      }
+      for (size_t at = 0; at < bytes_.size();) {
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<size_t>(bytes_.size() - at, 4096));
+        if (!WriteFile(pipe_, bytes_.data() + at, piece, &written, nullptr)) break;
+        at += written;
+      }
+      // Closed when every byte is read: the reader meets the end of its input.
+      FlushFileBuffers(pipe_);
+      CloseHandle(pipe_);
+    });
+  }
+  ~ScriptPipe() { writer_.join(); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string bytes_;
+  std::string path_;
+  HANDLE pipe_;
+  std::thread writer_;
+};
+
 // The reading of a script longer than the look-ahead is that of all its bytes: UTF-8 names after 100 KiB
 // of comments are UTF-8, unless a byte further on is not UTF-8. Either way the reading and "Start" come
-// before the first file.
+// before the first file. A script from a pipe, which cannot be read twice, gets the same reading from the
+// bytes it gives.
 TEST(RunnerNames, TheWholeOfALongScriptDecidesItsReading) {
   const std::string comments = [] {
     std::string lines;
@@ -200,11 +238,19 @@ TEST(RunnerNames, TheWholeOfALongScriptDecidesItsReading) {
        "error: cannot copy <dir>src\\\xC3\x85\xE2\x80\x9A\xC3\x83\xC2\xB3" "d\xC3\x85\xC2\xBA.htm to "
        "<dir>dst\\\xC3\x85\xE2\x80\x9A\xC3\x83\xC2\xB3" "d\xC3\x85\xC2\xBA.htm: not found"},
   };
+  for (const bool from_pipe : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (from_pipe ? ", from a pipe" : ", from a file"));
     ScriptRun run;
     ASSERT_TRUE(WriteW(run.src + "\xC5\x82\xC3\xB3" "d\xC5\xBA.htm", "L"));
-    run.RunWithFolders("[Copy]\r\n" + comments + "\xC5\x82\xC3\xB3" "d\xC5\xBA.htm\r\n" + comments + c.tail);
+    const std::string body = "[Copy]\r\n" + comments + "\xC5\x82\xC3\xB3" "d\xC5\xBA.htm\r\n" + comments + c.tail;
+    if (from_pipe) {
+      ScriptPipe pipe("[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\n" + body);
+      run.outcome = run.runner.RunScript({pipe.path(), "", true});
+      run.error = run.outcome.stop.value_or("");
+    } else {
+      run.RunWithFolders(body);
+    }
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.host.readings, std::vector<ScriptEncoding>{c.want});
     const size_t line = 5 + std::count(comments.begin(), comments.end(), '\n');

@@ -113,12 +113,21 @@ TEST(RunnerText, WriteErrorsStopTheRunAndKeepEarlierFiles) {
 
 namespace {
 
-// Wine shows the Unix device that always reports a full disk as Z:\dev\full.
-TEST(RunnerText, FullDiskStopsTheRunWithStreamWriteError) {
+// A text file is written under a temporary name and then takes the target's place. A target that cannot be
+// replaced (here the Unix device that Wine shows as Z:\dev\full) stops the run, stays as it was, and no
+// temporary file stays beside it. (A disk that fills during the write is shown on a small volume by the
+// fault tests.)
+TEST(RunnerText, ATargetThatCannotBeReplacedStopsTheRunAndLeavesNoTemporaryFile) {
   ScriptRun run;
   run.Run("[Setup]\r\nDestination=Z:\\dev\r\n[TextBegin]full\r\nx\r\n[TextEnd]\r\n");
-  EXPECT_EQ(run.error, "Stream write error");
+  EXPECT_EQ(run.error, "Cannot create file Z:\\dev\\full");
   EXPECT_EQ(Join(run.host.log), "busy on|Start @0|full @5|busy off");
+  WIN32_FIND_DATAA found;
+  const HANDLE left = FindFirstFileA("Z:\\dev\\~lmx*.tmp", &found);
+  EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "left " << found.cFileName;
+  if (left != INVALID_HANDLE_VALUE) FindClose(left);
+  DWORD attributes = GetFileAttributesA("Z:\\dev\\full");
+  EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "the device stays";
 }
 
 }  // namespace

@@ -57,7 +57,9 @@ TEST(ScriptFiles, TextFileWriterBuffersAndReplaces) {
 // The Unix device that always reports a full disk, as Wine shows it on drive Z:.
 TEST(ScriptFiles, FullDiskGivesStreamWriteError) {
   try {
-    WriteTextFile("Z:\\dev\\full", "a line\r\n");
+    TextFileWriter file("Z:\\dev\\full");
+    file.Write("a line\r\n");
+    file.Flush();
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Stream write error");

@@ -6,6 +6,7 @@
 #include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../lib/paths.h"
+#include "../lib/text.h"
 #include "script_files.h"
 
 std::string ReadErrorMessage(unsigned long code) {
@@ -23,12 +24,17 @@ ScriptFile::ScriptFile(const std::string& path) {
   file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file_) throw Error(ReadErrorMessage(GetLastError()));
+  on_disk_ = GetFileType(file_.get()) == FILE_TYPE_DISK;
 }
 
 size_t ScriptFile::Read(char* buffer, size_t size) {
   DWORD got = 0;
   DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
-  if (!ReadFile(file_.get(), buffer, want, &got, nullptr)) throw Error(ReadErrorMessage(GetLastError()));
+  if (!ReadFile(file_.get(), buffer, want, &got, nullptr)) {
+    // A pipe ends when the program that writes it closes its end.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    throw Error(ReadErrorMessage(GetLastError()));
+  }
   return got;
 }
 
@@ -71,8 +77,42 @@ void TextFileWriter::WriteThrough(const char* bytes, size_t size) {
   }
 }
 
+std::string ReplacementName(const std::string& target) {
+  char name[32];
+  wsprintfA(name, "~lmx%lx.tmp", GetCurrentProcessId());
+  return Utf8FolderPart(target) + name;
+}
+
+uint32_t PutInPlace(const std::wstring& replacement, const std::string& target_path) {
+  std::wstring target = SystemPath(target_path);
+  // An older file keeps its name as it is spelt on disk, which may differ in case from the script's.
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(target.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    FindClose(search);
+    const size_t folder_end = target.find_last_of(L"\\/:");
+    target.replace(folder_end == std::wstring::npos ? 0 : folder_end + 1, std::wstring::npos, found.cFileName);
+  }
+  return MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : GetLastError();
+}
+
 void WriteTextFile(const std::string& path, std::string_view bytes) {
-  TextFileWriter file(path);
-  file.Write(bytes);
-  file.Flush();
+  const std::string cannot_create = "Cannot create file " + path;
+  if (IsReadOnly(path)) throw Error(cannot_create);
+  const std::string temporary = ReplacementName(path);
+  const std::wstring replacement = SystemPath(temporary);
+  try {
+    TextFileWriter file(temporary);
+    file.Write(bytes);
+    file.Flush();
+  } catch (const Error& e) {
+    DeleteFileW(replacement.c_str());
+    // The temporary name is this program's own business: a file that cannot be made is named as asked.
+    if (std::string_view(e.what()).rfind("Cannot create file ", 0) == 0) throw Error(cannot_create);
+    throw;
+  }
+  if (PutInPlace(replacement, path) != 0) {
+    DeleteFileW(replacement.c_str());
+    throw Error(cannot_create);
+  }
 }

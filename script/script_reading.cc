@@ -81,6 +81,21 @@ size_t LookAheadSource::Read(char* buffer, size_t size) {
     n = source_.Read(buffer, size);
   }
   // While the bytes are at hand: a pass over a piece of 64 KiB costs a few microseconds.
-  if (!gave_beyond_ascii_ && !AllAscii(std::string_view(buffer, n))) gave_beyond_ascii_ = true;
+  const std::string_view given(buffer, n);
+  if (!gave_beyond_ascii_ && !AllAscii(given)) gave_beyond_ascii_ = true;
+  // A stream's bytes cannot be looked at again later, so its reading is gathered as they pass.
+  if (!source_.CanReadAgain()) given_scan_.Add(given);
   return n;
+}
+
+ScriptEncoding LookAheadSource::WholeReading(const std::function<std::unique_ptr<ByteSource>()>& reopen) {
+  if (source_.CanReadAgain()) return ReadingOf(*reopen());
+  ReadingScan scan = given_scan_;
+  scan.Add(Ahead());
+  while (!scan.Settled() && !ended_) {
+    const size_t held = ahead_.size();
+    ReadAhead(held + 256 * 1024);
+    scan.Add(std::string_view(ahead_).substr(held));
+  }
+  return scan.Reading();
 }

@@ -4,6 +4,8 @@
 // (Windows-1252), as a script has always been read. Text in Windows-1252 with accented letters is not
 // UTF-8, so such a script keeps its reading. The script's bytes end at its first Ctrl+Z, as its lines do.
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +62,14 @@ class LookAheadSource : public ByteSource {
   /// The bytes read ahead and not yet given.
   std::string_view Ahead() const { return std::string_view(ahead_).substr(given_); }
   size_t Read(char* buffer, size_t size) override;
+  bool CanReadAgain() const override { return source_.CanReadAgain(); }
   /// True when every byte given so far is ASCII.
   bool GaveOnlyAscii() const { return !gave_beyond_ascii_; }
+  /// The reading of the whole script, wherever its reader stands. A source that can be read again is
+  /// opened anew by reopen and looked at from its start, so that no more of it is held; one that gives its
+  /// bytes once (a pipe) is read further ahead, and those bytes held for the reader, until the bytes given
+  /// and held settle the reading or the input ends.
+  ScriptEncoding WholeReading(const std::function<std::unique_ptr<ByteSource>()>& reopen);
 
  private:
   ByteSource& source_;
@@ -70,4 +78,5 @@ class LookAheadSource : public ByteSource {
   bool ended_ = false;
   std::optional<std::string> failure_;  // the message of a read that failed while reading ahead
   bool gave_beyond_ascii_ = false;
+  ReadingScan given_scan_;  // the bytes given so far
 };

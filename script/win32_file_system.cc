@@ -38,28 +38,6 @@ bool FailedPartWay(DWORD error) {
   }
 }
 
-// The name an existing target's replacement is first copied to: in the target's folder, so that putting
-// it in place is a rename on the same volume, and short, so that it fits wherever the target fits.
-std::string ReplacementName(const std::string& target) {
-  char name[32];
-  wsprintfA(name, "~lmx%lx.tmp", GetCurrentProcessId());
-  return Utf8FolderPart(target) + name;
-}
-
-// True when the target's volume (target in UTF-8) has free room for the whole source (in the system's form), with some to spare for the file
-// system's own records.
-bool HasRoomFor(const std::wstring& source, const std::string& target) {
-  constexpr uint64_t kSpare = 1 << 20;
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  ULARGE_INTEGER free_bytes;
-  if (!GetFileAttributesExW(source.c_str(), GetFileExInfoStandard, &data)) return false;
-  const std::string folder = Utf8FolderPart(target);
-  const std::wstring system_folder = folder.empty() ? std::wstring() : SystemPath(folder, true);
-  if (!GetDiskFreeSpaceExW(folder.empty() ? nullptr : system_folder.c_str(), &free_bytes, nullptr, nullptr))
-    return false;
-  return free_bytes.QuadPart >= Join64(data.nFileSizeHigh, data.nFileSizeLow) + kSpare;
-}
-
 }  // namespace
 
 std::unique_ptr<ByteSource> Win32FileSystem::OpenScript(const std::string& path) {
@@ -103,28 +81,30 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
   // of a missing name, which under Wine reads through the whole destination folder.
   const uint32_t error = CopyNew(source_path, target_path);
   if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
-  const std::wstring source = SystemPath(source_path);
-  const std::wstring target = SystemPath(target_path);
   // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
-  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const DWORD attributes = GetFileAttributesW(SystemPath(target_path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return ERROR_ACCESS_DENIED;
-  // The older file must survive a copy that fails part-way. When the volume has room for the whole source
-  // the copy cannot run out of it, and the target is replaced directly; otherwise the copy is made beside it
-  // and put in place only when whole. (Copying beside is the safe way always, but under Wine each new name
-  // reads through the whole folder: a re-run of a 4,000-file site made 200 times the folder reads.)
-  if (HasRoomFor(source, target_path)) {
-    if (CopyFileW(source.c_str(), target.c_str(), FALSE)) return 0;
-    return GetLastError();
+  // A target that another program holds open without sharing cannot be replaced: said with the system's
+  // reason before anything is copied.
+  {
+    FileHandle held(CreateFileW(SystemPath(target_path).c_str(), DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+    if (!held) return GetLastError();
   }
+  // The older file must survive a copy that fails part-way, whatever the reason: a volume that fills while
+  // another program writes to it too, a read that fails, the program ended in the middle. So the new copy
+  // is made beside it under a temporary name and takes its place only when whole.
   const std::wstring replacement = SystemPath(ReplacementName(target_path));
-  if (!CopyFileW(source.c_str(), replacement.c_str(), FALSE) ||
-      !MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!CopyFileW(SystemPath(source_path).c_str(), replacement.c_str(), FALSE)) {
     const DWORD failed = GetLastError();
     DeleteFileW(replacement.c_str());
     return failed;
   }
-  return 0;
+  const uint32_t placed = PutInPlace(replacement, target_path);
+  if (placed != 0) DeleteFileW(replacement.c_str());
+  return placed;
 }
 
 uint32_t Win32FileSystem::MakeFolder(const std::string& path) {

@@ -169,43 +169,64 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
   }
 }
 
-// A read that fails part-way: the script is a pipe whose writer goes away in the middle of a line. The
-// lines read before the failure have run.
+// A script from a pipe whose writer breaks the connection in the middle of a line: a read that fails
+// part-way, which stops the run after the lines read before it. A writer that closes its end of the pipe
+// ends the script, as the end of a file does: its last line counts without a line end, and the run goes on
+// to its end.
 TEST(ScriptFaults, AReadThatFailsStopsTheRunAfterTheLinesReadBefore) {
-  Work work;
-  std::string pipe_name = "\\\\.\\pipe\\lumarix_faults_" + std::to_string(GetCurrentProcessId());
-  FileHandle pipe(CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
-                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr));
-  ASSERT_NE(pipe.get(), INVALID_HANDLE_VALUE);
-  std::string bytes = work.Setup() + "[Copy]\r\na.htm\r\nb.h";  // the writer goes away inside a line
-  bool served = false;
-  ChildResult r = work.Run(pipe_name, [&](HANDLE process) {
-    KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = event.get();
-    bool connected = ConnectNamedPipe(pipe.get(), &overlapped) || GetLastError() == ERROR_PIPE_CONNECTED;
-    if (!connected && GetLastError() == ERROR_IO_PENDING) {
-      HANDLE either[] = {overlapped.hEvent, process};
-      connected = WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0;
-    }
-    if (connected) {
-      DWORD written = 0;
-      ResetEvent(overlapped.hEvent);
-      if (!WriteFile(pipe.get(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped) &&
-          GetLastError() != ERROR_IO_PENDING) {
-        connected = false;
+  struct Case {
+    const char* input;
+    bool disconnect;  // the writer breaks the connection, rather than closing its end
+    DWORD exit_code;
+    std::string err;
+    const char* kept;
+  } cases[] = {
+      {"a read fails part-way (the script is a pipe whose writer breaks the connection in the middle of a line)",
+       true, 1, "I/O error 233.\r\n", " (the lines before the failure ran)"},
+      {"a script from a pipe whose writer closes it in the middle of a line", false, 3,
+       "<pipe>(6): error: cannot copy <dir>\\src\\b.h to <dir>\\dst\\b.h: not found\r\n",
+       " (the pipe's end is the script's end: its last line ran)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    Work work;
+    std::string pipe_name = "\\\\.\\pipe\\lumarix_faults_" + std::to_string(GetCurrentProcessId());
+    FileHandle pipe(CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, 1, 1 << 16, 1 << 16, 0, nullptr));
+    ASSERT_NE(pipe.get(), INVALID_HANDLE_VALUE);
+    std::string bytes = work.Setup() + "[Copy]\r\na.htm\r\nb.h";  // the writer goes away inside a line
+    bool served = false;
+    ChildResult r = work.Run(pipe_name, [&](HANDLE process) {
+      KernelHandle event(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+      OVERLAPPED overlapped{};
+      overlapped.hEvent = event.get();
+      bool connected = ConnectNamedPipe(pipe.get(), &overlapped) || GetLastError() == ERROR_PIPE_CONNECTED;
+      if (!connected && GetLastError() == ERROR_IO_PENDING) {
+        HANDLE either[] = {overlapped.hEvent, process};
+        connected = WaitForMultipleObjects(2, either, FALSE, INFINITE) == WAIT_OBJECT_0;
       }
-      served = connected && GetOverlappedResult(pipe.get(), &overlapped, &written, TRUE) && written == bytes.size();
-    }
-    pipe.Reset();  // the writer goes away
-  });
-  ASSERT_TRUE(served) << "the child never read the pipe: " << r.err;
-  EXPECT_EQ(r.exit_code, 1u);
-  EXPECT_EQ(r.err, "I/O error 109.\r\n");  // ERROR_BROKEN_PIPE
-  EXPECT_EQ(OutLines(r.out), "Start|a.htm");
-  EXPECT_EQ(Listing(work.dst), std::vector<std::string>{"a.htm=A"});
-  AddRow("Script", "a read fails part-way (the script is a pipe whose writer goes away in the middle of a line)",
-         Did(r, work), Written({}, Listing(work.dst)) + " (the lines before the failure ran)");
+      if (connected) {
+        DWORD written = 0;
+        ResetEvent(overlapped.hEvent);
+        if (!WriteFile(pipe.get(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped) &&
+            GetLastError() != ERROR_IO_PENDING) {
+          connected = false;
+        }
+        served = connected && GetOverlappedResult(pipe.get(), &overlapped, &written, TRUE) && written == bytes.size();
+      }
+      if (c.disconnect) {
+        FlushFileBuffers(pipe.get());  // once the reader has every byte
+        DisconnectNamedPipe(pipe.get());
+      }
+      pipe.Reset();  // the writer goes away
+    });
+    ASSERT_TRUE(served) << "the child never read the pipe: " << r.err;
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(work.Shown(Replaced(r.err, pipe_name, "<pipe>")), c.err);
+    EXPECT_EQ(OutLines(r.out), "Start|a.htm");
+    EXPECT_EQ(Listing(work.dst), std::vector<std::string>{"a.htm=A"});
+    AddRow("Script", c.input, Did(r, work), Written({}, Listing(work.dst)) + c.kept);
+  }
 }
 
 // What memory_probe.exe saw: the working set before the run and the peak after it, in bytes.

@@ -111,9 +111,10 @@ std::string SmallDrive(std::string& why) {
   return root;
 }
 
-// The disk fills while a text file is written: the run stops with "Stream write error", the file keeps the
-// part written before, and the files made earlier on that disk stay whole.
-TEST(TargetFaults, ADiskThatFillsStopsTheRunAndKeepsWhatWasWritten) {
+// The disk fills while a text file is written: the run stops with "Stream write error", the older file of
+// that name keeps its content (the new text is written under a temporary name that is then removed), a
+// new text file is not left half made, and the files made earlier on that disk stay whole.
+TEST(TargetFaults, ADiskThatFillsStopsTheRunAndKeepsTheOlderFile) {
   const char* input = "the disk fills while a text file is written (a 256 KiB volume mapped as a drive)";
   std::string why;
   std::string volume = SmallDrive(why);
@@ -121,29 +122,42 @@ TEST(TargetFaults, ADiskThatFillsStopsTheRunAndKeepsWhatWasWritten) {
     AddRowNotTried("Targets", input, why);
     GTEST_SKIP() << why;
   }
-  ScopedTempDir::RemoveTree(volume + "site\\");
-  ScriptRun run;
-  run.Source("a.htm", "A");
-  run.Source("b.htm", "B");
   std::string big;
   for (int i = 0; big.size() < (1u << 20); ++i) big += "line " + std::to_string(i) + " of a text that does not fit\r\n";
-  run.Run("[Setup]\r\nSource=" + run.src + "\r\nDestination=" + volume + "site\r\n[Copy]\r\na.htm\r\n" +
-          "[TextBegin]first.txt\r\nfirst\r\n[TextEnd]\r\n[TextBegin]big.txt\r\n" + big + "[TextEnd]\r\n" +
-          "[Copy]\r\nb.htm\r\n");
-  EXPECT_EQ(run.error, "Stream write error");
-  EXPECT_EQ(Join(run.host.statuses), "Start|a.htm|first.txt|big.txt");
-  std::string site = volume + "site\\";
-  EXPECT_EQ(ReadFileBytes(site + "a.htm"), "A");
-  EXPECT_EQ(ReadFileBytes(site + "first.txt"), "first\r\n");
-  EXPECT_FALSE(FileExists(site + "b.htm")) << "nothing after the failing line runs";
-  std::string kept = ReadFileBytes(site + "big.txt");
-  EXPECT_GT(kept.size(), 64u * 1024) << "the part written before the disk filled stays";
-  EXPECT_LT(kept.size(), big.size());
-  bool prefix = !kept.empty() && big.compare(0, kept.size(), kept) == 0;
-  EXPECT_TRUE(prefix) << "big.txt holds the start of its text, unchanged";
-  std::printf("big.txt kept %zu of %zu bytes\n", kept.size(), big.size());
-  AddRow("Targets", input, "stopped: " + run.error,
-         std::string(prefix ? "big.txt holds the start of its text as written" : "big.txt DAMAGED") +
+  const std::string site = volume + "site\\";
+  const std::string older = "the notes as they were\r\n";
+  struct Case {
+    const char* name;
+    bool existed;
+  };
+  bool all_kept = true;
+  for (const Case& c : {Case{"big.txt", true}, Case{"new.txt", false}}) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir::RemoveTree(site);
+    CreateDirectoryA(site.c_str(), nullptr);
+    if (c.existed) {
+      ASSERT_TRUE(WriteFileBytes(site + c.name, older));
+    }
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.Source("b.htm", "B");
+    run.Run("[Setup]\r\nSource=" + run.src + "\r\nDestination=" + site + "\r\n[Copy]\r\na.htm\r\n" +
+            "[TextBegin]first.txt\r\nfirst\r\n[TextEnd]\r\n[TextBegin]" + c.name + "\r\n" + big + "[TextEnd]\r\n" +
+            "[Copy]\r\nb.htm\r\n");
+    EXPECT_EQ(run.error, "Stream write error");
+    EXPECT_EQ(Join(run.host.statuses), std::string("Start|a.htm|first.txt|") + c.name);
+    std::vector<std::string> want = {"a.htm=A", "first.txt=first\r\n"};
+    if (c.existed) want.push_back(std::string(c.name) + "=" + older);
+    std::sort(want.begin(), want.end());
+    const std::vector<std::string> after = Listing(site);
+    EXPECT_EQ(after, want) << "the older file unchanged, no part of the new text, no temporary file; "
+                              "nothing after the failing line ran";
+    all_kept = all_kept && after == want;
+  }
+  AddRow("Targets", input, "stopped: Stream write error",
+         std::string(all_kept ? "an older file of that name keeps its content, a new one is not made, no temporary "
+                                "file stays"
+                              : "a text file DAMAGED or a part left") +
              "; a.htm and first.txt, made before on that disk, whole");
   ScopedTempDir::RemoveTree(site);
 }
@@ -185,6 +199,45 @@ TEST(TargetFaults, ADiskThatFillsDuringACopyLeavesNoPartAndKeepsTheOlderFile) {
          std::string(older_kept ? "the older file it was to replace, whole" : "the older file DAMAGED") +
              (no_part ? "; no part of a new file" : "; a PART of a new file") + "; the sources whole");
   ScopedTempDir::RemoveTree(site);
+}
+
+// The program is ended (TerminateProcess, as a crash or a killed task would end it) while it copies a big
+// file over an older one: the older file stays whole, since the new copy is made under a temporary name
+// and takes its place only when whole.
+TEST(TargetFaults, AProgramEndedDuringACopyLeavesTheOlderFileWhole) {
+  ScriptRun run;
+  const std::string big(192u << 20, 'n');
+  run.Source("big.bin", big);
+  const std::string older(64 * 1024, 'o');
+  ASSERT_TRUE(WriteFileBytes(run.dst + "big.bin", older));
+  const std::string script = run.dir / "copy.lumarix";
+  WriteFileBytes(script, "[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\n[Copy]\r\nbig.bin\r\n");
+  // Ended as soon as the copy has written something: a new size of the target, or a second file beside it.
+  bool ended = false;
+  RunChild("lumarixc.exe", {script}, run.dir.path(), [&](HANDLE process) {
+    for (int i = 0; i < 2000000 && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; ++i) {
+      bool written = false;
+      WIN32_FIND_DATAA found;
+      const HANDLE search = FindFirstFileA((run.dst + "*").c_str(), &found);
+      if (search == INVALID_HANDLE_VALUE) continue;
+      do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        written = written || name != "big.bin" || found.nFileSizeLow != older.size();
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+      if (written) {
+        ended = TerminateProcess(process, 9);
+        break;
+      }
+    }
+  });
+  ASSERT_TRUE(ended) << "the copy ended before the program could be ended";
+  const std::string after = ReadFileBytes(run.dst + "big.bin");
+  const bool kept = after == older;
+  EXPECT_TRUE(kept) << "the older file holds " << after.size() << " bytes";
+  AddRow("Targets", "the program is ended (TerminateProcess) while it copies 192 MiB over an older file",
+         "ended at once", kept ? "the older file whole" : "the older file DAMAGED");
 }
 
 }  // namespace
