@@ -37,6 +37,7 @@
 #include "check_command.h"
 #include "console_output.h"
 #include "options.h"
+#include "report_path.h"
 
 #ifdef __MINGW32__
 // The arguments are taken as given: no wildcard expansion by the C run-time.
@@ -149,6 +150,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   // --check: the script is checked line by line, not run (exit 0, 4 or 1).
   if (options.check) return RunCheckCommand(options.script, options.folder);
+  // A report that would replace the script, or go to a device, is refused before anything runs.
+  if (options.report) {
+    const std::string refused = ReportPathRefusedBeforeRun(*options.report, options.script);
+    if (!refused.empty()) {
+      err.Write("lumarixc: " + refused + kLineEnd + UsageLine() + kLineEnd);
+      return 2;
+    }
+  }
   StatusOutput out(out_stream);
   // A fault or a foreign exception: what was said so far, then the internal error, exit code 70.
   InstallFaultHandler([&out, &err](const char* description) {
@@ -183,16 +192,26 @@ int wmain(int argc, wchar_t** argv) {
   out.Flush();
   err.Write(ProblemLines(request.script, outcome.report));
   int exit_code = outcome.stop ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
-  if (outcome.stop) err.Write(ErrorBoxText(*outcome.stop) + kLineEnd);
   if (options.report) {
-    try {
-      WriteTextFile(*options.report,
-                    ReportJson({request.script, options.dry_run, seconds}, outcome));
-    } catch (const std::exception& e) {
-      err.Write("lumarixc: the report: " + ErrorBoxText(e.what()) + kLineEnd);
-      exit_code = 1;
+    // Never over a file the run read or made: the report names it and is not written.
+    std::string failed;
+    const std::string taken = ReportPathTakenByRun(*options.report, outcome.report);
+    if (!taken.empty()) {
+      failed = "not written: " + *options.report + " is " + taken;
+    } else {
+      try {
+        WriteTextFile(*options.report, ReportJson({request.script, options.dry_run, seconds}, outcome));
+      } catch (const std::exception& e) {
+        failed = ErrorBoxText(e.what());
+      }
+    }
+    // A run that was done and wrote no report ends with 1; a stop or a failed file keep their code.
+    if (!failed.empty()) {
+      err.Write("lumarixc: the report: " + failed + kLineEnd);
+      if (exit_code == 0) exit_code = 1;
     }
   }
+  if (outcome.stop) err.Write(ErrorBoxText(*outcome.stop) + kLineEnd);
   if (options.summary) err.Write(SummaryText(outcome.report, seconds, options.dry_run) + kLineEnd);
   return exit_code;
 }

@@ -319,6 +319,9 @@ TEST(Lumarixc, WrongArgumentsGiveUsage) {
       {{"--report"}, "option --report needs FILE"},
       {{"--report=", "s.lumarix"}, "option --report needs FILE"},
       {{"--summary=yes", "s.lumarix"}, "option --summary takes no value"},
+      {{"--check", "--report", "r.json", "s.lumarix"}, "--check runs nothing; it takes no --report"},
+      {{"--check", "-n", "s.lumarix"}, "--check runs nothing; it takes no --dry-run"},
+      {{"--summary", "--check", "s.lumarix"}, "--check runs nothing; it takes no --summary"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -329,6 +332,67 @@ TEST(Lumarixc, WrongArgumentsGiveUsage) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("lumarixc: ") + c.why + "\r\nusage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n");
   }
+}
+
+// The report never replaces the script or a file of the run. A report path that names the script (by any
+// spelling) or a device is wrong arguments, refused before anything runs; one that names a source or target
+// of the run is found during the run: the run's files stay as the run left them, the report is not written,
+// and it says so. A report that cannot be written turns a clean run's 0 into 1 and keeps a 3.
+TEST(Lumarixc, TheReportNeverReplacesTheScriptOrAFileOfTheRun) {
+  Work work;
+  const std::string body = "[Setup]\r\nDestination=" + work.dst + "\r\n[Copy]\r\na.htm\r\n";
+  const std::string script = work.Script(body);
+  const std::string script_bytes = ReadFileBytes(script);
+  char short_path[MAX_PATH];
+  const DWORD short_length = GetShortPathNameA(script.c_str(), short_path, MAX_PATH);
+  const std::string dir_name = work.dir.path().substr(work.dir.path().find_last_of('\\', work.dir.path().size() - 2) + 1);
+  const std::string usage = "\r\nusage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    DWORD exit_code;
+    std::string err;  // "" for the run's own lines
+  } cases[] = {
+      {{"--report", "s.lumarix", "s.lumarix"}, 2,
+       "lumarixc: --report s.lumarix names the script itself; name another file" + usage},
+      {{"-n", "--report", ".\\S.LUMARIX", "s.lumarix"}, 2,
+       "lumarixc: --report .\\S.LUMARIX names the script itself; name another file" + usage},
+      {{"--report=..\\" + dir_name + "s.lumarix", "s.lumarix"}, 2,
+       "lumarixc: --report ..\\" + dir_name + "s.lumarix names the script itself; name another file" + usage},
+      {{"--report", std::string(short_path, short_length), script}, 2,
+       "lumarixc: --report " + std::string(short_path, short_length) + " names the script itself; name another file" +
+           usage},
+      {{"--report", "aux.json", "s.lumarix"}, 2,
+       "lumarixc: --report aux.json names a device, which keeps no file; name a file" + usage},
+      {{"--report", "NUL", "s.lumarix"}, 2, "lumarixc: --report NUL names a device, which keeps no file; name a file" + usage},
+      {{"--report", "CONOUT$", "s.lumarix"}, 2,
+       "lumarixc: --report CONOUT$ names a device, which keeps no file; name a file" + usage},
+      {{"--report", "dst\\A.HTM", "s.lumarix"}, 1,
+       "lumarixc: the report: not written: dst\\A.HTM is the target of line 7 (" + work.dst + "a.htm)\r\n"},
+      {{"--report", "src\\a.htm", "s.lumarix"}, 1,
+       "lumarixc: the report: not written: src\\a.htm is a source of line 7 (" + work.src + "a.htm)\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    ScopedTempDir::RemoveTree(work.dst);
+    Result r = RunConsole(c.args, work.dir.path());
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(ReadFileBytes(script), script_bytes) << "the script is unchanged";
+    EXPECT_EQ(ReadFileBytes(work.src + "a.htm"), "A") << "the source is unchanged";
+    if (c.exit_code == 2) {
+      EXPECT_EQ(r.out, "") << "nothing ran";
+      EXPECT_FALSE(FileExists(work.dst + "a.htm"));
+    } else {
+      EXPECT_EQ(ReadFileBytes(work.dst + "a.htm"), "A") << "the run's file stays as the run made it";
+    }
+  }
+  ASSERT_GT(short_length, 0u);
+
+  // A run done with a failure keeps its 3 when the report cannot be written either.
+  work.Script(body + "missing.htm\r\n");
+  Result r = RunConsole({"--report", "no folder\\r.json", "s.lumarix"}, work.dir.path());
+  EXPECT_EQ(r.exit_code, 3u);
+  EXPECT_NE(r.err.find("lumarixc: the report: Cannot create file no folder\\r.json.\r\n"), std::string::npos) << r.err;
 }
 
 TEST(Lumarixc, HelpAndVersion) {

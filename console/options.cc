@@ -88,6 +88,12 @@ bool ParseOptions(const std::vector<std::string>& args, ConsoleOptions& options,
     option->set(options, value);
   }
   if (options.help || options.version) return true;
+  // A check runs nothing: there is no run to report, plan or sum up.
+  if (options.check && (options.dry_run || options.report || options.summary)) {
+    error = std::string("--check runs nothing; it takes no ") +
+            (options.dry_run ? "--dry-run" : options.report ? "--report" : "--summary");
+    return false;
+  }
   if (positional.empty()) {
     error = "no SCRIPT";
     return false;
@@ -110,21 +116,26 @@ std::string HelpText() {
                      "Each file is printed on standard output as it is handled; failures and warnings follow on "
                      "standard error as SCRIPT(LINE): error|warning: ..." + kLineEnd + kLineEnd + "Options:" +
                      kLineEnd;
+  // Each row: the names in a column of their own, then what the option does.
+  auto row = [](std::string names, const char* help) {
+    names.insert(0, "  ");
+    names.resize(names.size() < 22 ? 22 : names.size() + 1, ' ');
+    return names + help + kLineEnd;
+  };
   for (const Option& option : kOptions) {
-    std::string names = "  ";
+    std::string names;
     if (option.short_name) names += std::string(option.short_name) + ", ";
     names += option.long_name;
     if (option.value_name) names += std::string(" ") + option.value_name;
-    names.resize(names.size() < 22 ? 22 : names.size() + 1, ' ');
-    text += names + option.help + kLineEnd;
+    text += row(names, option.help);
   }
-  text += std::string("  --                    end of options, for a SCRIPT whose name begins with -") + kLineEnd +
-          kLineEnd + "Exit codes:" + kLineEnd +
+  text += row("--", "end of options, for a SCRIPT whose name begins with -") + kLineEnd + "Exit codes:" + kLineEnd +
           "  0   done" + kLineEnd +
-          "  1   stopped by an error (the script cannot be read, a text file cannot be written), or the report "
-          "cannot be written" + kLineEnd +
+          "  1   stopped by an error (the script cannot be read, a text file cannot be written), or done but "
+          "the report could not be written" + kLineEnd +
           "  2   wrong arguments" + kLineEnd +
-          "  3   done, but some file or folder could not be made" + kLineEnd +
+          "  3   done, but some file or folder could not be made (whether the report was written or not)" +
+          kLineEnd +
           "  4   --check found an error or a warning" + kLineEnd +
           "  70  internal error" + kLineEnd;
   return text;

@@ -22,3 +22,12 @@ bool FolderExists(const std::string& path);
 /// match it, and a path ending in a backslash names a folder, never a file. Relative paths start from the
 /// current folder.
 bool NamesExistingFile(const std::string& path);
+
+/// The form by which the system tells two paths (UTF-8) apart: absolute ("." and ".." resolved, "/" as
+/// "\"), each existing part in its long form (a short 8.3 name expanded), upper-cased as the file system
+/// compares names, no trailing backslash. Two paths with one key name the same file.
+std::wstring PathIdentity(const std::string& path);
+
+/// True when the two paths (UTF-8) name the same file: for two existing files, the same file on the same
+/// volume (whatever the spelling or link that leads there); otherwise the same PathIdentity.
+bool SameFile(const std::string& a, const std::string& b);

@@ -50,3 +50,64 @@ bool NamesExistingFile(const std::string& path) {
   DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
+
+namespace {
+
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return path;
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return path;
+  full.resize(length);
+  return full;
+}
+
+// path with its longest existing leading part in its long form; the parts after it as they are.
+std::wstring LongForm(const std::wstring& path) {
+  std::wstring head = path, tail;
+  while (!head.empty()) {
+    const DWORD needed = GetLongPathNameW(head.c_str(), nullptr, 0);
+    if (needed != 0) {
+      std::wstring long_form(needed, L'\0');
+      const DWORD length = GetLongPathNameW(head.c_str(), long_form.data(), needed);
+      if (length != 0 && length < needed) {
+        long_form.resize(length);
+        return long_form + tail;
+      }
+    }
+    const size_t cut = head.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut == 0) break;
+    tail = head.substr(cut) + tail;
+    head.resize(cut);
+  }
+  return path;
+}
+
+// The file's volume and index, or false when it cannot be opened for its attributes.
+bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE file = CreateFileW(SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool got = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  return got;
+}
+
+}  // namespace
+
+std::wstring PathIdentity(const std::string& path) {
+  std::wstring key = LongForm(FullPath(Utf8ToWide(path)));
+  while (key.size() > 3 && key.back() == L'\\') key.pop_back();
+  if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return key;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  if (FileIdentity(a, first) && FileIdentity(b, second))
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+  return PathIdentity(a) == PathIdentity(b);
+}

@@ -1,5 +1,7 @@
 #include "runner.h"
 
+#include <new>
+
 #include "../lib/ansi.h"
 #include "../lib/error.h"
 #include "../lib/text.h"
@@ -117,6 +119,12 @@ RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
     outcome.stop = e.what();
     // A run stopped before its reading was known tells what it knows, without reading any more.
     Announce(false);
+  } catch (const std::bad_alloc&) {
+    // A shortage of memory stops the run as an error does, and what the run did so far is kept. The line
+    // being read is gone with the reader; the text block that was growing is let go here.
+    TextLines.clear();
+    outcome.stop = "Out of memory";
+    Announce(false);
   }
   report_ = nullptr;
   script_ = nullptr;
@@ -179,8 +187,7 @@ void ScriptRunner::Announce(bool may_read) {
   } else {
     // A long script not yet read to its end, or one with bytes beyond ASCII: it is read through once
     // more, for its reading alone. The lines run so far did the same under either reading.
-    std::unique_ptr<ByteSource> again = files_.OpenScript(ConfigFile);
-    encoding_ = ReadingOf(*again);
+    encoding_ = script_->WholeReading([this] { return files_.OpenScript(ConfigFile); });
   }
   announced_ = true;
   host_.ScriptReading(encoding_);
