@@ -123,17 +123,17 @@ void CheckTextBlockName(std::string_view line) {
 }
 
 // A line that does nothing in a section: a comment anywhere, and an ordinary line in no section or in "[REM]".
-bool DoesNothing(std::string_view line, int section) {
+bool DoesNothing(std::string_view line, Section section) {
   LineKind kind = ModelKind(line);
   return kind == LineKind::CommentOrBlank ||
-         (kind == LineKind::Other && (section == kSectionNone || section == kSectionRem));
+         (kind == LineKind::Other && (section == Section::kNone || section == Section::kRem));
 }
 
 // A long line may be passed over, its first bytes standing for it, only when it does nothing: and those
 // first bytes, read as the line, must do nothing too.
 void CheckLongLine(std::string_view line) {
   for (size_t head = 1; head < line.size() && head <= 16; ++head) {
-    for (int section = kSectionNone; section <= kSectionRem; ++section) {
+    for (Section section : {Section::kNone, Section::kSetup, Section::kCopy, Section::kText, Section::kRem}) {
       if (LongLineMatters(line.substr(0, head), section)) continue;
       Check(DoesNothing(line, section), "a long line passed over does nothing", line);
       Check(DoesNothing(line.substr(0, head), section), "the first bytes of a line passed over do nothing", line);

@@ -8,45 +8,34 @@
 #include "../lib/text.h"
 #include "../lib/utf8.h"
 #include "check_script.h"
-#include "runner.h"
 #include "script_line.h"
 #include "script_reading.h"
+#include "script_walker.h"
 
 namespace {
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a name with a control byte or a colon inside
 
-// Passes a script's bytes on to the reader and notes where the first Ctrl+Z stands (after how many CRs,
-// so on which line) and whether anything but blanks and line ends follows it.
-class WatchedSource : public ByteSource {
+// Notes, from a script's bytes as they are read, where the first Ctrl+Z stands (after how many CRs, so on
+// which line) and whether anything but blanks and line ends follows it.
+class CtrlZWatch {
  public:
-  explicit WatchedSource(ByteSource& inner) : inner_(inner) {}
-  size_t Read(char* buffer, size_t size) override {
-    const size_t got = inner_.Read(buffer, size);
-    Look(buffer, got);
-    return got;
+  void Look(std::string_view bytes) {
+    size_t i = 0;
+    if (!ctrl_z_seen_) {
+      for (; i < bytes.size() && bytes[i] != '\x1a'; ++i) crs_before_ctrl_z_ += bytes[i] == '\r';
+      if (i == bytes.size()) return;
+      ctrl_z_seen_ = true;
+      ++i;
+    }
+    for (; i < bytes.size() && !text_after_ctrl_z_; ++i)
+      text_after_ctrl_z_ = static_cast<unsigned char>(bytes[i]) > 0x20 && bytes[i] != '\x1a';
   }
-  /// Reads on past what the reader took, until text after the Ctrl+Z is seen or the input ends.
-  void ReadRest() {
-    char buffer[4096];
-    while (ctrl_z_seen_ && !text_after_ctrl_z_ && Read(buffer, sizeof buffer) != 0) {}
-  }
+  /// After the last line: whether the bytes past it may still show text after the Ctrl+Z.
+  bool WantsMore() const { return ctrl_z_seen_ && !text_after_ctrl_z_; }
   /// The line the first Ctrl+Z stands on when text follows it, else 0.
   size_t CtrlZLine() const { return text_after_ctrl_z_ ? crs_before_ctrl_z_ + 1 : 0; }
 
  private:
-  void Look(const char* bytes, size_t size) {
-    size_t i = 0;
-    if (!ctrl_z_seen_) {
-      for (; i < size && bytes[i] != '\x1a'; ++i) crs_before_ctrl_z_ += bytes[i] == '\r';
-      if (i == size) return;
-      ctrl_z_seen_ = true;
-      ++i;
-    }
-    for (; i < size && !text_after_ctrl_z_; ++i)
-      text_after_ctrl_z_ = static_cast<unsigned char>(bytes[i]) > 0x20 && bytes[i] != '\x1a';
-  }
-
-  ByteSource& inner_;
   size_t crs_before_ctrl_z_ = 0;
   bool ctrl_z_seen_ = false;
   bool text_after_ctrl_z_ = false;
@@ -121,28 +110,24 @@ size_t EditDistance(std::string_view a, std::string_view b) {
 CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   CheckedScript script;
   script.fallback_folder = request.fallback_folder;
+  CtrlZWatch watch;
+  Section section = Section::kNone;  // the section as the headers were meant
+  // A long line is judged in the section as meant, as the findings read it.
+  ScriptWalker walker(
+      files, request.script, [&watch](std::string_view bytes) { watch.Look(bytes); }, [&section] { return section; });
   // The reading first, as a run finds it, so that every line is read as the run reads it: from the first
-  // bytes when they settle it, else from a look at the whole script before its lines are read.
-  std::unique_ptr<ByteSource> file = files.OpenScript(request.script);
-  LookAheadSource ahead(*file);
-  const std::optional<ScriptEncoding> reading = ahead.ReadingAhead(kReadingLookAhead);
-  script.encoding = reading ? *reading : ahead.WholeReading([&] { return files.OpenScript(request.script); });
-  WatchedSource watched(ahead);
-  int section = kSectionNone;  // the section as the headers were meant
-  NameValueList setup;         // the Setup values as they were meant
+  // bytes when they settle it, else from all of them before the lines are read.
+  script.encoding = walker.EarlyReading() ? *walker.EarlyReading() : walker.WholeReading();
+  NameValueList setup;  // the Setup values as they were meant
   size_t block_begin = 0, block_lines = 0;
   std::string block_name;
-  LineReader reader(watched, 64 * 1024, [&section](std::string_view head) { return LongLineMatters(head, section); });
-  std::string_view text;
-  while (!reader.AtEnd()) {
-    reader.Next(text);
+  while (!walker.AtEnd()) {
+    const WalkedLine walked = walker.Next();
+    const std::string_view text = walked.text;
     CheckedLine line;
-    line.number = script.lines.size() + 1;
+    line.number = walked.number;
     // The byte-order mark is not part of the first line, as for a run.
-    if (line.number == 1 && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-      script.byte_order_mark = true;
-      text.remove_prefix(kByteOrderMark.size());
-    }
+    if (line.number == 1 && walker.HasMark()) script.byte_order_mark = true;
     const std::string bytes(text);
     if (!script.first_beyond_ascii && !IsAscii(bytes)) script.first_beyond_ascii = line.number;
     // The line as text, in UTF-8 whatever the reading, so that findings can quote it.
@@ -157,16 +142,16 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
       // Read as the author meant: a line that looks like a header as that header (inside a text block only
       // "[TextEnd]" counts: the block's text may well hold brackets).
       line.meant = LooksLikeHeader(body);
-      if (section == kSectionText && line.meant != LineKind::TextEndHeader) line.meant = LineKind::Other;
-      line.unknown_header = line.meant == LineKind::Other && section != kSectionText && LooksLikeUnknownHeader(body);
+      if (section == Section::kText && line.meant != LineKind::TextEndHeader) line.meant = LineKind::Other;
+      line.unknown_header = line.meant == LineKind::Other && section != Section::kText && LooksLikeUnknownHeader(body);
     }
     switch (line.meant) {
       case LineKind::CommentOrBlank: break;
-      case LineKind::RemHeader: section = kSectionRem; break;
-      case LineKind::SetupHeader: section = kSectionSetup; break;
-      case LineKind::CopyHeader: section = kSectionCopy; break;
+      case LineKind::RemHeader: section = Section::kRem; break;
+      case LineKind::SetupHeader: section = Section::kSetup; break;
+      case LineKind::CopyHeader: section = Section::kCopy; break;
       case LineKind::TextBeginHeader:
-        section = kSectionText;
+        section = Section::kText;
         block_begin = line.number;
         line.name_field = ReplaceChar('/', '\\', std::string(TextBlockNameField(body)));
         // The text is UTF-8 in either reading; the rule for UTF-8 gives a name of the code page the same
@@ -183,24 +168,24 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
         line.block_lines = block_lines;
         line.block_name = block_name;
         block_begin = block_lines = 0;
-        section = kSectionNone;
+        section = Section::kNone;
         break;
       }
       case LineKind::Other:
         if (line.unknown_header) break;
-        if (section == kSectionText) ++block_lines;
-        if (section == kSectionSetup) {
+        if (section == Section::kText) ++block_lines;
+        if (section == Section::kSetup) {
           // Set as meant: the name without blanks, or the known name it is close to, and the value trimmed.
           const SetupLine parsed = ParseSetupLine(body);
           if (!parsed.name.empty()) setup.SetValue(MeantSetupName(parsed.name), Trim(parsed.value));
         }
-        if (section == kSectionCopy && !line.not_utf8) LookAtCopyLine(files, setup, request.fallback_folder, line);
+        if (section == Section::kCopy && !line.not_utf8) LookAtCopyLine(files, setup, request.fallback_folder, line);
         break;
     }
     script.lines.push_back(std::move(line));
   }
-  watched.ReadRest();
-  script.ctrl_z_line = watched.CtrlZLine();
+  walker.ReadRest([&watch] { return watch.WantsMore(); });
+  script.ctrl_z_line = watch.CtrlZLine();
   return script;
 }
 

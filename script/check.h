@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "file_system.h"
-#include "runner.h"
+#include "script_reading.h"
+#include "setup_values.h"
 
 /// One finding: the line it belongs to (1 for the whole script), how much it matters, what the line does
 /// and how to fix it.

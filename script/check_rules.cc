@@ -28,11 +28,11 @@ const char* HeaderText(LineKind kind) {
 }
 
 // What a line that is no header does in its section.
-const char* ReadAs(int section) {
+const char* ReadAs(Section section) {
   switch (section) {
-    case kSectionSetup: return "a Setup line";
-    case kSectionCopy: return "a Copy line";
-    case kSectionText: return "a line of the text block";
+    case Section::kSetup: return "a Setup line";
+    case Section::kCopy: return "a Copy line";
+    case Section::kText: return "a line of the text block";
     default: return "an ignored line";
   }
 }
@@ -140,7 +140,7 @@ void OutsideSections(const CheckedScript& script, Findings& findings) {
       after_text_end = line.meant == LineKind::TextEndHeader;
       continue;
     }
-    if (!line.IsContent() || line.section != kSectionNone) continue;
+    if (!line.IsContent() || line.section != Section::kNone) continue;
     if (!count++) first = line.number;
     last = line.number;
   }
@@ -151,7 +151,7 @@ void OutsideSections(const CheckedScript& script, Findings& findings) {
 
 void SetupNames(const CheckedScript& script, Findings& findings) {
   for (const CheckedLine& line : script.lines) {
-    if (line.section != kSectionSetup || !line.IsContent()) continue;
+    if (line.section != Section::kSetup || !line.IsContent()) continue;
     const SetupLine parsed = ParseSetupLine(line.text);
     if (parsed.name.empty()) continue;
     const std::string meant = MeantSetupName(parsed.name);
@@ -171,7 +171,7 @@ void SetupNames(const CheckedScript& script, Findings& findings) {
 
 void SetupValues(const CheckedScript& script, Findings& findings) {
   for (const CheckedLine& line : script.lines) {
-    if (line.section != kSectionSetup || !line.IsContent()) continue;
+    if (line.section != Section::kSetup || !line.IsContent()) continue;
     const SetupLine parsed = ParseSetupLine(line.text);
     const std::string name(parsed.name);
     const std::string meant = MeantSetupName(name);
@@ -206,7 +206,7 @@ void SetupRepeats(const CheckedScript& script, Findings& findings) {
       for (const char* name : {"Source", "Destination", "update"}) unused.erase(name);
       continue;
     }
-    if (line.section != kSectionSetup || !line.IsContent()) continue;
+    if (line.section != Section::kSetup || !line.IsContent()) continue;
     const SetupLine parsed = ParseSetupLine(line.text);
     if (parsed.name.empty()) continue;
     const std::string meant = MeantSetupName(parsed.name);
@@ -240,7 +240,7 @@ void NoDestination(const CheckedScript& script, Findings& findings) {
 
 // --- Copy lines ------------------------------------------------------------------------------------------
 
-bool IsCopyLine(const CheckedLine& line) { return line.section == kSectionCopy && line.IsContent(); }
+bool IsCopyLine(const CheckedLine& line) { return line.section == Section::kCopy && line.IsContent(); }
 
 void CopyFields(const CheckedScript& script, Findings& findings) {
   for (const CheckedLine& line : script.lines) {
@@ -400,7 +400,7 @@ void TextBlocks(const CheckedScript& script, Findings& findings) {
   size_t open = 0;                // the "[TextBegin]" line whose block has not been ended
   size_t cut = 0, cut_block = 0;  // a header that stopped a block's collecting before its "[TextEnd]"
   for (const CheckedLine& line : script.lines) {
-    const bool collecting = line.section == kSectionText;
+    const bool collecting = line.section == Section::kText;
     switch (line.meant) {
       case LineKind::TextBeginHeader:
         if (collecting)

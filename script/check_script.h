@@ -32,7 +32,7 @@ struct CheckedLine {
   LineKind kind = LineKind::Other;   // as the run classifies it
   LineKind meant = LineKind::Other;  // the header it looks meant as
   bool unknown_header = false;       // a bracketed word such as "[Files]"
-  int section = 0;                   // the section it stands in, the headers taken as meant
+  Section section = Section::kNone;  // the section it stands in, the headers taken as meant
 
   /// A Setup line, Copy line, text line or ignored line: no header, meant or unknown (and, in a script read
   /// as UTF-8, bytes that are UTF-8: a line of other bytes is said once, by the rule on encodings).

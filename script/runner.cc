@@ -8,10 +8,10 @@
 #include "../lib/utf8.h"
 #include "script_line.h"
 #include "script_reading.h"
+#include "script_walker.h"
 
 namespace {
 
-constexpr char kDefaultDestination[] = "c:\\temp\\lumarix\\";
 // The longest path the system takes in any form; a longer one names nothing, and is not even built.
 constexpr size_t kLongestPath = 32767;
 // Entries a pattern copy passes over without a word: folders (".", ".." among them) and volume labels.
@@ -50,12 +50,6 @@ bool IsOn(std::string_view value) {
   return false;
 }
 
-// Turns every "/" into "\" in place.
-void SlashesToBackslashes(std::string& text) {
-  for (char& c : text)
-    if (c == '/') c = '\\';
-}
-
 // text, in the script's reading, in UTF-8: text itself when it is ASCII or the script is UTF-8; else
 // converted into holder. A field may be as long as the line, so it is not copied for nothing.
 const std::string& InUtf8(const std::string& text, ScriptEncoding encoding, std::string& holder) {
@@ -89,178 +83,199 @@ std::string JoinPath(const std::string& folder, std::string_view name, bool& too
   return ShortenMiddle(folder, 120) + ShortenMiddle(name, 120);
 }
 
+// One run of a script: its state, made when the run starts and dropped when it ends, and the work of
+// each kind of line.
+class RunOfScript {
+ public:
+  RunOfScript(RunnerHost& host, FileSystem& files, const RunRequest& request)
+      : host_(host), files_(files), script_path_(request.script), fallback_folder_(request.fallback_folder) {}
+
+  RunOutcome Run(bool keep_files);
+
+ private:
+  void Walk();
+  void Announce(bool may_read);
+  bool FoldersAreUtf8() const;
+  std::string ForReport(std::string_view text) const;
+  void ResolveFolders();
+  void RunLine(const WalkedLine& line);
+  void RunCopyLine(std::string_view line);
+  void CopySingleFile(const std::string& source_field, const std::string& dest_field);
+  void CopyPattern(const std::string& source_field, const std::string& dest_field);
+  bool MakeFolders(const std::string& folder);
+  void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
+  uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
+  bool UpToDate(const std::string& target, const FileInfo& source, bool* exists = nullptr);
+  void ShowFile(const std::string& name, uint64_t bytes);
+  void EndTextBlock();
+
+  RunnerHost& host_;
+  FileSystem& files_;
+  const std::string script_path_;
+  const std::string fallback_folder_;  // UTF-8, as the host gives it
+  RunReport* report_ = nullptr;        // the outcome's report
+  ScriptWalker* walker_ = nullptr;     // the script's lines, while the run reads them
+  size_t line_number_ = 0;             // of the line being run
+  std::string_view line_text_;         // the line being run, while it runs
+  ScriptEncoding encoding_ = ScriptEncoding::kCodePage;
+  bool announced_ = false;    // the reading and "Start" have been shown
+  bool read_to_end_ = false;  // every line has been read
+  NameValueList setup_;       // the Setup values, as the script's bytes have them
+  // The text block being collected: the name after "[TextBegin]", trimmed, "/" made "\\" (made safe at
+  // "[TextEnd]"), its line, that line's text (kept only when the report keeps files) and its lines.
+  std::string text_file_name_;
+  size_t text_begin_line_ = 0;
+  std::string text_begin_text_;
+  TextLineList text_lines_;
+  // The folders as ResolveFolders last made them from the Setup values, in UTF-8 as the file system takes
+  // them, and the Setup values' stamp then: they are made again only after a change.
+  std::string source_folder_;
+  std::string dest_folder_;
+  bool setup_read_ = false;
+  unsigned long long setup_stamp_ = 0;
+  bool update_ = false;  // the Setup value "update" is on: targets that are up to date are not copied again
+  // With update_ on: whether the last target looked at was missing, so that the next one is probably new
+  // too and is copied as new first rather than looked up (a missing name costs more to look up than to
+  // copy onto, under Wine).
+  bool targets_new_ = true;
+  // The target folder that the last single-file line made or found; empty when none.
+  std::string single_file_folder_;
+};
+
 }  // namespace
 
 RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
+  RunOfScript run(host_, files_, request);
+  return run.Run(request.keep_files);
+}
+
+RunOutcome RunOfScript::Run(bool keep_files) {
   RunOutcome outcome;
-  outcome.report = RunReport(request.keep_files);
+  outcome.report = RunReport(keep_files);
+  report_ = &outcome.report;
   BusyScope busy(host_);
-  ConfigFile = request.script;
-  FallbackFolder = request.fallback_folder;
-  Section = kSectionNone;
-  SetupValues.Clear();
-  TextLines.clear();
-  TextFileName.clear();
-  SourceFolder.clear();
-  DestFolder.clear();
-  source_folder_.clear();
-  dest_folder_.clear();
-  setup_read_ = false;
-  encoding_ = ScriptEncoding::kCodePage;
-  announced_ = false;
-  read_to_end_ = false;
-  has_mark_ = false;
-  update_ = false;
-  targets_new_ = true;
-  single_file_folder_.clear();
   try {
-    Run(outcome.report);
+    Walk();
   } catch (const Error& e) {
     outcome.stop = e.what();
     // A run stopped before its reading was known tells what it knows, without reading any more.
     Announce(false);
   } catch (const std::bad_alloc&) {
     // A shortage of memory stops the run as an error does, and what the run did so far is kept. The line
-    // being read is gone with the reader; the text block that was growing is let go here.
-    TextLines.clear();
+    // being read is gone with the walk; the text block that was growing is let go here.
+    text_lines_.clear();
     outcome.stop = "Out of memory";
     Announce(false);
   }
-  report_ = nullptr;
-  script_ = nullptr;
   outcome.encoding = encoding_;
   outcome.source_folder = ValidUtf8(source_folder_);
   outcome.dest_folder = ValidUtf8(dest_folder_);
   if (!outcome.stop) {
-    outcome.file_manager_wanted = !SetupValues.Value("explorer").empty();
+    outcome.file_manager_wanted = !setup_.Value("explorer").empty();
     if (outcome.report.DidNothing())
       outcome.report.Warn(1, {}, "the script did nothing",
                           "no line copied or wrote a file (lines end in CR or CR LF, and headers such as [Copy] "
                           "stand alone on their line, spelt exactly)");
   }
+  report_ = nullptr;
   return outcome;
 }
 
-void ScriptRunner::Run(RunReport& report) {
-  report_ = &report;
-  line_number_ = 0;
+void RunOfScript::Walk() {
   {
-    std::unique_ptr<ByteSource> file = files_.OpenScript(ConfigFile);
+    ScriptWalker walker(files_, script_path_);
     // A script that fits in the look-ahead, or whose first bytes settle it, has its reading now.
-    LookAheadSource ahead(*file);
-    if (const std::optional<ScriptEncoding> reading = ahead.ReadingAhead(kReadingLookAhead)) {
-      encoding_ = *reading;
+    if (walker.EarlyReading()) {
+      encoding_ = *walker.EarlyReading();
       Announce(false);
     }
-    // A long line that can do nothing (a comment, or an ignored line) is passed over, not gathered.
-    LineReader reader(ahead, 64 * 1024, [this](std::string_view head) {
-      if (line_number_ == 0 && head.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        head.remove_prefix(kByteOrderMark.size());
-      return LongLineMatters(head, Section);
-    });
-    script_ = &ahead;
-    std::string_view line;
-    while (!reader.AtEnd()) {
+    walker_ = &walker;
+    while (!walker.AtEnd()) {
       host_.RepaintPoint();
-      reader.Next(line);
-      ++line_number_;
-      // The byte-order mark is not part of the first line; it makes the script UTF-8.
-      if (line_number_ == 1 && line.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        line.remove_prefix(kByteOrderMark.size());
-        has_mark_ = true;
-      }
-      line_text_ = line;
+      const WalkedLine line = walker.Next();
+      line_number_ = line.number;
+      line_text_ = line.text;
       files_.AtLine(line_number_);
       RunLine(line);
     }
     read_to_end_ = true;
     Announce(true);
-    script_ = nullptr;
+    walker_ = nullptr;
   }
   host_.ShowIdle();
 }
 
-void ScriptRunner::Announce(bool may_read) {
+void RunOfScript::Announce(bool may_read) {
   if (announced_) return;
-  if (!may_read || !script_ || has_mark_ || (read_to_end_ && script_->GaveOnlyAscii())) {
-    if (has_mark_) encoding_ = ScriptEncoding::kUtf8;
+  const bool has_mark = walker_ && walker_->HasMark();
+  if (!may_read || !walker_ || has_mark || (read_to_end_ && walker_->GaveOnlyAscii())) {
+    if (has_mark) encoding_ = ScriptEncoding::kUtf8;
   } else {
-    // A long script not yet read to its end, or one with bytes beyond ASCII: it is read through once
-    // more, for its reading alone. The lines run so far did the same under either reading.
-    encoding_ = script_->WholeReading([this] { return files_.OpenScript(ConfigFile); });
+    // A long script not yet read to its end, or one with bytes beyond ASCII: its reading is that of all its
+    // bytes. The lines run so far did the same under either reading.
+    encoding_ = walker_->WholeReading();
   }
   announced_ = true;
   host_.ScriptReading(encoding_);
   host_.ShowStatus("Start");
 }
 
-bool ScriptRunner::FoldersAreUtf8() const {
+bool RunOfScript::FoldersAreUtf8() const {
   return encoding_ == ScriptEncoding::kCodePage || (IsUtf8(source_folder_) && IsUtf8(dest_folder_));
 }
 
-std::string ScriptRunner::ForReport(std::string_view text) const {
+std::string RunOfScript::ForReport(std::string_view text) const {
   if (!report_->KeepsFiles()) return {};
   // Shortened with room to spare first, so that a character cut there lies in what the report leaves out.
   const std::string shortened = ShortenMiddle(text, 2 * kLineTextMax);
   return encoding_ == ScriptEncoding::kUtf8 ? ValidUtf8(shortened) : AnsiToUtf8(shortened);
 }
 
-void ScriptRunner::RunLine(std::string_view line) {
-  switch (ClassifyLine(line)) {
-    case LineKind::CommentOrBlank: return;
-    case LineKind::RemHeader: Section = kSectionRem; return;
-    case LineKind::SetupHeader: Section = kSectionSetup; return;
-    case LineKind::CopyHeader: Section = kSectionCopy; return;
+void RunOfScript::RunLine(const WalkedLine& walked) {
+  const std::string_view line = walked.text;
+  switch (walked.kind) {
+    case LineKind::CommentOrBlank:
+    case LineKind::RemHeader:
+    case LineKind::SetupHeader:
+    case LineKind::CopyHeader: return;
     case LineKind::TextBeginHeader:
-      Section = kSectionText;
       // The safe name is made at "[TextEnd]", when the script's reading is surely known.
-      TextFileName = TextBlockName(line);
+      text_file_name_ = TextBlockName(line);
       text_begin_line_ = line_number_;
       if (report_->KeepsFiles()) text_begin_text_ = line;
       return;
     case LineKind::TextEndHeader: EndTextBlock(); return;
     case LineKind::Other: break;
   }
-  switch (Section) {
-    case kSectionSetup: {
+  switch (walked.section) {
+    case Section::kSetup: {
       SetupLine setup = ParseSetupLine(line);
-      SetupValues.SetValue(setup.name, setup.value);
+      setup_.SetValue(setup.name, setup.value);
       return;
     }
-    case kSectionCopy: RunCopyLine(line); return;
-    case kSectionText: TextLines.push_back(line); return;
+    case Section::kCopy: RunCopyLine(line); return;
+    case Section::kText: text_lines_.push_back(line); return;
     default: return;  // lines outside a section and in "[REM]" are ignored
   }
 }
 
-RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback) {
-  RunFolders folders;
-  folders.source = setup.Value("Source");
-  SlashesToBackslashes(folders.source);
-  folders.source = AsFolderPath(std::move(folders.source));
-  folders.dest = setup.Value("Destination");
-  if (folders.dest.empty()) folders.dest = fallback;
-  SlashesToBackslashes(folders.dest);
-  if (folders.dest.empty()) folders.dest = kDefaultDestination;
-  folders.dest = AsFolderPath(std::move(folders.dest));
-  return folders;
-}
 
-void ScriptRunner::ResolveFolders() {
+void RunOfScript::ResolveFolders() {
   // The Setup values change only on Setup lines, while every Copy line resolves the folders: they are
   // worked out again only after a change, and otherwise kept as they are, not even copied.
-  if (setup_read_ && setup_stamp_ == SetupValues.Stamp()) return;
-  RunFolders folders = FoldersFromSetup(SetupValues, FallbackFolder);
-  SourceFolder = std::move(folders.source);
-  DestFolder = std::move(folders.dest);
-  update_ = IsOn(SetupValues.Value("update"));
-  source_folder_ = encoding_ == ScriptEncoding::kUtf8 ? SourceFolder : AnsiToUtf8(SourceFolder);
-  dest_folder_ = encoding_ == ScriptEncoding::kUtf8 ? DestFolder : AnsiToUtf8(DestFolder);
-  setup_stamp_ = SetupValues.Stamp();
+  if (setup_read_ && setup_stamp_ == setup_.Stamp()) return;
+  // The script's folders are in its reading; the fallback folder is UTF-8 already, as the host gives it.
+  const bool own_destination = !setup_.Value("Destination").empty();
+  RunFolders folders = FoldersFromSetup(setup_, own_destination ? std::string() : fallback_folder_);
+  const bool convert = encoding_ == ScriptEncoding::kCodePage;
+  source_folder_ = convert ? AnsiToUtf8(folders.source) : std::move(folders.source);
+  dest_folder_ = convert && own_destination ? AnsiToUtf8(folders.dest) : std::move(folders.dest);
+  update_ = IsOn(setup_.Value("update"));
+  setup_stamp_ = setup_.Stamp();
   setup_read_ = true;
 }
 
-void ScriptRunner::RunCopyLine(std::string_view line) {
+void RunOfScript::RunCopyLine(std::string_view line) {
   Announce(true);
   ResolveFolders();
   CopyLine fields = ParseCopyLine(line);
@@ -281,7 +296,7 @@ void ScriptRunner::RunCopyLine(std::string_view line) {
   else CopyPattern(source, dest);
 }
 
-void ScriptRunner::CopySingleFile(const std::string& source_field, const std::string& dest_field) {
+void RunOfScript::CopySingleFile(const std::string& source_field, const std::string& dest_field) {
   report_->BeginLine(line_number_, LineRecord::Kind::kCopy, ForReport(line_text_));
   bool source_too_long = false, target_too_long = false;
   const std::string source = JoinPath(source_folder_, source_field, source_too_long);
@@ -326,7 +341,7 @@ void ScriptRunner::CopySingleFile(const std::string& source_field, const std::st
   CopyFile(dest_field, source, target, info);
 }
 
-void ScriptRunner::CopyPattern(const std::string& source_field, const std::string& dest_field) {
+void RunOfScript::CopyPattern(const std::string& source_field, const std::string& dest_field) {
   report_->BeginLine(line_number_, LineRecord::Kind::kPattern, ForReport(line_text_));
   bool too_long = false;
   const std::string pattern = JoinPath(source_folder_, source_field, too_long);
@@ -369,7 +384,7 @@ void ScriptRunner::CopyPattern(const std::string& source_field, const std::strin
                   passed_over ? "only hidden or system files match, and a pattern passes them over" : "");
 }
 
-bool ScriptRunner::MakeFolders(const std::string& folder) {
+bool RunOfScript::MakeFolders(const std::string& folder) {
   std::string failed;
   const uint32_t error = MakeFolderPath(files_, folder, &failed);
   if (error == fs_error::kNone) return true;
@@ -377,18 +392,18 @@ bool ScriptRunner::MakeFolders(const std::string& folder) {
   return false;
 }
 
-void ScriptRunner::ShowFile(const std::string& name, uint64_t bytes) {
+void RunOfScript::ShowFile(const std::string& name, uint64_t bytes) {
   if (bytes >= kPaintBeforeCopy) host_.ShowStatusNow(name);
   else host_.ShowStatus(name);
 }
 
-void ScriptRunner::CopyFile(const std::string& name, const std::string& source, const std::string& target,
+void RunOfScript::CopyFile(const std::string& name, const std::string& source, const std::string& target,
                             const FileInfo& info) {
   const uint32_t error = CopyOrSkip(source, target, info);
   if (error != fs_error::kNone) report_->CopyFailed(name, source, target, files_.ErrorText(error));
 }
 
-bool ScriptRunner::UpToDate(const std::string& target, const FileInfo& source, bool* exists) {
+bool RunOfScript::UpToDate(const std::string& target, const FileInfo& source, bool* exists) {
   FileInfo info;
   const bool found = files_.Stat(target, info) == fs_error::kNone;
   if (exists) *exists = found;
@@ -398,7 +413,7 @@ bool ScriptRunner::UpToDate(const std::string& target, const FileInfo& source, b
   return apart <= kSameWriteTime;
 }
 
-uint32_t ScriptRunner::CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info) {
+uint32_t RunOfScript::CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info) {
   uint32_t error;
   if (!update_) {
     error = files_.Copy(source, target);
@@ -429,28 +444,27 @@ uint32_t ScriptRunner::CopyOrSkip(const std::string& source, const std::string& 
   return error;
 }
 
-void ScriptRunner::EndTextBlock() {
+void RunOfScript::EndTextBlock() {
   Announce(true);
   ResolveFolders();
-  if (!TextLines.empty()) {
+  if (!text_lines_.empty()) {
     // The safe name, by the rule of the script's reading, in UTF-8.
     const bool utf8 = encoding_ == ScriptEncoding::kUtf8;
     report_->BeginLine(text_begin_line_, LineRecord::Kind::kText, ForReport(text_begin_text_));
-    if (utf8 && !(IsUtf8(TextFileName) && FoldersAreUtf8())) {
-      report_->Fail(ValidUtf8(TextFileName), "cannot write " + ValidUtf8(dest_folder_ + TextFileName), kNotUtf8);
+    if (utf8 && !(IsUtf8(text_file_name_) && FoldersAreUtf8())) {
+      report_->Fail(ValidUtf8(text_file_name_), "cannot write " + ValidUtf8(dest_folder_ + text_file_name_), kNotUtf8);
     } else {
-      TextFileName = utf8 ? MakeFileNameUtf8(TextFileName) : MakeFileName(TextFileName);
-      const std::string name = utf8 ? TextFileName : AnsiToUtf8(TextFileName);
+      text_file_name_ = utf8 ? MakeFileNameUtf8(text_file_name_) : MakeFileName(text_file_name_);
+      const std::string name = utf8 ? text_file_name_ : AnsiToUtf8(text_file_name_);
       const std::string path = dest_folder_ + name;
-      ShowFile(name, TextLines.Bytes().size());
+      ShowFile(name, text_lines_.Bytes().size());
       files_.AtLine(text_begin_line_);
       // A device takes the bytes and no file is made: that text file cannot be created.
       if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + path);
       MakeFolders(Utf8FolderPart(path));
-      files_.WriteTextFile(path, TextLines.Bytes());
-      report_->Written(path, TextLines.Bytes().size());
+      files_.WriteTextFile(path, text_lines_.Bytes());
+      report_->Written(path, text_lines_.Bytes().size());
     }
   }
-  TextLines.clear();
-  Section = kSectionNone;
+  text_lines_.clear();
 }

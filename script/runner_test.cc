@@ -43,11 +43,9 @@ TEST(Runner, WorkedExample) {
   EXPECT_EQ(Tree(dst + "\\"),
             "img\\logo.gif=G|index.htm=I|info\\about.htm=A|"
             "notes\\read_me.txt=Built from the work tree.\r\n  indented\r\n//kept\r\n|pics\\logo.gif=G");
-  EXPECT_EQ(run.runner.SetupValues.Value("explorer"), "yes");
-  EXPECT_EQ(run.runner.DestFolder, dst + "\\");
-  EXPECT_EQ(run.runner.SourceFolder, run.src);
-  EXPECT_EQ(run.runner.ConfigFile, run.host.script);
-  EXPECT_EQ(run.runner.Section, 4);
+  EXPECT_TRUE(run.outcome.file_manager_wanted);
+  EXPECT_EQ(run.outcome.dest_folder, dst + "\\");
+  EXPECT_EQ(run.outcome.source_folder, run.src);
 }
 
 TEST(Runner, EmptyScriptShowsStartThenClears) {
@@ -58,21 +56,24 @@ TEST(Runner, EmptyScriptShowsStartThenClears) {
     EXPECT_EQ(run.error, "");
     int lines = bytes == std::string("\r\n") ? 1 : 0;
     EXPECT_EQ(Join(run.host.log), "busy on|Start @0|face: @" + std::to_string(lines) + "|busy off");
-    EXPECT_EQ(run.runner.DestFolder, "");  // no Copy line and no "[TextEnd]": never resolved
+    EXPECT_EQ(run.outcome.dest_folder, "");  // no Copy line and no "[TextEnd]": never resolved
   }
 }
 
+// A run keeps nothing of the run before: not its Setup values, not a text block it left open.
 TEST(Runner, EachRunStartsFromEmptyState) {
   ScriptRun run;
   run.Source("a.htm", "A");
-  run.RunWithFolders("extra=1\r\n[TextBegin]t.txt\r\nleft open\r\n");
-  EXPECT_EQ(run.runner.TextLines.size(), 1u);
-  run.Run("[Copy]\r\n");
+  run.RunWithFolders("explorer=yes\r\n[TextBegin]t.txt\r\nleft open\r\n");
   EXPECT_EQ(run.error, "");
-  EXPECT_TRUE(run.runner.SetupValues.Entries().empty());
-  EXPECT_TRUE(run.runner.TextLines.empty());
-  EXPECT_EQ(run.runner.TextFileName, "");
-  EXPECT_EQ(run.runner.Section, 2);
+  const std::string second = run.dir / "second\\";
+  run.host.fallback = second;
+  run.Run("[Setup]\r\nSource=" + run.src + "\r\n[Copy]\r\na.htm\r\n[TextEnd]\r\n");
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(Tree(second), "a.htm=A") << "the earlier Destination is gone, and so are the open block's lines";
+  EXPECT_EQ(Tree(run.dst), "");
+  EXPECT_EQ(run.outcome.dest_folder, second);
+  EXPECT_FALSE(run.outcome.file_manager_wanted);
 }
 
 // The bytes of a script decide its lines: only CR ends a line, and Ctrl+Z ends the input.
@@ -102,9 +103,8 @@ TEST(Runner, ByteOrderMarkIsNotPartOfTheFirstLine) {
   ScriptRun run;
   run.Source("a.htm", "A");
   run.Run("\xEF\xBB\xBF[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\n[Copy]\r\na.htm\r\n");
-  EXPECT_EQ(run.runner.SetupValues.Entries().size(), 2u);
   EXPECT_EQ(Tree(run.dst), "a.htm=A");
-  EXPECT_EQ(run.runner.SourceFolder, run.src);
+  EXPECT_EQ(run.outcome.source_folder, run.src);
   EXPECT_EQ(run.outcome.encoding, ScriptEncoding::kUtf8);
   EXPECT_EQ(Join(run.host.log), "busy on|Start @0|a.htm @5|face: @5|busy off");
 }
@@ -121,15 +121,12 @@ TEST(Runner, ResolveFoldersFromSetupValuesAndFallback) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.source << " | " << c.destination << " | " << c.fallback);
-    RecordingHost host;
-    Win32FileSystem files;
-    ScriptRunner runner(host, files);
-    runner.FallbackFolder = c.fallback;
-    runner.SetupValues.SetValue("Source", c.source);
-    runner.SetupValues.SetValue("Destination", c.destination);
-    runner.ResolveFolders();
-    EXPECT_EQ(runner.SourceFolder, c.want_source);
-    EXPECT_EQ(runner.DestFolder, c.want_dest);
+    NameValueList setup;
+    setup.SetValue("Source", c.source);
+    setup.SetValue("Destination", c.destination);
+    const RunFolders folders = FoldersFromSetup(setup, c.fallback);
+    EXPECT_EQ(folders.source, c.want_source);
+    EXPECT_EQ(folders.dest, c.want_dest);
   }
 }
 
@@ -175,7 +172,6 @@ TEST(Runner, ScriptErrors) {
     EXPECT_EQ(outcome.stop.value_or("no error"), c.want);
     // The status keeps "Start" and the busy state is off again.
     EXPECT_EQ(Join(host.log), "busy on|Start @0|busy off");
-    EXPECT_EQ(runner.ConfigFile, c.path);
   }
   CloseHandle(writer);
 }

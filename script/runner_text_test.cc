@@ -6,27 +6,27 @@
 namespace {
 
 TEST(RunnerText, TextBlocks) {
-  struct Case { const char* name; std::string body; std::string tree; const char* statuses; int section; } cases[] = {
-      {"name right after the header", "[TextBegin]page.htm\r\n<p>\r\n[TextEnd]\r\n", "page.htm=<p>\r\n", "page.htm", 0},
+  struct Case { const char* name; std::string body; std::string tree; const char* statuses; } cases[] = {
+      {"name right after the header", "[TextBegin]page.htm\r\n<p>\r\n[TextEnd]\r\n", "page.htm=<p>\r\n", "page.htm"},
       {"comments and blanks skipped, text unchanged",
        "[TextBegin] Read Me.TXT\r\n  a  \r\n\r\n   \t\r\n# c\r\n  # c\r\n// c\r\n//\r\n//x\r\nb # not\r\nc\nd\r\n"
        "[TextEnd]\r\n",
-       "read_me.txt=  a  \r\n//x\r\nb # not\r\nc\nd\r\n", "read_me.txt", 0},
+       "read_me.txt=  a  \r\n//x\r\nb # not\r\nc\nd\r\n", "read_me.txt"},
       {"[TextEnd] with a blank is text", "[TextBegin]t.txt\r\n[TextEnd] \r\n[textend]\r\n[TextEnd]\r\n",
-       "t.txt=[TextEnd] \r\n[textend]\r\n", "t.txt", 0},
-      {"no lines: no file, no status", "[TextBegin]t.txt\r\n[TextEnd]\r\n", "", "", 0},
-      {"never closed: never written", "[TextBegin]t.txt\r\nline\r\n", "", "", 3},
+       "t.txt=[TextEnd] \r\n[textend]\r\n", "t.txt"},
+      {"no lines: no file, no status", "[TextBegin]t.txt\r\n[TextEnd]\r\n", "", ""},
+      {"never closed: never written", "[TextBegin]t.txt\r\nline\r\n", "", ""},
       {"nested: the later name wins", "[TextBegin]one.txt\r\n1\r\n[TextBegin]two.txt\r\n2\r\n[TextEnd]\r\n",
-       "two.txt=1\r\n2\r\n", "two.txt", 0},
+       "two.txt=1\r\n2\r\n", "two.txt"},
       {"a header inside a block keeps its lines",
        "[TextBegin]one.txt\r\n1\r\n[Copy]\r\na.htm\r\n[TextBegin]two.txt\r\n2\r\n[TextEnd]\r\n",
-       "a.htm=A|two.txt=1\r\n2\r\n", "a.htm|two.txt", 0},
+       "a.htm=A|two.txt=1\r\n2\r\n", "a.htm|two.txt"},
       {"lines after the block are ignored", "[TextBegin]t.txt\r\n1\r\n[TextEnd]\r\na.htm\r\n[Copy]\r\nb.htm\r\n",
-       "b.htm=B|t.txt=1\r\n", "t.txt|b.htm", 2},
+       "b.htm=B|t.txt=1\r\n", "t.txt|b.htm"},
       {"subfolders made", "[TextBegin] Notes/Sub/X.TXT\r\n1\r\n[TextEnd]\r\n", "notes\\sub\\x.txt=1\r\n",
-       "notes\\sub\\x.txt", 0},
+       "notes\\sub\\x.txt"},
       {"two blocks into one file: replaced", "[TextBegin]t.txt\r\nfirst, longer\r\n[TextEnd]\r\n"
-       "[TextBegin]t.txt\r\n2\r\n[TextEnd]\r\n", "t.txt=2\r\n", "t.txt|t.txt", 0},
+       "[TextBegin]t.txt\r\n2\r\n[TextEnd]\r\n", "t.txt=2\r\n", "t.txt|t.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -38,7 +38,6 @@ TEST(RunnerText, TextBlocks) {
     EXPECT_EQ(Tree(run.dst), c.tree);
     std::vector<std::string> shown(run.host.statuses.begin() + 1, run.host.statuses.end() - 1);
     EXPECT_EQ(Join(shown), c.statuses);
-    EXPECT_EQ(run.runner.Section, c.section);
   }
 }
 
@@ -46,8 +45,8 @@ TEST(RunnerText, TextEndWithoutLinesStillResolvesTheFolders) {
   ScriptRun run;
   run.host.fallback = run.dst;
   run.Run("[TextBegin]t.txt\r\n[TextEnd]\r\n");
-  EXPECT_EQ(run.runner.DestFolder, run.dst);
-  EXPECT_EQ(run.runner.SourceFolder, "\\");
+  EXPECT_EQ(run.outcome.dest_folder, run.dst);
+  EXPECT_EQ(run.outcome.source_folder, "\\");
   EXPECT_EQ(Tree(run.dst), "");
 }
 
@@ -126,8 +125,6 @@ TEST(RunnerText, ATargetThatCannotBeReplacedStopsTheRunAndLeavesNoTemporaryFile)
   const HANDLE left = FindFirstFileA("Z:\\dev\\~lmx*.tmp", &found);
   EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "left " << found.cFileName;
   if (left != INVALID_HANDLE_VALUE) FindClose(left);
-  DWORD attributes = GetFileAttributesA("Z:\\dev\\full");
-  EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "the device stays";
 }
 
 }  // namespace

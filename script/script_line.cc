@@ -28,7 +28,7 @@ LineKind ClassifyLine(std::string_view line) {
   return LineKind::Other;
 }
 
-bool LongLineMatters(std::string_view head, int section) {
+bool LongLineMatters(std::string_view head, Section section) {
   // First bytes shorter than "[TextBegin]" could read as a header that the whole line is not, or be the
   // start of "[TextBegin]".
   if (head.size() < kTextBegin.size()) return true;
@@ -39,8 +39,21 @@ bool LongLineMatters(std::string_view head, int section) {
   const bool decided = i < n && (head[i] != '/' || i + 2 < n);
   if (!decided) return true;
   if (IsCommentOrBlank(head)) return false;
-  if (section == kSectionSetup || section == kSectionCopy || section == kSectionText) return true;
+  if (section == Section::kSetup || section == Section::kCopy || section == Section::kText) return true;
   return head.substr(0, kTextBegin.size()) == kTextBegin;
+}
+
+Section SectionAfter(LineKind kind, Section section) {
+  switch (kind) {
+    case LineKind::RemHeader: return Section::kRem;
+    case LineKind::SetupHeader: return Section::kSetup;
+    case LineKind::CopyHeader: return Section::kCopy;
+    case LineKind::TextBeginHeader: return Section::kText;
+    case LineKind::TextEndHeader: return Section::kNone;
+    case LineKind::CommentOrBlank:
+    case LineKind::Other: break;
+  }
+  return section;
 }
 
 SetupLine ParseSetupLine(std::string_view line) {

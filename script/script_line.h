@@ -14,8 +14,11 @@ enum class LineKind {
   Other,            // a Setup line, Copy line, text line or ignored line, by the current section
 };
 
-/// The script's sections; the numbers are those the runner's Section holds.
-enum Section : int { kSectionNone = 0, kSectionSetup = 1, kSectionCopy = 2, kSectionText = 3, kSectionRem = 4 };
+/// The script's sections. A script begins outside any; "[TextEnd]" leaves the text block for none.
+enum class Section { kNone, kSetup, kCopy, kText, kRem };
+
+/// The section a header line opens, or section itself for a line that is no header.
+Section SectionAfter(LineKind kind, Section section);
 
 /// True when the first three characters of the trimmed line, trimmed again, are empty, begin with "#" or
 /// equal "//". So "//" followed by a blank or control byte is a comment, "//" followed by a letter is not.
@@ -29,7 +32,7 @@ LineKind ClassifyLine(std::string_view line);
 /// "[TextBegin]" header does something; the rest of such a line can be passed over unread. First bytes that
 /// are all blank, end in the middle of "//", or are shorter than "[TextBegin]" decide nothing: that line is
 /// needed.
-bool LongLineMatters(std::string_view head, int section);
+bool LongLineMatters(std::string_view head, Section section);
 
 /// A Setup line cut at its first "=": nothing is trimmed; without "=" the name is empty.
 struct SetupLine {

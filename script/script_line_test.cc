@@ -41,26 +41,26 @@ TEST(ScriptLine, ClassifiesByTheFirstKindThatFits) {
 }
 
 TEST(ScriptLine, LongLineMattersUnlessItCanDoNothing) {
-  struct Case { std::string head; int section; bool want; } cases[] = {
-      {"# a comment", kSectionCopy, false},
-      {"  // a comment", kSectionText, false},
-      {"ignored text", kSectionNone, false},
-      {"ignored text", kSectionRem, false},
-      {"[REM]xxxxxxxx", kSectionNone, false},
-      {"[TextBegin] name", kSectionNone, true},
-      {"[TextBegin] name", kSectionRem, true},
-      {"Source=d:/work/site", kSectionSetup, true},
-      {"img/*.gif pics/", kSectionCopy, true},
-      {"a line of text", kSectionText, true},
-      {"//kept as text", kSectionText, true},
-      {"            ", kSectionNone, true},  // all blank so far: the rest may hold anything
-      {"          //", kSectionNone, true},  // the byte after "//" decides
-      {"           /", kSectionNone, true},
-      {"[Copy]", kSectionNone, true},        // shorter than "[TextBegin]": could read as a header
-      {"[TextBegin", kSectionNone, true},
+  struct Case { std::string head; Section section; bool want; } cases[] = {
+      {"# a comment", Section::kCopy, false},
+      {"  // a comment", Section::kText, false},
+      {"ignored text", Section::kNone, false},
+      {"ignored text", Section::kRem, false},
+      {"[REM]xxxxxxxx", Section::kNone, false},
+      {"[TextBegin] name", Section::kNone, true},
+      {"[TextBegin] name", Section::kRem, true},
+      {"Source=d:/work/site", Section::kSetup, true},
+      {"img/*.gif pics/", Section::kCopy, true},
+      {"a line of text", Section::kText, true},
+      {"//kept as text", Section::kText, true},
+      {"            ", Section::kNone, true},  // all blank so far: the rest may hold anything
+      {"          //", Section::kNone, true},  // the byte after "//" decides
+      {"           /", Section::kNone, true},
+      {"[Copy]", Section::kNone, true},        // shorter than "[TextBegin]": could read as a header
+      {"[TextBegin", Section::kNone, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "head «" << c.head << "» section " << c.section);
+    SCOPED_TRACE(testing::Message() << "head «" << c.head << "» section " << static_cast<int>(c.section));
     EXPECT_EQ(LongLineMatters(c.head, c.section), c.want);
   }
 }

@@ -12,7 +12,9 @@
 
 #include "../lib/utf8.h"
 #include "line_reader.h"
-#include "runner.h"
+
+/// How a script's bytes are read: in the code page (Windows-1252) as always, or as UTF-8.
+enum class ScriptEncoding { kCodePage, kUtf8 };
 
 /// The UTF-8 byte-order mark, which is not part of a script's first line.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

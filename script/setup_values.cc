@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "../lib/ansi.h"
+#include "../lib/text.h"
 
 namespace {
 
@@ -132,4 +133,29 @@ void NameValueList::SetValue(std::string_view name, std::string_view value) {
   Index(key_hash, entries_.size());
   entries_.push_back(Entry{std::move(text), name.size(), key_hash});
   ++live_;
+}
+
+namespace {
+
+constexpr char kDefaultDestination[] = "c:\\temp\\lumarix\\";
+
+// Turns every "/" into "\" in place.
+void SlashesToBackslashes(std::string& text) {
+  for (char& c : text)
+    if (c == '/') c = '\\';
+}
+
+}  // namespace
+
+RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback) {
+  RunFolders folders;
+  folders.source = setup.Value("Source");
+  SlashesToBackslashes(folders.source);
+  folders.source = AsFolderPath(std::move(folders.source));
+  folders.dest = setup.Value("Destination");
+  if (folders.dest.empty()) folders.dest = fallback;
+  SlashesToBackslashes(folders.dest);
+  if (folders.dest.empty()) folders.dest = kDefaultDestination;
+  folders.dest = AsFolderPath(std::move(folders.dest));
+  return folders;
 }

@@ -47,3 +47,14 @@ class NameValueList {
   size_t live_ = 0;
   unsigned long long stamp_ = 0;  // 0: the empty list as made
 };
+
+/// The folders a Copy line or "[TextEnd]" works with.
+struct RunFolders {
+  std::string source;
+  std::string dest;
+};
+
+/// The folders from the Setup values and the fallback folder text: Source, and Destination or else the
+/// fallback or else c:\temp\lumarix\, each with "/" turned into a backslash and made a folder path. Nothing is
+/// trimmed and nothing is tested for existence.
+RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback);

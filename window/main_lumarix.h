@@ -86,8 +86,8 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   std::string ConfigText() override { return Ecfg.Text(); }
   void SetConfigText(const std::string& text) override { Ecfg.SetText(text); }
 
-  /// The runner with its state (ConfigFile, DestFolder, SetupValues, TextLines...): made by FormCreate,
-  /// released by FormDestroy.
+  /// The runner (each run's state lives only while that run does): made by FormCreate, released by
+  /// FormDestroy.
   std::optional<ScriptRunner> Runner;
 
  private:
