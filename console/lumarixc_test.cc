@@ -376,6 +376,71 @@ std::string Listing(const std::string& folder) {
   return text;
 }
 
+// Adds every file under folder (UTF-16, ending in a backslash) as "path=content", and every folder as
+// "path\", the names in UTF-8: read wide, so that a name shows as it is on the disk, whatever its characters.
+void AddWideListing(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& rows) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      rows.push_back(WideToUtf8(prefix + name) + "\\");
+      AddWideListing(folder, prefix + name + L"\\", rows);
+    } else {
+      rows.push_back(WideToUtf8(prefix + name) + "=" + ReadFileBytesUtf8(WideToUtf8(folder + prefix + name)));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// The tree under folder (UTF-8, ending in a backslash), read wide, sorted; the files and folders of
+// `leave_out` (names at the top) are not listed.
+std::vector<std::string> WideListing(const std::string& folder, const std::vector<std::string>& leave_out = {}) {
+  std::vector<std::string> rows, kept;
+  AddWideListing(WideOf(folder), L"", rows);
+  for (const std::string& row : rows) {
+    const std::string top = row.substr(0, row.find_first_of("\\="));
+    if (std::find(leave_out.begin(), leave_out.end(), top) == leave_out.end()) kept.push_back(row);
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+// A Destination relative to the current folder is made there, however short the name of its first folder;
+// the dry run lists the folders that the run then makes.
+TEST(Lumarixc, ShortRelativeDestinationsAreMade) {
+  struct Case { const char* destination; std::vector<std::string> made; std::string target; } cases[] = {
+      {"ex", {"ex", "ex\\sub"}, "ex\\sub\\a.htm"},
+      {"ab", {"ab", "ab\\sub"}, "ab\\sub\\a.htm"},
+      {"q/r", {"q", "q\\r", "q\\r\\sub"}, "q\\r\\sub\\a.htm"},
+      {"x", {"x", "x\\sub"}, "x\\sub\\a.htm"},
+      {"abc", {"abc", "abc\\sub"}, "abc\\sub\\a.htm"},
+      {".\\e", {".\\e", ".\\e\\sub"}, ".\\e\\sub\\a.htm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    Work work;
+    const std::string script = work.Script(std::string("Destination=") + c.destination + "\r\n[Copy]\r\na.htm sub/a.htm\r\n");
+    std::string planned, listed;
+    for (const std::string& folder : c.made) {
+      planned += script + "(6): make folder " + folder + "\r\n";
+      listed += (folder.rfind(".\\", 0) == 0 ? folder.substr(2) : folder) + "\\\n";
+    }
+    Result plan = RunConsole({"-n", script}, work.dir.path());
+    EXPECT_EQ(plan.exit_code, 0u) << plan.err;
+    EXPECT_EQ(plan.out, planned + script + "(6): copy " + work.src + "a.htm -> " + c.target + "\r\n");
+    Result run = RunConsole({script}, work.dir.path());
+    EXPECT_EQ(run.exit_code, 0u) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string made;
+    for (const std::string& row : WideListing(work.dir.path(), {"src", "s.lumarix"})) made += row + "\n";
+    const std::string target = c.target.rfind(".\\", 0) == 0 ? c.target.substr(2) : c.target;
+    EXPECT_EQ(made, listed + target + "=A\n");
+  }
+}
+
 // The dry run changes nothing, lists each folder, copy and text file by line (a folder or file it planned
 // counts for the lines after it), reports what would fail as the run does, and the real run then makes
 // exactly the files it listed.
