@@ -408,6 +408,52 @@ std::vector<std::string> WideListing(const std::string& folder, const std::vecto
   return kept;
 }
 
+// FOLDER is UTF-8 whatever the script's reading: a script that names no Destination puts its files into
+// the folder named, a name of the code page or one outside it, and its dry run names the folders as the
+// run makes them.
+TEST(Lumarixc, FolderOutsideAsciiIsTheFolderNamedInEveryReading) {
+  struct Folder { const char* name; std::string utf8, code_page; } folders[] = {
+      {"inside the code page", "Jos\xC3\xA9", "Jos\xE9"},                         // José
+      {"outside the code page", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "?\xF3" "d?"},  // Łódź
+  };
+  struct Reading { const char* name; std::string mark, cafe; bool utf8; } readings[] = {
+      {"a script read in the code page", "", "caf\xE9", false},
+      {"a UTF-8 script with the byte-order mark", "\xEF\xBB\xBF", "caf\xC3\xA9", true},
+      {"a UTF-8 script without it", "", "caf\xC3\xA9", true},
+  };
+  for (const Folder& f : folders) {
+    for (const Reading& r : readings) {
+      SCOPED_TRACE(std::string(f.name) + ", " + r.name);
+      Work work;
+      const std::string script = work.dir / "s.lumarix";
+      ASSERT_TRUE(WriteFileBytes(script, r.mark + "[Setup]\r\nSource=" + work.src + "\r\n[Copy]\r\na.htm\r\n" +
+                                             r.cafe + ".htm\r\n"));
+      const std::string top = work.dir / f.utf8, folder = top + "\\site\\";
+      // UTF-8 text as a pipe shows it after a script of this reading.
+      auto shown = [&](std::string text) {
+        if (r.utf8) return text;
+        for (auto [from, to] : {std::pair<std::string, std::string>{f.utf8, f.code_page}, {"caf\xC3\xA9", "caf\xE9"}})
+          for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+        return text;
+      };
+      const std::string s = script + "(";
+      Result plan = RunConsole({"-n", script, folder}, work.dir.path(), ArgumentText::kUtf8);
+      EXPECT_EQ(plan.exit_code, 0u) << plan.err;
+      EXPECT_EQ(plan.out, shown(s + "4): make folder " + top + "\r\n" + s + "4): make folder " + top + "\\site\r\n" +
+                                s + "4): copy " + work.src + "a.htm -> " + folder + "a.htm\r\n" + s + "5): copy " +
+                                work.src + "caf\xC3\xA9.htm -> " + folder + "caf\xC3\xA9.htm\r\n"));
+      EXPECT_EQ(WideListing(work.dir.path(), {"src", "s.lumarix"}), std::vector<std::string>{}) << "the dry run made nothing";
+
+      Result run = RunConsole({script, folder}, work.dir.path(), ArgumentText::kUtf8);
+      EXPECT_EQ(run.exit_code, 0u) << run.err;
+      EXPECT_EQ(run.out, shown("Start\r\na.htm\r\ncaf\xC3\xA9.htm\r\n"));
+      EXPECT_EQ(WideListing(work.dir.path(), {"src", "s.lumarix"}),
+                (std::vector<std::string>{f.utf8 + "\\", f.utf8 + "\\site\\", f.utf8 + "\\site\\a.htm=A",
+                                          f.utf8 + "\\site\\caf\xC3\xA9.htm=C"}));
+    }
+  }
+}
+
 // A Destination relative to the current folder is made there, however short the name of its first folder;
 // the dry run lists the folders that the run then makes.
 TEST(Lumarixc, ShortRelativeDestinationsAreMade) {

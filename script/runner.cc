@@ -232,7 +232,8 @@ RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallb
   SlashesToBackslashes(folders.source);
   folders.source = AsFolderPath(std::move(folders.source));
   folders.dest = setup.Value("Destination");
-  if (folders.dest.empty()) folders.dest = fallback;
+  folders.dest_named = !folders.dest.empty();
+  if (!folders.dest_named) folders.dest = fallback;
   SlashesToBackslashes(folders.dest);
   if (folders.dest.empty()) folders.dest = kDefaultDestination;
   folders.dest = AsFolderPath(std::move(folders.dest));
@@ -247,8 +248,11 @@ void ScriptRunner::ResolveFolders() {
   SourceFolder = std::move(folders.source);
   DestFolder = std::move(folders.dest);
   update_ = IsOn(SetupValues.Value("update"));
-  source_folder_ = encoding_ == ScriptEncoding::kUtf8 ? SourceFolder : AnsiToUtf8(SourceFolder);
-  dest_folder_ = encoding_ == ScriptEncoding::kUtf8 ? DestFolder : AnsiToUtf8(DestFolder);
+  // Source and a Destination the script names are the script's bytes; the fallback folder comes from the
+  // window or the command line, in UTF-8 whatever the script's reading.
+  const bool code_page = encoding_ == ScriptEncoding::kCodePage;
+  source_folder_ = code_page ? AnsiToUtf8(SourceFolder) : SourceFolder;
+  dest_folder_ = code_page && folders.dest_named ? AnsiToUtf8(DestFolder) : DestFolder;
   setup_stamp_ = SetupValues.Stamp();
   setup_read_ = true;
 }

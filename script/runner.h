@@ -39,6 +39,7 @@ class RunnerHost {
 struct RunFolders {
   std::string source;
   std::string dest;
+  bool dest_named = false;  // dest is the script's Destination, not the fallback folder or the default
 };
 
 /// The folders from the Setup values and the fallback folder text: Source, and Destination or else the
@@ -49,7 +50,7 @@ RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallb
 /// What to run. Paths are UTF-8.
 struct RunRequest {
   std::string script;           // the script's path
-  std::string fallback_folder;  // the destination folder used when the script names none
+  std::string fallback_folder;  // the destination folder used when the script names none, in either reading
   bool keep_files = false;      // keep a record of every file in the report (RunReport::Files)
 };
 
@@ -100,7 +101,8 @@ class LookAheadSource;
 /// system in UTF-8, and every text the run hands out is UTF-8. The reading of a script of up to 64 KiB is
 /// known before its first line; a longer one runs its lines up to the first that needs the reading (a
 /// Copy line, a "[TextEnd]", or the end) before it is told, together with "Start", as the lines before
-/// do the same whatever the reading. The public state holds the script's own bytes.
+/// do the same whatever the reading. The public state holds the script's own bytes; FallbackFolder, and
+/// DestFolder when it is the fallback folder, are UTF-8.
 class ScriptRunner {
  public:
   ScriptRunner(RunnerHost& host, FileSystem& files) : host_(host), files_(files) {}
