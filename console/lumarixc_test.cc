@@ -342,10 +342,19 @@ TEST(Lumarixc, HelpAndVersion) {
     SCOPED_TRACE(part);
     EXPECT_NE(help.out.find(part), std::string::npos) << help.out;
   }
-  // Any order, and without a script.
-  Result version = RunConsole({"--summary", "--version"}, dir.path());
-  EXPECT_EQ(version.exit_code, 0u);
-  EXPECT_EQ(version.out, "lumarixc (Lumarix) " LUMARIX_VERSION_TEXT "\r\n");
+  // Any order, and without a script; from a copy in a folder whose name the code page lacks too
+  // (...\Программы\Lumarix\), whose file the version is read from.
+  const std::string elsewhere = dir / "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B\\";
+  ASSERT_TRUE(CreateDirectoryW(WideOf(elsewhere).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(WideOf(elsewhere + "Lumarix").c_str(), nullptr));
+  const std::string copy = elsewhere + "Lumarix\\lumarixc.exe";
+  ASSERT_TRUE(CopyFileW(WideOf(TestBinFolder() + "lumarixc.exe").c_str(), WideOf(copy).c_str(), FALSE));
+  for (const std::string& program : {TestBinFolder() + "lumarixc.exe", copy}) {
+    SCOPED_TRACE(program);
+    Result version = RunChild(program, {"--summary", "--version"}, dir.path(), {}, ArgumentText::kUtf8);
+    EXPECT_EQ(version.exit_code, 0u) << version.err;
+    EXPECT_EQ(version.out, "lumarixc (Lumarix) " LUMARIX_VERSION_TEXT "\r\n");
+  }
 }
 
 // Adds every file under folder (ending in a backslash) as "path=content", and every folder as "path\".
