@@ -406,10 +406,19 @@ TEST(Lumarixc, HelpAndVersion) {
     SCOPED_TRACE(part);
     EXPECT_NE(help.out.find(part), std::string::npos) << help.out;
   }
-  // Any order, and without a script.
-  Result version = RunConsole({"--summary", "--version"}, dir.path());
-  EXPECT_EQ(version.exit_code, 0u);
-  EXPECT_EQ(version.out, "lumarixc (Lumarix) " LUMARIX_VERSION_TEXT "\r\n");
+  // Any order, and without a script; from a copy in a folder whose name the code page lacks too
+  // (...\Программы\Lumarix\), whose file the version is read from.
+  const std::string elsewhere = dir / "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B\\";
+  ASSERT_TRUE(CreateDirectoryW(WideOf(elsewhere).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(WideOf(elsewhere + "Lumarix").c_str(), nullptr));
+  const std::string copy = elsewhere + "Lumarix\\lumarixc.exe";
+  ASSERT_TRUE(CopyFileW(WideOf(TestBinFolder() + "lumarixc.exe").c_str(), WideOf(copy).c_str(), FALSE));
+  for (const std::string& program : {TestBinFolder() + "lumarixc.exe", copy}) {
+    SCOPED_TRACE(program);
+    Result version = RunChild(program, {"--summary", "--version"}, dir.path(), {}, ArgumentText::kUtf8);
+    EXPECT_EQ(version.exit_code, 0u) << version.err;
+    EXPECT_EQ(version.out, "lumarixc (Lumarix) " LUMARIX_VERSION_TEXT "\r\n");
+  }
 }
 
 // Adds every file under folder (ending in a backslash) as "path=content", and every folder as "path\".
@@ -438,6 +447,117 @@ std::string Listing(const std::string& folder) {
   std::string text;
   for (const std::string& row : rows) text += row + "\n";
   return text;
+}
+
+// Adds every file under folder (UTF-16, ending in a backslash) as "path=content", and every folder as
+// "path\", the names in UTF-8: read wide, so that a name shows as it is on the disk, whatever its characters.
+void AddWideListing(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& rows) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      rows.push_back(WideToUtf8(prefix + name) + "\\");
+      AddWideListing(folder, prefix + name + L"\\", rows);
+    } else {
+      rows.push_back(WideToUtf8(prefix + name) + "=" + ReadFileBytesUtf8(WideToUtf8(folder + prefix + name)));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// The tree under folder (UTF-8, ending in a backslash), read wide, sorted; the files and folders of
+// `leave_out` (names at the top) are not listed.
+std::vector<std::string> WideListing(const std::string& folder, const std::vector<std::string>& leave_out = {}) {
+  std::vector<std::string> rows, kept;
+  AddWideListing(WideOf(folder), L"", rows);
+  for (const std::string& row : rows) {
+    const std::string top = row.substr(0, row.find_first_of("\\="));
+    if (std::find(leave_out.begin(), leave_out.end(), top) == leave_out.end()) kept.push_back(row);
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+// FOLDER is UTF-8 whatever the script's reading: a script that names no Destination puts its files into
+// the folder named, a name of the code page or one outside it, and its dry run names the folders as the
+// run makes them.
+TEST(Lumarixc, FolderOutsideAsciiIsTheFolderNamedInEveryReading) {
+  struct Folder { const char* name; std::string utf8, code_page; } folders[] = {
+      {"inside the code page", "Jos\xC3\xA9", "Jos\xE9"},                         // José
+      {"outside the code page", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "?\xF3" "d?"},  // Łódź
+  };
+  struct Reading { const char* name; std::string mark, cafe; bool utf8; } readings[] = {
+      {"a script read in the code page", "", "caf\xE9", false},
+      {"a UTF-8 script with the byte-order mark", "\xEF\xBB\xBF", "caf\xC3\xA9", true},
+      {"a UTF-8 script without it", "", "caf\xC3\xA9", true},
+  };
+  for (const Folder& f : folders) {
+    for (const Reading& r : readings) {
+      SCOPED_TRACE(std::string(f.name) + ", " + r.name);
+      Work work;
+      const std::string script = work.dir / "s.lumarix";
+      ASSERT_TRUE(WriteFileBytes(script, r.mark + "[Setup]\r\nSource=" + work.src + "\r\n[Copy]\r\na.htm\r\n" +
+                                             r.cafe + ".htm\r\n"));
+      const std::string top = work.dir / f.utf8, folder = top + "\\site\\";
+      // UTF-8 text as a pipe shows it after a script of this reading.
+      auto shown = [&](std::string text) {
+        if (r.utf8) return text;
+        for (auto [from, to] : {std::pair<std::string, std::string>{f.utf8, f.code_page}, {"caf\xC3\xA9", "caf\xE9"}})
+          for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+        return text;
+      };
+      const std::string s = script + "(";
+      Result plan = RunConsole({"-n", script, folder}, work.dir.path(), ArgumentText::kUtf8);
+      EXPECT_EQ(plan.exit_code, 0u) << plan.err;
+      EXPECT_EQ(plan.out, shown(s + "4): make folder " + top + "\r\n" + s + "4): make folder " + top + "\\site\r\n" +
+                                s + "4): copy " + work.src + "a.htm -> " + folder + "a.htm\r\n" + s + "5): copy " +
+                                work.src + "caf\xC3\xA9.htm -> " + folder + "caf\xC3\xA9.htm\r\n"));
+      EXPECT_EQ(WideListing(work.dir.path(), {"src", "s.lumarix"}), std::vector<std::string>{}) << "the dry run made nothing";
+
+      Result run = RunConsole({script, folder}, work.dir.path(), ArgumentText::kUtf8);
+      EXPECT_EQ(run.exit_code, 0u) << run.err;
+      EXPECT_EQ(run.out, shown("Start\r\na.htm\r\ncaf\xC3\xA9.htm\r\n"));
+      EXPECT_EQ(WideListing(work.dir.path(), {"src", "s.lumarix"}),
+                (std::vector<std::string>{f.utf8 + "\\", f.utf8 + "\\site\\", f.utf8 + "\\site\\a.htm=A",
+                                          f.utf8 + "\\site\\caf\xC3\xA9.htm=C"}));
+    }
+  }
+}
+
+// A Destination relative to the current folder is made there, however short the name of its first folder;
+// the dry run lists the folders that the run then makes.
+TEST(Lumarixc, ShortRelativeDestinationsAreMade) {
+  struct Case { const char* destination; std::vector<std::string> made; std::string target; } cases[] = {
+      {"ex", {"ex", "ex\\sub"}, "ex\\sub\\a.htm"},
+      {"ab", {"ab", "ab\\sub"}, "ab\\sub\\a.htm"},
+      {"q/r", {"q", "q\\r", "q\\r\\sub"}, "q\\r\\sub\\a.htm"},
+      {"x", {"x", "x\\sub"}, "x\\sub\\a.htm"},
+      {"abc", {"abc", "abc\\sub"}, "abc\\sub\\a.htm"},
+      {".\\e", {".\\e", ".\\e\\sub"}, ".\\e\\sub\\a.htm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    Work work;
+    const std::string script = work.Script(std::string("Destination=") + c.destination + "\r\n[Copy]\r\na.htm sub/a.htm\r\n");
+    std::string planned, listed;
+    for (const std::string& folder : c.made) {
+      planned += script + "(6): make folder " + folder + "\r\n";
+      listed += (folder.rfind(".\\", 0) == 0 ? folder.substr(2) : folder) + "\\\n";
+    }
+    Result plan = RunConsole({"-n", script}, work.dir.path());
+    EXPECT_EQ(plan.exit_code, 0u) << plan.err;
+    EXPECT_EQ(plan.out, planned + script + "(6): copy " + work.src + "a.htm -> " + c.target + "\r\n");
+    Result run = RunConsole({script}, work.dir.path());
+    EXPECT_EQ(run.exit_code, 0u) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::string made;
+    for (const std::string& row : WideListing(work.dir.path(), {"src", "s.lumarix"})) made += row + "\n";
+    const std::string target = c.target.rfind(".\\", 0) == 0 ? c.target.substr(2) : c.target;
+    EXPECT_EQ(made, listed + target + "=A\n");
+  }
 }
 
 // The dry run changes nothing, lists each folder, copy and text file by line (a folder or file it planned

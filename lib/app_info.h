@@ -2,7 +2,8 @@
 #include <string>
 #include <string_view>
 
-/// Version strings of a program file, read from its version resource.
+/// Version strings of a program file, read from its version resource by the wide calls. FileName and the
+/// fields are UTF-8.
 class TAppInfo {
  public:
   TAppInfo();  // Language "0409", every other field empty
@@ -25,7 +26,8 @@ class TAppInfo {
   std::string Comments;
 };
 
-// Start-up facts of the running program, written once by ULibStart and cleared by ULibStop.
+// Start-up facts of the running program, written once by ULibStart and cleared by ULibStop; UTF-8, read
+// by the wide calls, whatever folder the program lies in.
 extern std::string ExeFileName;  // full path of the program file
 extern std::string ExeFolder;    // its folder, absolute, ending in a backslash, without a "\\?\" prefix
 extern std::string ExeBaseName;  // its file name with the extension cut off by BaseNameOf
@@ -45,7 +47,8 @@ class ULibScope {
   ULibScope& operator=(const ULibScope&) = delete;
 };
 
-/// The file-name part of a program path (after its last backslash or colon) with twelve characters cut
-/// from the first full stop on, or everything from it when fewer remain: tool.exe gives tool, my.tool.exe
-/// gives my, a.b.c.d.e.f.exe gives axe.
+/// The file-name part of a program path (UTF-8; after its last backslash or colon) with twelve characters
+/// cut from the first full stop on, or everything from it when fewer remain: tool.exe gives tool,
+/// my.tool.exe gives my, a.b.c.d.e.f.exe gives axe. A character beyond ASCII counts as one, however many
+/// bytes it takes.
 std::string BaseNameOf(std::string_view file_name);

@@ -19,24 +19,24 @@ using Facts = std::map<std::string, std::string>;
 // The folder of this test executable, where the probes are built beside it.
 std::string BinFolder() { return FolderPart(ProgramFileName()); }
 
-// Runs a program and returns the "Name=value" lines it prints.
+// Runs a program (its path UTF-8, any character) and returns the "Name=value" lines it prints.
 Facts RunProbe(const std::string& program, const ScopedTempDir& temp) {
   std::string out_path = temp / "probe_output.txt";
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
   EXPECT_NE(out, INVALID_HANDLE_VALUE);
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = out;
   startup.hStdError = out;
   PROCESS_INFORMATION process = {};
-  std::string command_line = "probe";
-  BOOL started = CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                &startup, &process);
+  std::wstring command_line = L"probe";
+  BOOL started = CreateProcessW(WideOf(program).c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                nullptr, &startup, &process);
   DWORD error = GetLastError();
   CloseHandle(out);
-  EXPECT_TRUE(started) << "CreateProcessA failed with " << error;
+  EXPECT_TRUE(started) << "CreateProcessW failed with " << error;
   if (!started) return {};
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exit_code = 1;
@@ -141,6 +141,9 @@ TEST(TAppInfo, NewInfoReadsOnlyTheTableOfItsLanguage) {
   for (const auto& [name, value] : VersionFields(info)) EXPECT_EQ(value, "") << name;
 }
 
+// The texts come in UTF-8, whatever the code page holds: "Svensk produkt åäö Łódź".
+const std::string kSwedishProduct = "Svensk produkt \xC3\xA5\xC3\xA4\xC3\xB6 \xC5\x81\xC3\xB3" "d\xC5\xBA";
+
 TEST(TAppInfo, KeysMissingFromThePresentTableGiveEmptyText) {
   TAppInfo info;
   info.FileName = BinFolder() + "app_info_probe_partial.exe";
@@ -150,7 +153,7 @@ TEST(TAppInfo, KeysMissingFromThePresentTableGiveEmptyText) {
   const Facts swedish = {
       {"CompanyName", ""},       {"FileDescription", "Svensk beskrivning"}, {"FileVersion", "9.8.7.6"},
       {"InternalName", ""},      {"LegalCopyright", ""},    {"LegalTradeMarks", ""},
-      {"OriginalFilename", ""},  {"ProductName", "Svensk produkt"},         {"ProductVersion", ""},
+      {"OriginalFilename", ""},  {"ProductName", kSwedishProduct},          {"ProductVersion", ""},
       {"Comments", ""},
   };
   EXPECT_EQ(VersionFields(info), swedish);
@@ -242,6 +245,30 @@ TEST(StartUpFacts, CopiesUnderOtherNamesReportTheirOwnBaseName) {
     Facts facts = RunProbe(copy, temp);
     EXPECT_EQ(facts["ExeFileName"], copy);
     EXPECT_EQ(facts["ExeFolder"], temp.path());
+    EXPECT_EQ(facts["ExeBaseName"], c.base);
+    ExpectProgramVersion(facts);
+  }
+}
+
+// A program in a folder whose name the code page lacks knows its whole path, folder and base name, all
+// UTF-8, and reads its version strings from its own file there.
+TEST(StartUpFacts, AFolderTheCodePageLacksComesWhole) {
+  ScopedTempDir temp;
+  const std::string programs = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";  // Программы
+  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA";  // Łódź
+  struct Case { std::string folder, name, base; } cases[] = {
+      {programs + "\\Lumarix\\", "lumarix.exe", "lumarix"},
+      {lodz + "\\", lodz + ".tool.exe", lodz},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + c.name);
+    for (size_t at = c.folder.find('\\'); at != std::string::npos; at = c.folder.find('\\', at + 1))
+      CreateDirectoryW(WideOf(temp / c.folder.substr(0, at)).c_str(), nullptr);
+    const std::string copy = temp / (c.folder + c.name);
+    ASSERT_TRUE(CopyFileW(WideOf(BinFolder() + "app_info_probe.exe").c_str(), WideOf(copy).c_str(), FALSE));
+    Facts facts = RunProbe(copy, temp);
+    EXPECT_EQ(facts["ExeFileName"], copy);
+    EXPECT_EQ(facts["ExeFolder"], temp / c.folder);
     EXPECT_EQ(facts["ExeBaseName"], c.base);
     ExpectProgramVersion(facts);
   }

@@ -5,6 +5,7 @@
 
 #include "app_info.h"
 #include "program_path.h"
+#include "wide.h"
 
 std::string ExeFileName;
 std::string ExeFolder;
@@ -14,12 +15,14 @@ TAppInfo* AppInfo = nullptr;
 TAppInfo::TAppInfo() : Language("0409") {}
 
 void TAppInfo::ReadVersionInfo() {
+  // Read wide: the file may lie in a folder whose name the code page lacks, and the texts come whole.
+  const std::wstring file = Utf8ToWide(FileName);
   DWORD unused = 0;
-  DWORD size = GetFileVersionInfoSizeA(FileName.c_str(), &unused);
+  DWORD size = GetFileVersionInfoSizeW(file.c_str(), &unused);
   if (size == 0) return;  // no version resource, or no readable file: the fields stay as they are
   std::vector<char> block(size, '\0');
   // Not tested: a block that stays zero-filled gives the empty text for every key.
-  GetFileVersionInfoA(FileName.c_str(), 0, size, block.data());
+  GetFileVersionInfoW(file.c_str(), 0, size, block.data());
 
   struct Key { const char* name; std::string TAppInfo::*field; };
   static const Key keys[] = {
@@ -37,8 +40,8 @@ void TAppInfo::ReadVersionInfo() {
     void* text = nullptr;
     UINT length = 0;
     std::string value;
-    if (VerQueryValueA(block.data(), (table + key.name).c_str(), &text, &length) && text != nullptr) {
-      value = static_cast<const char*>(text);
+    if (VerQueryValueW(block.data(), Utf8ToWide(table + key.name).c_str(), &text, &length) && text != nullptr) {
+      value = WideToUtf8(static_cast<const wchar_t*>(text));
     }
     this->*key.field = value;
   }

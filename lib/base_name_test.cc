@@ -18,6 +18,10 @@ TEST(BaseNameOf, CutsTwelveCharactersFromTheFirstFullStop) {
       {"\\\\?\\C:\\Programs\\tool.exe", "tool"},
       {"tool.exe", "tool"},
       {"", ""},
+      // UTF-8: a character beyond ASCII is one of the twelve however many bytes it takes.
+      {"C:\\\xD0\x9F\xD1\x80\xD0\xBE\\\xD0\xBB\xD0\xBC\xD1\x80.exe", "\xD0\xBB\xD0\xBC\xD1\x80"},  // C:\Про\лмр.exe
+      {"a.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.exe", "a.exe"},  // a. and eleven é
+      {"a.\xC5\x81\xC3\xB3" "d\xC5\xBA.exe", "a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

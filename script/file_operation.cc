@@ -66,11 +66,12 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 namespace {
 
 // True when the folder part of path (the folder a new name would go into) exists: the current folder (no
-// folder part) and a drive's root count as existing.
+// folder part, or ".") and its parent (".."), and a drive's root count as existing.
 bool ParentExists(FileSystem& files, const std::string& path) {
   std::string folder = Utf8FolderPart(path);
   if (EndsWithBackslash(folder)) folder.pop_back();
-  if (folder.empty() || folder.back() == ':' || PathKey(folder).empty()) return true;
+  if (folder.empty() || folder.back() == ':' || PathKey(folder).empty() || folder == "." || folder == "..")
+    return true;
   FileInfo info;
   return files.Stat(folder, info) == fs_error::kNone && info.IsFolder();
 }

@@ -91,7 +91,8 @@ class FileSystem {
 
 /// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.
 /// Returns 0 when the folder exists or was made, else the error of the folder that could not be made, whose
-/// path is then put in failed. The empty path gives kPathNotFound; a path of fewer than 3 bytes, once one
-/// trailing backslash is removed, counts as made. A relative path's first component lies in the current
-/// folder, which exists. Works at any depth with constant stack.
+/// path is then put in failed. The empty path gives kPathNotFound. A root counts as made and is never
+/// asked for: a drive ("c:", "c:\"), a share ("\\server\share"), the current drive's root ("\"), and a
+/// leading "." or "..". Any other relative path's first component ("ex", "q" of "q\r") lies in the current
+/// folder, which exists, and is made there like any other. Works at any depth with constant stack.
 uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed = nullptr);

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "file_operation.h"
+#include "memory_file_system.h"
+#include "plan_file_system.h"
 #include "scoped_temp_dir.h"
 #include "win32_file_system.h"
 
@@ -26,15 +33,88 @@ TEST(MakeFolderPath, MakesMissingFoldersOutermostFirst) {
   EXPECT_EQ(Make(t.path()), 0u);  // exists already
 }
 
-TEST(MakeFolderPath, ShortAndRootPathsMakeNothing) {
-  struct Case { const char* path; bool made; } cases[] = {
-      {"", false}, {"c:\\", true}, {"c:", true}, {"ab", true}, {"x\\", true},
+TEST(MakeFolderPath, TheEmptyPathNamesNoFolder) { EXPECT_EQ(Make(""), fs_error::kPathNotFound); }
+
+// Adds the folders under folder (ending in a backslash) to rows, as "a", "a\\b".
+void AddFolders(const std::string& folder, const std::string& prefix, std::vector<std::string>& rows) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + prefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == ".." || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    rows.push_back(prefix + name);
+    AddFolders(folder, prefix + name + "\\", rows);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// The folders under folder, sorted and joined by "|".
+std::string FoldersUnder(const std::string& folder) {
+  std::vector<std::string> rows;
+  AddFolders(folder, "", rows);
+  std::sort(rows.begin(), rows.end());
+  std::string listing;
+  for (const std::string& row : rows) listing += (listing.empty() ? "" : "|") + row;
+  return listing;
+}
+
+// The "make folder" operations, their targets joined by "|".
+std::string MadeFolders(const std::vector<FileOperation>& operations) {
+  std::string made;
+  for (const FileOperation& operation : operations)
+    if (operation.kind == FileOperation::Kind::kMakeFolder) made += (made.empty() ? "" : "|") + operation.target;
+  return made;
+}
+
+// A root counts as made and is never asked for; below it every missing folder is made, a relative path's
+// first one in the current folder however short its name. The dry run's plan over the disk and the file
+// system in memory make the same folders as the disk, and fail at the same one.
+TEST(MakeFolderPath, EveryFolderBelowTheRootIsMade) {
+  struct Case {
+    const char* path;
+    const char* made;    // the folders made, outermost first, as the plan names them
+    const char* listed;  // the folders then found under the current folder
+    const char* failed;  // the folder that cannot be made, or nullptr
+  } cases[] = {
+      {"ex\\sub\\", "ex|ex\\sub", "ex|ex\\sub", nullptr},
+      {"ab", "ab", "ab", nullptr},
+      {"q\\r", "q|q\\r", "q|q\\r", nullptr},
+      {"x", "x", "x", nullptr},
+      {"abc", "abc", "abc", nullptr},
+      {".\\e", ".\\e", "e", nullptr},
+      {"c:", "", "", nullptr},
+      {"c:\\", "", "", nullptr},
+      {"\\", "", "", nullptr},
+      {"\\\\server\\share\\x", "", "", "\\\\server\\share\\x"},
   };
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, saved);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(Make(c.path) == 0, c.made);
+    ScopedTempDir t;
+    ASSERT_TRUE(SetCurrentDirectoryA(t.path().c_str()));
+    Win32FileSystem disk;
+    std::vector<FileOperation> planned;
+    PlanFileSystem plan(disk, [&](const FileOperation& operation) { planned.push_back(operation); });
+    MemoryFileSystem memory;
+    std::string plan_failed, memory_failed, disk_failed;
+    const uint32_t plan_error = MakeFolderPath(plan, c.path, &plan_failed);
+    const uint32_t memory_error = MakeFolderPath(memory, c.path, &memory_failed);
+    const std::string before = FoldersUnder(t.path());
+    const uint32_t disk_error = MakeFolderPath(disk, c.path, &disk_failed);
+    const std::string after = FoldersUnder(t.path());
+    SetCurrentDirectoryA(saved);
+    EXPECT_EQ(before, "") << "the plan made nothing";
+    EXPECT_EQ(after, c.listed);
+    EXPECT_EQ(MadeFolders(planned), c.made);
+    EXPECT_EQ(MadeFolders(memory.Operations()), c.made);
+    for (auto [error, failed] : {std::pair{disk_error, disk_failed}, {plan_error, plan_failed},
+                                 {memory_error, memory_failed}}) {
+      EXPECT_EQ(error != 0, c.failed != nullptr) << error;
+      EXPECT_EQ(failed, c.failed ? c.failed : "");
+    }
   }
-  EXPECT_FALSE(DirExists("ab"));
 }
 
 TEST(MakeFolderPath, DoubleTrailingBackslashMakesNothing) {

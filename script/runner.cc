@@ -259,7 +259,6 @@ void RunOfScript::RunLine(const WalkedLine& walked) {
   }
 }
 
-
 void RunOfScript::ResolveFolders() {
   // The Setup values change only on Setup lines, while every Copy line resolves the folders: they are
   // worked out again only after a change, and otherwise kept as they are, not even copied.

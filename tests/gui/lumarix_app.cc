@@ -1,5 +1,7 @@
 #include "lumarix_app.h"
 
+#include <shellapi.h>
+
 namespace {
 
 constexpr DWORD kWindowTimeoutMs = 30000;  // the first window in a fresh prefix takes a few seconds
@@ -51,10 +53,12 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
   return WriteFileBytes(path, bytes);
 }
 
-LumarixApp::LumarixApp()
-    : name_(UniqueName()), exe_path_(dir_ / (name_ + ".exe")), settings_("Software\\Quendalith\\" + name_) {
+LumarixApp::LumarixApp(const std::string& folder)
+    : name_(UniqueName()), exe_path_(dir_ / (folder + name_ + ".exe")), settings_("Software\\Quendalith\\" + name_) {
   settings_.Remove();  // a key left over from an aborted run of an earlier test program
-  CopyFileA(LumarixExe().c_str(), exe_path_.c_str(), FALSE);
+  for (size_t at = folder.find('\\'); at != std::string::npos; at = folder.find('\\', at + 1))
+    CreateDirectoryW(WideOf(dir_ / folder.substr(0, at)).c_str(), nullptr);
+  CopyFileW(WideOf(LumarixExe(), CP_ACP).c_str(), WideOf(exe_path_).c_str(), FALSE);
 }
 
 LumarixApp::~LumarixApp() {
@@ -68,7 +72,8 @@ LumarixApp::~LumarixApp() {
 }
 
 testing::AssertionResult LumarixApp::Start(const std::string& arguments, WORD show_state) {
-  if (!FileExists(exe_path_)) return testing::AssertionFailure() << "cannot copy " << LumarixExe();
+  if (GetFileAttributesW(WideOf(exe_path_).c_str()) == INVALID_FILE_ATTRIBUTES)
+    return testing::AssertionFailure() << "cannot copy " << LumarixExe();
   std::string command = Quoted(exe_path_);
   if (!arguments.empty()) command += " " + arguments;
   std::wstring wide_command = WideOf(command);
@@ -146,6 +151,24 @@ testing::AssertionResult LumarixApp::WaitForWindow() {
 testing::AssertionResult LumarixApp::Launch(const std::string& arguments, WORD show_state) {
   auto started = Start(arguments, show_state);
   return started ? WaitForWindow() : started;
+}
+
+testing::AssertionResult LumarixApp::OpenThroughTheShell(const std::string& document) {
+  const std::wstring file = WideOf(document), folder = WideOf(dir_.path());
+  SHELLEXECUTEINFOW execute{};
+  execute.cbSize = sizeof execute;
+  execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  execute.lpVerb = L"open";
+  execute.lpFile = file.c_str();
+  execute.lpDirectory = folder.c_str();
+  execute.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&execute))
+    return testing::AssertionFailure() << "the shell cannot open " << document << ": error " << GetLastError();
+  if (!execute.hProcess) return testing::AssertionFailure() << "the shell started no process for " << document;
+  process_.Reset(execute.hProcess);
+  thread_.Reset();
+  pid_ = GetProcessId(execute.hProcess);
+  return testing::AssertionSuccess();
 }
 
 bool LumarixApp::running() const {

@@ -25,12 +25,15 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines);
 
 class LumarixApp {
  public:
-  LumarixApp();
+  /// A copy in the temporary folder itself, or in `folder` under it (UTF-8, any character, ending in a
+  /// backslash; made here).
+  explicit LumarixApp(const std::string& folder = "");
   ~LumarixApp();
   LumarixApp(const LumarixApp&) = delete;
   LumarixApp& operator=(const LumarixApp&) = delete;
 
-  /// The copy's own temporary folder; it holds the program file and is the process's current folder.
+  /// The copy's own temporary folder; it holds the program file (or its folder) and is the process's
+  /// current folder.
   const ScopedTempDir& dir() const { return dir_; }
   const std::string& exe_path() const { return exe_path_; }
   const std::string& name() const { return name_; }
@@ -50,6 +53,9 @@ class LumarixApp {
   testing::AssertionResult WaitForWindow();
   /// Start and WaitForWindow.
   testing::AssertionResult Launch(const std::string& arguments = "", WORD show_state = SW_SHOWNORMAL);
+  /// Opens a document (UTF-8 path) as the file manager does, by the command registered for its type
+  /// (ShellExecuteExW), and takes the process started as this copy's; fails when none starts.
+  testing::AssertionResult OpenThroughTheShell(const std::string& document);
 
   DWORD pid() const { return pid_; }
   bool running() const;

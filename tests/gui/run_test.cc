@@ -2,11 +2,14 @@
 // window ready for another go; the file manager is started on the destination when the script asks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "lumarix_app.h"
 #include "process_watch.h"
 #include "sample_site.h"
+#include "wide.h"
 
 namespace {
 
@@ -49,6 +52,63 @@ TEST(Run, SuccessfulRunBuildsStoresAndEnds) {
   EXPECT_EQ(app.settings().Get("Folder")->Text(), app.dir() / "fallback\\");
   EXPECT_EQ(app.settings().Get("Config")->Text(), site.script);
   EXPECT_EQ(FileManagers(), managers_before);  // the script does not ask for one
+}
+
+// The names under folder (UTF-8, ending in a backslash), read wide, each folder's followed by its own
+// names: "name\", "name\inner=content", sorted.
+std::vector<std::string> WideTree(const std::string& folder, const std::string& prefix = "") {
+  std::vector<std::string> rows;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(WideOf(folder + prefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return rows;
+  do {
+    const std::string name = WideToUtf8(found.cFileName);
+    if (name == "." || name == "..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      rows.push_back(prefix + name + "\\");
+      for (const std::string& inner : WideTree(folder, prefix + name + "\\")) rows.push_back(inner);
+    } else {
+      rows.push_back(prefix + name + "=" + ReadFileBytesUtf8(folder + prefix + name));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The Destination folder box is UTF-8 whatever the script's reading: a script that names no Destination
+// puts its files into the folder in the box, a name of the code page or one outside it.
+TEST(Run, TheFolderBoxOutsideAsciiIsTheFolderNamedInEveryReading) {
+  const std::string folders[] = {"Jos\xC3\xA9", "\xC5\x81\xC3\xB3" "d\xC5\xBA"};  // José, Łódź
+  struct Reading { const char* name; std::string mark, cafe; } readings[] = {
+      {"a script read in the code page", "", "caf\xE9"},
+      {"a UTF-8 script with the byte-order mark", "\xEF\xBB\xBF", "caf\xC3\xA9"},
+      {"a UTF-8 script without it", "", "caf\xC3\xA9"},
+  };
+  for (const std::string& name : folders) {
+    for (const Reading& r : readings) {
+      SCOPED_TRACE(name + ", " + r.name);
+      LumarixApp app;
+      const std::string src = app.dir() / "src\\", script = app.dir() / "site.lumarix";
+      ASSERT_TRUE(CreateDirectoryA(src.c_str(), nullptr));
+      ASSERT_TRUE(WriteFileBytes(src + "index.htm", SampleSite::kIndex));
+      ASSERT_TRUE(WriteFileBytesUtf8(src + "caf\xC3\xA9.htm", "C"));
+      ASSERT_TRUE(WriteFileBytes(script, r.mark + "[Setup]\r\nSource=" + src + "\r\n[Copy]\r\nindex.htm\r\n" + r.cafe +
+                                             ".htm\r\n"));
+      const std::string folder = app.dir() / (name + "\\site\\");
+      ASSERT_TRUE(app.Launch(Quoted(script)));
+      ASSERT_TRUE(app.SetText(kEfld, folder));
+      ASSERT_TRUE(app.Enabled(kBBgo));
+      app.Click(kBBgo);
+      ASSERT_TRUE(app.Exits(0));
+      std::vector<std::string> made;
+      for (const std::string& row : WideTree(app.dir().path()))
+        if (row.rfind("src\\", 0) != 0 && row.find(".exe=") == std::string::npos && row.rfind("site.lumarix=", 0) != 0)
+          made.push_back(row);
+      EXPECT_EQ(made, (std::vector<std::string>{name + "\\", name + "\\site\\", name + "\\site\\caf\xC3\xA9.htm=C",
+                                                name + "\\site\\index.htm=" + SampleSite::kIndex}));
+    }
+  }
 }
 
 TEST(Run, FailedRunShowsTheErrorAndStaysOpen) {

@@ -79,6 +79,29 @@ TEST(Start, FirstStartWithNothingStored) {
   EXPECT_EQ(app.settings().Get("Config")->Text(), "");
 }
 
+// Installed in a folder whose name the code page lacks (...\Программы\Lumarix\), the program registers its
+// whole path as the open command, read back wide; opening a script through the shell then starts it with
+// that script, which runs.
+TEST(Start, FromAFolderTheCodePageLacksTheFileTypeOpensScripts) {
+  const std::string programs = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";  // Программы
+  LumarixApp app(programs + "\\Lumarix\\");
+  SampleSite site(app.dir());
+  ASSERT_TRUE(app.Launch());
+  EXPECT_EQ(RegistryKey("Lumarix-Config.1\\shell\\open\\command", HKEY_CLASSES_ROOT).GetText(""),
+            Quoted(app.exe_path()) + " \"%1\"");
+  app.Close();
+  ASSERT_TRUE(app.Exits(0));
+
+  ASSERT_TRUE(app.OpenThroughTheShell(site.script));
+  ASSERT_TRUE(app.WaitForWindow());
+  EXPECT_EQ(app.Text(kEcfg), site.script);
+  EXPECT_FALSE(app.Enabled(kBBcfg));
+  ASSERT_TRUE(app.Enabled(kBBgo));
+  app.Click(kBBgo);
+  ASSERT_TRUE(app.Exits(0));
+  EXPECT_TRUE(site.Built());
+}
+
 TEST(Start, StoredTextsAreRestoredAndTested) {
   struct Case {
     const char* name;
