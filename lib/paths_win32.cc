@@ -19,6 +19,17 @@ bool IsAbsolute(const std::wstring& path) {
   return path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
 }
 
+// path made absolute by GetFullPathNameW ("." and ".." resolved, "/" as "\\"), or empty when that fails.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return {};
+  full.resize(length);
+  return full;
+}
+
 }  // namespace
 
 std::wstring SystemPath(std::string_view path, bool folder) {
@@ -27,12 +38,8 @@ std::wstring SystemPath(std::string_view path, bool folder) {
   if (wide.size() < limit && IsAbsolute(wide)) return wide;
   if (StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return wide;
   // Made absolute: the prefix turns off the system's own clean-up of the path, so it is done here first.
-  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return wide;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return wide;
-  full.resize(length);
+  const std::wstring full = FullPath(wide);
+  if (full.empty()) return wide;
   if (full.size() < limit) return wide;  // a relative path that stays short goes as it was given
   if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) return full;
   if (StartsWith(full, L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
@@ -52,16 +59,6 @@ bool NamesExistingFile(const std::string& path) {
 }
 
 namespace {
-
-std::wstring FullPath(const std::wstring& path) {
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return path;
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return path;
-  full.resize(length);
-  return full;
-}
 
 // path with its longest existing leading part in its long form; the parts after it as they are.
 std::wstring LongForm(const std::wstring& path) {
@@ -98,7 +95,9 @@ bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 }  // namespace
 
 std::wstring PathIdentity(const std::string& path) {
-  std::wstring key = LongForm(FullPath(Utf8ToWide(path)));
+  const std::wstring wide = Utf8ToWide(path);
+  const std::wstring full = FullPath(wide);
+  std::wstring key = LongForm(full.empty() ? wide : full);
   while (key.size() > 3 && key.back() == L'\\') key.pop_back();
   if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
   return key;
