@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "../lib/error.h"
-#include "../script/check.h"
-#include "../script/win32_file_system.h"
+#include "../script/check/check.h"
+#include "../script/fs/win32_file_system.h"
 #include "console_output.h"
 
 int RunCheckCommand(const std::string& script, const std::string& folder) {

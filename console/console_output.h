@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "../script/runner.h"
+#include "../script/run/runner.h"
 
 /// The bytes that stand for UTF-8 text in a pipe or file after a script of that reading: the text itself
 /// for UTF-8; in the code page (Utf8ToAnsi: a character it lacks as "?") otherwise.

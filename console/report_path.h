@@ -2,7 +2,7 @@
 // Where lumarixc may write its --report: never over the script, a device, or a file of the run itself.
 #include <string>
 
-#include "../script/run_report.h"
+#include "../script/run/run_report.h"
 
 /// Why the report may not go to path, known before the run: it names the script (by any spelling: case,
 /// "." and "..", a short name, another link to the same file) or a device ("aux.json", "NUL", "CONOUT$",

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "line_reader.h"
+#include "format/line_reader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "script_line.h"
+#include "format/script_line.h"
 
 namespace {
 

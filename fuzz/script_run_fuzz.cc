@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memory_file_system.h"
-#include "plan_file_system.h"
-#include "report_output.h"
-#include "runner.h"
+#include "fs/memory_file_system.h"
+#include "fs/plan_file_system.h"
+#include "run/report_output.h"
+#include "run/runner.h"
 #include "utf8.h"
 
 namespace {

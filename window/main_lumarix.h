@@ -18,9 +18,9 @@
 #include "label.h"
 #include "open_dialog.h"
 #include "panel.h"
-#include "runner.h"
+#include "run/runner.h"
 #include "settings.h"
-#include "win32_file_system.h"
+#include "fs/win32_file_system.h"
 
 class TF : public ui::Form, public RunnerHost, public SettingsHost {
  public:

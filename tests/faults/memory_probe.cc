@@ -8,8 +8,8 @@
 #include <string>
 
 #include "../../lib/error.h"
-#include "../../script/runner.h"
-#include "../../script/win32_file_system.h"
+#include "../../script/run/runner.h"
+#include "../../script/fs/win32_file_system.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "faults_support.h"
 #include "reliability_table.h"
-#include "runner_test_support.h"
+#include "run/runner_test_support.h"
 
 namespace faults {
 namespace {

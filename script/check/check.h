@@ -1,0 +1,49 @@
+#pragma once
+// Checking a copy script before it runs. The script is read with the run's reader and each line classified
+// as a run classifies it; the file system is only looked at (the script, Stat and Search), never written.
+// A list of rules, each a small function over the read lines, turns what was read into findings: one per
+// trap, with its line and a fix.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "../fs/file_system.h"
+#include "../format/script_reading.h"
+#include "../format/setup_values.h"
+
+/// One finding: the line it belongs to (1 for the whole script), how much it matters, what the line does
+/// and how to fix it.
+struct Finding {
+  /// kError: the line will fail or do nothing; kWarning: it runs, but probably not as meant; kNote: worth
+  /// knowing.
+  enum class Level { kError, kWarning, kNote };
+  size_t line = 0;
+  Level level = Level::kNote;
+  std::string what;
+  std::string fix;
+
+  /// "error: WHAT - FIX", "warning: ..." or "note: ...".
+  std::string Text() const;
+};
+
+/// What to check: the script (its path in UTF-8), and the destination folder used when the script names none.
+struct CheckRequest {
+  std::string script;
+  std::string fallback_folder;
+};
+
+/// What a check found: the findings, ordered by line, and the reading the script got, as a run gives it.
+/// Every text of a finding is UTF-8, the script's own text too, whatever its reading.
+struct CheckResult {
+  std::vector<Finding> findings;
+  ScriptEncoding encoding = ScriptEncoding::kCodePage;
+};
+
+/// Checks the script. Raises an Error with the run's message when the script cannot be read.
+CheckResult CheckScript(FileSystem& files, const CheckRequest& request);
+
+/// True when a finding is an error or a warning: the script needs a look before it runs.
+bool NeedsAttention(const std::vector<Finding>& findings);
+
+/// "1 error, 2 warnings, 0 notes".
+std::string FindingCount(const std::vector<Finding>& findings);

@@ -1,0 +1,294 @@
+// Checking a script on real folders: each trap found with its line, level and fix, and the fixed script of
+// each row checked clean; the check writes nothing.
+#include <gtest/gtest.h>
+
+#include "check.h"
+#include "../run/runner_test_support.h"
+
+namespace {
+
+// Lines 1 to 3 of most rows: the folders of the work tree.
+const std::string kHead = "[Setup]\r\nSource=<src>\r\nDestination=<dst>\r\n";
+
+// The source tree every row checks against.
+void MakeTree(ScriptRun& run) {
+  run.Source("a.htm", "A");
+  run.Source("b.htm", "B");
+  run.Source("caf\xE9.htm", "C");
+  run.Source("img\\logo.gif", "G");
+  run.Source("sub\\c.htm", "C");
+  run.Source("h.txt", "H", FILE_ATTRIBUTE_HIDDEN);
+}
+
+std::string Filled(std::string text, const ScriptRun& run) {
+  for (auto [mark, value] : {std::pair<std::string, std::string>{"<src>", run.src}, {"<dst>", run.dst}})
+    for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+  return text;
+}
+
+// The findings as "LINE: LEVEL: WHAT - FIX", joined by "|".
+std::string Rows(const std::vector<Finding>& findings) {
+  std::string rows;
+  for (const Finding& f : findings) rows += (rows.empty() ? "" : "|") + std::to_string(f.line) + ": " + f.Text();
+  return rows;
+}
+
+struct Case {
+  const char* trap;
+  std::string script;    // with <src> and <dst> for the work tree's folders
+  std::string findings;  // as Rows gives them
+  std::string fixed;     // the script with the trap taken out: no error and no warning
+};
+
+const Case kCases[] = {
+    // Line ends and encoding.
+    {"LF alone: one line", "[Setup]\nSource=<src>\nDestination=<dst>\n[Copy]\na.htm\n",
+     "1: error: the lines end in LF alone, so the whole script is one line and does nothing - save the script with "
+     "Windows line ends (CR LF)",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"a mix of line ends", kHead + "[Copy]\r\na.htm\nb.htm\r\n",
+     "5: warning: this line holds an LF alone, which ends no line: the text after it belongs to this line - end every "
+     "line with CR LF (Windows line ends)|"
+     "5: error: a.htm\nb.htm does not exist in <src> - correct the name or the Source folder, or add the file",
+     kHead + "[Copy]\r\na.htm\r\nb.htm\r\n"},
+    {"a Ctrl+Z before the end", kHead + "[Copy]\r\na.htm\r\n\x1a\r\nb.htm\r\n",
+     "6: warning: a Ctrl+Z ends the script here: the text after it is never read - remove the Ctrl+Z character "
+     "(byte 1A)",
+     kHead + "[Copy]\r\na.htm\r\nb.htm\r\n\x1a\r\n"},
+    {"the byte-order mark: read as UTF-8", "\xEF\xBB\xBF" + kHead + "[Copy]\r\ncaf\xC3\xA9.htm\r\n",
+     "1: note: the script is read as UTF-8, as its byte-order mark says - names may hold any character; to have "
+     "it read as Windows-1252, save it as ANSI, without the mark",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"UTF-8 without the mark: read as UTF-8", kHead + "[Copy]\r\nb.htm\r\nm\xC3\xA9.htm\r\n",
+     "1: note: the script is read as UTF-8: its bytes are UTF-8 text with characters outside ASCII (first on line "
+     "6) - names may hold any character; a script whose bytes are not all UTF-8 is read as Windows-1252|"
+     "6: error: m\xC3\xA9.htm does not exist in <src> - correct the name or the Source folder, or add the file",
+     kHead + "[Copy]\r\nb.htm\r\ncaf\xC3\xA9.htm\r\n"},
+    {"Windows-1252 text: read in the code page, quoted in UTF-8", kHead + "[Copy]\r\nm\xE9.htm\r\n",
+     "1: note: the script is read as Windows-1252: its bytes outside ASCII (first on line 5) are not UTF-8 text - "
+     "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8|"
+     "5: error: m\xC3\xA9.htm does not exist in <src> - correct the name or the Source folder, or add the file",
+     kHead + "[Copy]\r\ncaf\xE9.htm\r\n"},
+    {"a line that is not UTF-8 after the mark", "\xEF\xBB\xBF" + kHead + "[Copy]\r\na.htm\r\ncaf\xE9.htm\r\n",
+     "1: note: the script is read as UTF-8, as its byte-order mark says - names may hold any character; to have "
+     "it read as Windows-1252, save it as ANSI, without the mark|"
+     "6: error: the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's byte-order "
+     "mark says it is UTF-8: a name in it names no file - save the script as UTF-8 again, or retype the line",
+     "\xEF\xBB\xBF" + kHead + "[Copy]\r\na.htm\r\ncaf\xC3\xA9.htm\r\n"},
+    // Headers and sections.
+    {"a header in other letters", "[setup]\r\nSource=<src>\r\nDestination=<dst>\r\n[Copy]\r\na.htm\r\n",
+     "1: error: \"[setup]\" is not a header (a header stands at the start of its line, spelt exactly, with nothing "
+     "after it), so it is an ignored line - write [Setup]",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"blanks inside the brackets", kHead + "[ Copy ]\r\na.htm\r\n",
+     "4: error: \"[ Copy ]\" is not a header (a header stands at the start of its line, spelt exactly, with nothing "
+     "after it), so it is a Setup line - write [Copy]",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"a blank after the header", kHead + "[Copy] \r\na.htm\r\n",
+     "4: error: \"[Copy] \" is not a header (a header stands at the start of its line, spelt exactly, with nothing "
+     "after it), so it is a Setup line - write [Copy]",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"[TextEnd] with a blank inside a block", kHead + "[TextBegin] n.txt\r\nx\r\n[TextEnd] \r\n",
+     "6: error: \"[TextEnd] \" is not a header (a header stands at the start of its line, spelt exactly, with "
+     "nothing after it), so it is a line of the text block - write [TextEnd]",
+     kHead + "[TextBegin] n.txt\r\nx\r\n[TextEnd]\r\n"},
+    {"an unknown header", kHead + "[Files]\r\na.htm\r\n",
+     "4: error: \"[Files]\" is not a header the run knows, so it is a Setup line - use one of [Setup], [Copy], "
+     "[TextBegin] NAME, [TextEnd] and [REM]",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"a line before the first header", "a.htm\r\n" + kHead + "[Copy]\r\nb.htm\r\n",
+     "1: warning: this line stands outside any section and is ignored - put the header meant, such as [Setup] or "
+     "[Copy], before this line, or make the lines comments with #",
+     "# a.htm\r\n" + kHead + "[Copy]\r\nb.htm\r\n"},
+    {"lines after [TextEnd]", kHead + "[TextBegin] n.txt\r\nx\r\n[TextEnd]\r\na.htm\r\n# b\r\nb.htm\r\n",
+     "7: warning: 2 lines from here to line 9 stand outside any section and are ignored - lines after [TextEnd] need "
+     "a header of their own: put [Copy] (or the header meant) before this line",
+     kHead + "[TextBegin] n.txt\r\nx\r\n[TextEnd]\r\n[Copy]\r\na.htm\r\nb.htm\r\n"},
+    // Setup.
+    {"blanks around =", "[Setup]\r\nSource = <src>\r\nDestination=<dst>\r\n[Copy]\r\na.htm\r\n",
+     "2: warning: the name \"Source \" holds blanks, so it is not Source and the line sets nothing the run reads - "
+     "write Source=<src>, with no blanks around \"=\"",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"a blank after a value", "[Setup]\r\nSource=<src> \r\nDestination=<dst>\r\n[Copy]\r\na.htm\r\n",
+     "2: warning: the value \"<src> \" has blanks at its start or end, and they belong to it - write Source=<src>",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"a name two letters off", "[Setup]\r\nSource=<src>\r\nDestinaton=<dst>\r\nExplorr=yes\r\n[Copy]\r\na.htm\r\n",
+     "3: warning: no Setup value is named \"Destinaton\", so the line sets nothing the run reads - write "
+     "Destination=|"
+     "4: warning: no Setup value is named \"Explorr\", so the line sets nothing the run reads - write explorer=",
+     kHead + "explorer=yes\r\n[Copy]\r\na.htm\r\n"},
+    {"a name given twice", kHead + "Source=<src>\r\nexplorer=yes\r\n[Copy]\r\na.htm\r\n[Setup]\r\nEXPLORER=1\r\n",
+     "4: warning: Source is set again, so the value of line 2 is never used - remove one of the two lines|"
+     "9: warning: explorer is set again, so the value of line 5 is never used - remove one of the two lines",
+     kHead + "[Copy]\r\na.htm\r\n[Setup]\r\nSource=<src>sub\r\nexplorer=1\r\n[Copy]\r\nc.htm\r\n"},
+    {"explorer=no opens a file manager", kHead + "explorer=no\r\n[Copy]\r\na.htm\r\n",
+     "4: warning: explorer=no still opens a file manager: any value that is not empty does - remove the line (or "
+     "leave the value empty) to open none",
+     kHead + "explorer=\r\n[Copy]\r\na.htm\r\n"},
+    {"update with another value", kHead + "update=on\r\n[Copy]\r\na.htm\r\n",
+     "4: warning: update=on is ignored: only yes, 1 or true turn it on - write update=yes, or remove the line",
+     kHead + "Update=TRUE\r\n[Copy]\r\na.htm\r\n"},
+    {"a relative folder", "[Setup]\r\nSource=<src>\r\nDestination=out/site\r\n[Copy]\r\na.htm\r\n",
+     "3: note: \"out/site\" is a relative folder: it is taken from the current folder, so the run depends on where "
+     "it is started - give a full path (such as d:\\work\\site) if the script may run from elsewhere",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"no Destination", "[Setup]\r\nSource=<src>\r\n[Copy]\r\na.htm\r\n",
+     "1: note: the script names no Destination, so the window's destination folder is used, or c:\\temp\\lumarix\\ "
+     "when that is empty (first on line 4) - add Destination=FOLDER under [Setup] if the script has a place of its "
+     "own",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    // Copy lines.
+    {"more than two fields", kHead + "[Copy]\r\na.htm x.htm # old\r\n",
+     "5: warning: the line has more than two fields: \"# old\" after the target x.htm is ignored - a Copy line is "
+     "SOURCE or SOURCE TARGET with one blank between; put comments on lines of their own, and match a name with "
+     "blanks by a pattern such as my?file.htm",
+     kHead + "[Copy]\r\n# old\r\na.htm x.htm\r\n"},
+    {"two blanks between fields", kHead + "[Copy]\r\na.htm  x.htm\r\n",
+     "5: warning: two blanks follow a.htm, so the target field is empty: the file is copied to a.htm, and \"x.htm\" "
+     "is ignored - separate the source and the target with one blank",
+     kHead + "[Copy]\r\na.htm x.htm\r\n"},
+    {"a blank before the source", kHead + "[Copy]\r\n a.htm\r\n",
+     "5: error: the line begins with a blank, so it names no source file and copies nothing - remove the blanks at "
+     "the start of the line",
+     kHead + "[Copy]\r\na.htm\r\n"},
+    {"a source that does not exist", kHead + "[Copy]\r\nmissing.htm\r\nSource=<src>sub\r\n",
+     "5: error: missing.htm does not exist in <src> - correct the name or the Source folder, or add the file|"
+     "6: error: Source=<src>sub does not exist in <src> - this looks like a Setup line: put it under [Setup]",
+     kHead + "[Copy]\r\na.htm\r\n[Setup]\r\nSource=<src>sub\r\n[Copy]\r\nc.htm\r\n"},
+    {"a folder as a source", kHead + "[Copy]\r\nsub\r\n",
+     "5: error: sub is a folder in <src>, and a Copy line copies files - copy the folder's files with a pattern: "
+     "sub\\*",
+     kHead + "[Copy]\r\nsub/*\r\n"},
+    {"a pattern that matches nothing", kHead + "[Copy]\r\n*.none\r\n*.txt\r\n",
+     "5: warning: no file matches <src>*.none now - correct the pattern or the Source folder, or remove the line|"
+     "6: warning: no file matches <src>*.txt now (only hidden or system files, which a pattern passes over) - "
+     "correct the pattern or the Source folder, or remove the line",
+     kHead + "[Copy]\r\nh.txt\r\n"},
+    {"a pattern's target without a final slash", kHead + "[Copy]\r\nimg/*.gif pics\r\n",
+     "5: warning: of a pattern's target only its folder counts: pics is ignored, and the files go to <dst> - write "
+     "pics\\ to copy them into the folder pics",
+     kHead + "[Copy]\r\nimg/*.gif pics/\r\nimg/*.gif pics/*.gif\r\n"},
+    {"a target outside the destination", kHead + "[Copy]\r\na.htm ../a.htm\r\n",
+     "5: warning: the target ..\\a.htm reaches outside the destination folder with \"..\" - name a target inside the "
+     "destination, or change Destination",
+     kHead + "[Copy]\r\na.htm old/a.htm\r\n"},
+    {"a device name as a target", kHead + "[Copy]\r\na.htm sub/Aux.txt\r\nb.htm com1\r\n",
+     "5: error: the target sub\\Aux.txt names a device, not a file: nothing is written - give the target another "
+     "name|"
+     "6: error: the target com1 names a device, not a file: nothing is written - give the target another name",
+     kHead + "[Copy]\r\na.htm sub/auxiliary.txt\r\nb.htm com10\r\n"},
+    {"two lines, one target", kHead + "[Copy]\r\na.htm x.htm\r\nb.htm X.htm\r\nb.htm a.htm\r\n*.htm\r\n",
+     "6: warning: <dst>X.htm is written again: line 5 writes it too, and the later file replaces the earlier - "
+     "remove one of the lines, or give one of them another target|"
+     "8: warning: <dst>a.htm is written again: line 7 writes it too, and the later file replaces the earlier - "
+     "remove one of the lines, or give one of them another target",
+     kHead + "[Copy]\r\na.htm x.htm\r\nb.htm\r\n*.htm\r\n"},
+    // Text blocks.
+    {"a block never ended", kHead + "[TextBegin] n.txt\r\nx\r\n",
+     "4: error: the text block is never ended by [TextEnd], so its file is never written - add [TextEnd] after its "
+     "last line",
+     kHead + "[TextBegin] n.txt\r\nx\r\n[TextEnd]\r\n"},
+    {"a block cut off by a header, never ended", kHead + "[TextBegin] n.txt\r\nx\r\n[Copy]\r\na.htm\r\n",
+     "4: error: the text block is never ended by [TextEnd], so its file is never written - add [TextEnd] before "
+     "line 6",
+     kHead + "[TextBegin] n.txt\r\nx\r\n[TextEnd]\r\n[Copy]\r\na.htm\r\n"},
+    {"a block cut off by a header", kHead + "[TextBegin] n.txt\r\nx\r\n[Copy]\r\na.htm\r\n[TextBegin] m.txt\r\ny\r\n[TextEnd]\r\n",
+     "6: warning: the text block of line 4 is not ended before this header: its lines wait for the [TextEnd] of "
+     "line 10, and go into that block's file - add [TextEnd] before this line",
+     kHead + "[TextBegin] n.txt\r\nx\r\n[TextEnd]\r\n[Copy]\r\na.htm\r\n[TextBegin] m.txt\r\ny\r\n[TextEnd]\r\n"},
+    {"[TextBegin] inside a block", kHead + "[TextBegin] n.txt\r\nx\r\n[TextBegin] m.txt\r\ny\r\n[TextEnd]\r\n",
+     "6: warning: a text block is already open since line 4: its name is replaced by this one, and the lines of both "
+     "go into m.txt - end the block of line 4 with [TextEnd] before this line",
+     kHead + "[TextBegin] n.txt\r\nx\r\n[TextEnd]\r\n[TextBegin] m.txt\r\ny\r\n[TextEnd]\r\n"},
+    {"lines of a block skipped as comments or blanks",
+     kHead + "[TextBegin] s.css\r\n#header{color:red}\r\n// note\r\n\r\n\t\r\np{}\r\n[TextEnd]\r\n",
+     "5: warning: this line inside the text block begins with \"#\", so it is skipped as a comment and not written - "
+     "copy a file that needs such lines with a Copy line instead|"
+     "6: warning: this line inside the text block begins with \"//\" and a blank, so it is skipped as a comment - "
+     "write //text, with no blank after the slashes, to keep it, or copy the file with a Copy line|"
+     "7: warning: this blank line inside the text block is skipped: a text block writes no empty lines - leave it "
+     "out, or copy a file that needs empty lines with a Copy line|"
+     "8: warning: this blank line inside the text block is skipped: a text block writes no empty lines - leave it "
+     "out, or copy a file that needs empty lines with a Copy line",
+     kHead + "[TextBegin] s.css\r\n*#header{color:red}\r\n//note\r\np{}\r\n[TextEnd]\r\n"},
+    {"a name made safe", kHead + "[TextBegin] Notes/Read Me.TXT\r\nx\r\n[TextEnd]\r\n",
+     "4: note: the file is written as notes\\read_me.txt (a safe lower-case name) - write [TextBegin] "
+     "notes\\read_me.txt to name it as it is written",
+     kHead + "[TextBegin] notes/read_me.txt\r\nx\r\n[TextEnd]\r\n"},
+    {"a block with no lines", kHead + "[TextBegin] n.txt\r\n# x\r\n[TextEnd]\r\n",
+     "4: warning: the text block holds no lines that are written, so no file is written - add its lines, or remove "
+     "the block|"
+     "5: warning: this line inside the text block begins with \"#\", so it is skipped as a comment and not written - "
+     "copy a file that needs such lines with a Copy line instead",
+     kHead + "[REM]\r\n# x\r\n"},
+    {"a block with no name", kHead + "[TextBegin]\r\nx\r\n[TextEnd]\r\n",
+     "4: error: the block names no file: the run stops at its [TextEnd] with \"Cannot create file\" - write the "
+     "file's name after [TextBegin]",
+     kHead + "[TextBegin]n.txt\r\nx\r\n[TextEnd]\r\n"},
+    {"a block named like a device", kHead + "[TextBegin] con.txt\r\nx\r\n[TextEnd]\r\n",
+     "4: error: con.txt names a device: the run stops at [TextEnd] with \"Cannot create file\" - give the file "
+     "another name",
+     kHead + "[TextBegin] console.txt\r\nx\r\n[TextEnd]\r\n"},
+};
+
+TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.trap);
+    ScriptRun run;
+    MakeTree(run);
+    const std::string before = Tree(run.src);
+    auto check = [&](const std::string& script) {
+      WriteFileBytes(run.host.script, Filled(script, run));
+      return CheckScript(run.files, {run.host.script, ""}).findings;
+    };
+    const std::vector<Finding> found = check(c.script);
+    EXPECT_EQ(Rows(found), Filled(c.findings, run));
+    EXPECT_FALSE(found.empty());
+    const std::vector<Finding> fixed = check(c.fixed);
+    EXPECT_FALSE(NeedsAttention(fixed)) << Rows(fixed);
+    EXPECT_EQ(Tree(run.dst), "") << "a check writes nothing";
+    EXPECT_EQ(Tree(run.src), before);
+  }
+}
+
+// The check tells the reading a run gives the script.
+TEST(Check, TellsTheReadingARunGives) {
+  struct Case { const char* what; std::string script; ScriptEncoding want; } cases[] = {
+      {"ASCII", kHead, ScriptEncoding::kCodePage},
+      {"Windows-1252", kHead + "[Copy]\r\ncaf\xE9.htm\r\n", ScriptEncoding::kCodePage},
+      {"UTF-8", kHead + "[Copy]\r\ncaf\xC3\xA9.htm\r\n", ScriptEncoding::kUtf8},
+      {"the mark", "\xEF\xBB\xBF" + kHead, ScriptEncoding::kUtf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    WriteFileBytes(run.host.script, Filled(c.script, run));
+    EXPECT_EQ(CheckScript(run.files, {run.host.script, ""}).encoding, c.want);
+  }
+}
+
+TEST(Check, AScriptThatCannotBeReadStopsTheCheckAsARun) {
+  ScriptRun run;
+  EXPECT_THROW(
+      {
+        try {
+          CheckScript(run.files, {run.dir / "missing.lumarix", ""});
+        } catch (const Error& e) {
+          EXPECT_STREQ(e.what(), "File not found");
+          throw;
+        }
+      },
+      Error);
+}
+
+TEST(Check, CountLine) {
+  std::vector<Finding> findings = {{1, Finding::Level::kError, "a", "b"}, {2, Finding::Level::kNote, "c", "d"},
+                                   {3, Finding::Level::kNote, "e", "f"}};
+  EXPECT_EQ(FindingCount(findings), "1 error, 0 warnings, 2 notes");
+  EXPECT_EQ(FindingCount({}), "0 errors, 0 warnings, 0 notes");
+  EXPECT_TRUE(NeedsAttention(findings));
+  findings.erase(findings.begin());
+  EXPECT_FALSE(NeedsAttention(findings));
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "setup_values.h"
+
+#include <atomic>
+#include <functional>
+#include <utility>
+
+#include "../../lib/ansi.h"
+#include "../../lib/text.h"
+
+namespace {
+
+size_t KeyHash(std::string_view name) {
+  // One buffer for the keys, used again line after line; only a key of a very long name is let go.
+  thread_local std::string key;
+  IgnoreCaseKey(name, key);
+  const size_t hash = std::hash<std::string>{}(key);
+  if (key.capacity() > 64 * 1024) std::string().swap(key);
+  return hash;
+}
+
+}  // namespace
+
+size_t NameValueList::Find(std::string_view name, size_t key_hash) const {
+  // Names with equal keys have equal hashes; the comparison itself decides among the entries of that hash,
+  // which are one at most unless two keys share a hash.
+  if (slots_.empty()) return kFree;
+  const size_t mask = slots_.size() - 1;
+  size_t found = kFree;
+  for (size_t i = key_hash & mask; slots_[i].position != kFree; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.key_hash != key_hash || slot.position > found) continue;
+    const Entry& entry = entries_[slot.position];
+    if (SameTextIgnoreCase(std::string_view(entry.text).substr(0, entry.name_size), name)) found = slot.position;
+  }
+  return found;
+}
+
+void NameValueList::Index(size_t key_hash, size_t position) {
+  if (2 * (live_ + 1) > slots_.size()) Reindex(slots_.empty() ? 16 : 2 * slots_.size());
+  const size_t mask = slots_.size() - 1;
+  size_t i = key_hash & mask;
+  while (slots_[i].position != kFree) i = (i + 1) & mask;
+  slots_[i] = Slot{key_hash, position};
+}
+
+void NameValueList::Unindex(size_t key_hash, size_t position) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = key_hash & mask;
+  while (slots_[i].position != position) i = (i + 1) & mask;
+  // The slots after the freed one, up to the next free slot, move back where their probe would miss them.
+  for (size_t j = (i + 1) & mask; slots_[j].position != kFree; j = (j + 1) & mask) {
+    const size_t home = slots_[j].key_hash & mask;
+    const bool reachable = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (reachable) continue;  // its probe starts after the freed slot
+    slots_[i] = slots_[j];
+    i = j;
+  }
+  slots_[i] = Slot{};
+}
+
+// Builds the index anew over slot_count slots from the entries' stored hashes.
+void NameValueList::Reindex(size_t slot_count) {
+  slots_.assign(slot_count, Slot{});
+  const size_t mask = slot_count - 1;
+  for (size_t position = 0; position < entries_.size(); ++position) {
+    if (entries_[position].text.empty()) continue;
+    size_t i = entries_[position].key_hash & mask;
+    while (slots_[i].position != kFree) i = (i + 1) & mask;
+    slots_[i] = Slot{entries_[position].key_hash, position};
+  }
+}
+
+std::string NameValueList::Value(std::string_view name) const {
+  const size_t found = Find(name, KeyHash(name));
+  if (found == kFree) return {};
+  const Entry& entry = entries_[found];
+  return entry.text.substr(entry.name_size + 1);
+}
+
+std::vector<std::string> NameValueList::Entries() const {
+  std::vector<std::string> texts;
+  texts.reserve(live_);
+  for (const Entry& entry : entries_)
+    if (!entry.text.empty()) texts.push_back(entry.text);
+  return texts;
+}
+
+void NameValueList::Touch() {
+  static std::atomic<unsigned long long> last{0};
+  stamp_ = ++last;
+}
+
+void NameValueList::Clear() {
+  entries_.clear();
+  slots_.clear();
+  live_ = 0;
+  Touch();
+}
+
+void NameValueList::Remove(size_t position) {
+  Entry& entry = entries_[position];
+  Unindex(entry.key_hash, position);
+  std::string().swap(entry.text);
+  --live_;
+  // A removed entry keeps its place until removed ones are half of the list; then the live ones move up
+  // together and the index is made anew, so each removal costs a constant on average.
+  if (2 * live_ > entries_.size()) return;
+  std::vector<Entry> live;
+  live.reserve(live_);
+  for (Entry& e : entries_)
+    if (!e.text.empty()) live.push_back(std::move(e));
+  entries_ = std::move(live);
+  Reindex(slots_.size());
+}
+
+void NameValueList::SetValue(std::string_view name, std::string_view value) {
+  Touch();
+  // The name's key is made once here, whatever its length, and only its hash is kept.
+  const size_t key_hash = KeyHash(name);
+  const size_t found = Find(name, key_hash);
+  if (value.empty()) {
+    if (found != kFree) Remove(found);
+    return;
+  }
+  std::string text;
+  text.reserve(name.size() + 1 + value.size());
+  text.append(name).append("=").append(value);
+  if (found != kFree) {
+    entries_[found].text = std::move(text);
+    entries_[found].name_size = name.size();
+    return;
+  }
+  Index(key_hash, entries_.size());
+  entries_.push_back(Entry{std::move(text), name.size(), key_hash});
+  ++live_;
+}
+
+namespace {
+
+constexpr char kDefaultDestination[] = "c:\\temp\\lumarix\\";
+
+// Turns every "/" into "\" in place.
+void SlashesToBackslashes(std::string& text) {
+  for (char& c : text)
+    if (c == '/') c = '\\';
+}
+
+}  // namespace
+
+RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback) {
+  RunFolders folders;
+  folders.source = setup.Value("Source");
+  SlashesToBackslashes(folders.source);
+  folders.source = AsFolderPath(std::move(folders.source));
+  folders.dest = setup.Value("Destination");
+  if (folders.dest.empty()) folders.dest = fallback;
+  SlashesToBackslashes(folders.dest);
+  if (folders.dest.empty()) folders.dest = kDefaultDestination;
+  folders.dest = AsFolderPath(std::move(folders.dest));
+  return folders;
+}

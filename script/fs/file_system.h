@@ -1,0 +1,98 @@
+#pragma once
+// All file work of a run goes through FileSystem: the script's bytes, what names exist, searches, copies,
+// folders and text files. The runner itself knows nothing of the system it runs on; Win32FileSystem
+// (win32_file_system.h) does the work on Windows.
+//
+// Every name and path given to or found by a FileSystem is UTF-8, whatever the script's encoding, so that
+// a name found by a search names the same file when it is copied, whatever its characters; so are the
+// texts of ErrorText and the messages of the errors it raises (OpenScript, WriteTextFile), as the run's
+// stop messages are. Paths of any length up to the system's 32,767 characters are taken.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "byte_source.h"
+
+/// The attribute bits a run looks at, with the system's values.
+namespace attribute {
+constexpr uint32_t kReadOnly = 0x01;
+constexpr uint32_t kHidden = 0x02;
+constexpr uint32_t kSystem = 0x04;
+constexpr uint32_t kVolumeLabel = 0x08;
+constexpr uint32_t kFolder = 0x10;
+}  // namespace attribute
+
+/// The system error codes a run tells apart, with the system's values. 0 means success.
+namespace fs_error {
+constexpr uint32_t kNone = 0;
+constexpr uint32_t kFileNotFound = 2;
+constexpr uint32_t kPathNotFound = 3;
+constexpr uint32_t kAccessDenied = 5;
+constexpr uint32_t kFileExists = 80;
+constexpr uint32_t kAlreadyExists = 183;
+constexpr uint32_t kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
+}  // namespace fs_error
+
+/// What a name in the file system is: its attributes, size and last-write time (100 ns units since 1601).
+struct FileInfo {
+  uint32_t attributes = 0;
+  uint64_t size = 0;
+  uint64_t write_time = 0;
+  bool IsFolder() const { return (attributes & attribute::kFolder) != 0; }
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// The script, open for reading while others may read it. Raises an Error with ReadErrorMessage
+  /// (script_files.h) when it cannot be opened; reads that fail raise the same way.
+  virtual std::unique_ptr<ByteSource> OpenScript(const std::string& path) = 0;
+
+  /// Fills info for the existing name path and returns 0, or returns the system's error code.
+  virtual uint32_t Stat(const std::string& path, FileInfo& info) = 0;
+
+  /// Calls found for every entry that matches pattern ("*" and "?" in its last component), in the
+  /// system's order; returns 0 when at least one entry was found, otherwise the system's error code.
+  using Found = std::function<void(const std::string& name, const FileInfo& info)>;
+  virtual uint32_t Search(const std::string& pattern, const Found& found) = 0;
+
+  /// Copies the file source onto target and returns 0, or the system's error code. An existing target is
+  /// replaced only by a whole copy, and never when it is read-only (kAccessDenied); a failed copy leaves
+  /// no new file behind, and an older target as it was.
+  virtual uint32_t Copy(const std::string& source, const std::string& target) = 0;
+
+  /// Copies the file source onto target only when target does not exist, and returns 0; an existing target
+  /// is left as it is and gives kFileExists (or kAlreadyExists). Otherwise like Copy. Where telling that a
+  /// name is missing costs more than finding one that exists, this is the cheaper way to copy onto a target
+  /// that is probably new. By default: Stat, then Copy.
+  virtual uint32_t CopyNew(const std::string& source, const std::string& target);
+
+  /// Makes the one folder path (its parent must exist) and returns 0, or the system's error code.
+  virtual uint32_t MakeFolder(const std::string& path) = 0;
+
+  /// Creates or replaces the text file path with bytes. Raises "Cannot create file <path>" when the file
+  /// cannot be made (read-only files included) and "Stream write error" when a write falls short.
+  virtual void WriteTextFile(const std::string& path, std::string_view bytes) = 0;
+
+  /// The system's text for an error code, with no line end and no final full stop.
+  virtual std::string ErrorText(uint32_t code) = 0;
+
+  /// Told by the runner which script line the file work that follows belongs to (a text file belongs to
+  /// its "[TextBegin]" line). Only a file system that lists what it does (a plan, a log) needs it.
+  virtual void AtLine(size_t /*line*/) {}
+
+  /// Told by the runner that it left target as it is, up to date with source (the Setup value "update"):
+  /// a file system that lists what it does lists that too.
+  virtual void LeftUpToDate(const std::string& /*source*/, const std::string& /*target*/) {}
+};
+
+/// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.
+/// Returns 0 when the folder exists or was made, else the error of the folder that could not be made, whose
+/// path is then put in failed. The empty path gives kPathNotFound. A root counts as made and is never
+/// asked for: a drive ("c:", "c:\"), a share ("\\server\share"), the current drive's root ("\"), and a
+/// leading "." or "..". Any other relative path's first component ("ex", "q" of "q\r") lies in the current
+/// folder, which exists, and is made there like any other. Works at any depth with constant stack.
+uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed = nullptr);

@@ -1,0 +1,98 @@
+#include "plan_file_system.h"
+
+#include <map>
+#include <vector>
+
+#include "../../lib/ansi.h"
+#include "../../lib/error.h"
+#include "../../lib/text.h"
+
+uint32_t PlanFileSystem::Stat(const std::string& path, FileInfo& info) {
+  if (auto it = made_.find(PathKey(path)); it != made_.end()) {
+    // A file's name with a backslash after it names nothing.
+    if (EndsWithBackslash(path) && !it->second.info.IsFolder()) return fs_error::kFileNotFound;
+    info = it->second.info;
+    return fs_error::kNone;
+  }
+  return real_.Stat(path, info);
+}
+
+uint32_t PlanFileSystem::Search(const std::string& pattern, const Found& found) {
+  // All matches are gathered before any is handed on, as a search of the disk sees the folder as it was.
+  struct Match {
+    std::string name;
+    FileInfo info;
+  };
+  std::vector<Match> matches;
+  const uint32_t error = real_.Search(pattern, [&](const std::string& name, const FileInfo& info) {
+    matches.push_back({name, info});
+  });
+  const std::string folder = Utf8FolderPart(pattern);
+  const std::string name_pattern = pattern.substr(folder.size());
+  if (auto planned = in_folder_.find(PathKey(folder)); planned != in_folder_.end()) {
+    std::map<std::string, size_t> known;  // the real matches by PathKey of their names
+    for (size_t i = 0; i < matches.size(); ++i) known[PathKey(matches[i].name)] = i;
+    for (const std::string& key : planned->second) {
+      const Entry& entry = made_.at(key);
+      if (!MatchesPattern(entry.name, name_pattern)) continue;
+      if (auto it = known.find(PathKey(entry.name)); it != known.end()) matches[it->second].info = entry.info;
+      else matches.push_back({entry.name, entry.info});
+    }
+  }
+  for (const Match& match : matches) found(match.name, match.info);
+  if (!matches.empty()) return fs_error::kNone;
+  return error ? error : fs_error::kFileNotFound;
+}
+
+void PlanFileSystem::Plan(const std::string& path, const FileInfo& info, FileOperation operation) {
+  const std::string key = PathKey(path);
+  // A file planned again keeps the name it was first planned under, as a replaced file on disk does.
+  const auto [it, added] = made_.try_emplace(key, Entry{path.substr(Utf8FolderPart(path).size()), info});
+  if (added) in_folder_[PathKey(Utf8FolderPart(key))].push_back(key);
+  else it->second.info = info;
+  operation.line = line_;
+  if (planned_) planned_(operation);
+}
+
+uint32_t PlanFileSystem::Copy(const std::string& source, const std::string& target) {
+  FileInfo info;
+  if (const uint32_t error = CopyError(*this, source, target, info)) return error;
+  FileOperation operation;
+  operation.kind = FileOperation::Kind::kCopy;
+  operation.source = source;
+  operation.target = target;
+  Plan(target, info, std::move(operation));
+  return fs_error::kNone;
+}
+
+uint32_t PlanFileSystem::MakeFolder(const std::string& path) {
+  if (const uint32_t error = MakeFolderError(*this, path)) return error;
+  FileInfo info;
+  info.attributes = attribute::kFolder;
+  FileOperation operation;
+  operation.kind = FileOperation::Kind::kMakeFolder;
+  operation.target = path;
+  Plan(path, info, std::move(operation));
+  return fs_error::kNone;
+}
+
+void PlanFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
+  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + path);
+  FileInfo info;
+  info.size = bytes.size();
+  FileOperation operation;
+  operation.kind = FileOperation::Kind::kWrite;
+  operation.target = path;
+  operation.lines = TextLineCount(bytes);
+  operation.bytes = bytes.size();
+  Plan(path, info, std::move(operation));
+}
+
+void PlanFileSystem::LeftUpToDate(const std::string& source, const std::string& target) {
+  FileOperation operation;
+  operation.line = line_;
+  operation.kind = FileOperation::Kind::kUpToDate;
+  operation.source = source;
+  operation.target = target;
+  if (planned_) planned_(operation);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The files a run reads and writes: the script, read through a buffer, and the text files of text blocks.
+// Paths are UTF-8, long ones in the form SystemPath (paths.h) gives them; so are messages.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_source.h"
+#include "unique_handle.h"
+
+/// The message for a script that cannot be opened or read, by the system error code: 2 "File not found",
+/// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied", any other "I/O error <code>".
+std::string ReadErrorMessage(unsigned long code);
+
+/// The script, opened for reading while others may read but not write it. Read raises an Error with
+/// ReadErrorMessage when a read fails. The empty path counts as a file that does not exist.
+class ScriptFile : public ByteSource {
+ public:
+  explicit ScriptFile(const std::string& path);
+  size_t Read(char* buffer, size_t size) override;
+  bool CanReadAgain() const override { return on_disk_; }
+
+ private:
+  FileHandle file_;
+  bool on_disk_ = false;  // a file on a disk, not a pipe or a device
+};
+
+/// A file, created or replaced with read and write access and no sharing, written through a buffer. A file
+/// that cannot be created, a read-only one included, raises "Cannot create file <path>"; a write that falls
+/// short raises "Stream write error", and the file keeps what was written before. WriteTextFile writes
+/// through one under a temporary name, so that no target is ever left part-written.
+class TextFileWriter {
+ public:
+  /// The file is closed when the writer goes; bytes still in the buffer are dropped, so call Flush first.
+  explicit TextFileWriter(const std::string& path, size_t buffer_size = 64 * 1024);
+  void Write(std::string_view bytes);
+  void Flush();
+
+ private:
+  void WriteThrough(const char* bytes, size_t size);
+
+  FileHandle file_;
+  std::vector<char> buffer_;
+  size_t used_ = 0;
+};
+
+/// True when path names an existing file or folder marked read-only. Windows refuses to replace such a
+/// file, and so does Wine, except when it runs as root; the runner asks first so that it never does.
+bool IsReadOnly(const std::string& path);
+
+/// Writes bytes (a text block's lines, each followed by CR LF; a report) to the file path, made or replaced
+/// whole: they are written under a temporary name beside it (ReplacementName), which takes path's place only
+/// when every byte is written. On any failure path is as it was before (an older file unchanged, a new one
+/// not made) and no temporary file stays. Raises "Cannot create file <path>" when path is read-only, a
+/// folder, held open by another program or cannot be made, and "Stream write error" when a write falls
+/// short (a full disk).
+void WriteTextFile(const std::string& path, std::string_view bytes);
+
+/// The temporary name under which a new file for target is made before it takes target's place: in
+/// target's folder, so that putting it in place is a rename on one volume, and short, so that it fits
+/// wherever target fits. One per process: "~lmx<process id>.tmp".
+std::string ReplacementName(const std::string& target);
+
+/// Puts the whole file replacement (a system path) in target's place, replacing an older target, which
+/// keeps the spelling of its name. Returns 0 or the system's error code; on failure both files stay as
+/// they are.
+uint32_t PutInPlace(const std::wstring& replacement, const std::string& target);

@@ -1,0 +1,118 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "../../lib/ansi.h"
+#include "../../lib/error.h"
+#include "../../lib/paths.h"
+#include "../../lib/text.h"
+#include "script_files.h"
+
+std::string ReadErrorMessage(unsigned long code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND: return "File not found";
+    case ERROR_PATH_NOT_FOUND: return "Invalid filename";
+    case ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
+    case ERROR_ACCESS_DENIED: return "File access denied";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+ScriptFile::ScriptFile(const std::string& path) {
+  if (path.empty()) throw Error(ReadErrorMessage(ERROR_FILE_NOT_FOUND));
+  file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file_) throw Error(ReadErrorMessage(GetLastError()));
+  on_disk_ = GetFileType(file_.get()) == FILE_TYPE_DISK;
+}
+
+size_t ScriptFile::Read(char* buffer, size_t size) {
+  DWORD got = 0;
+  DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+  if (!ReadFile(file_.get(), buffer, want, &got, nullptr)) {
+    // A pipe ends when the program that writes it closes its end.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    throw Error(ReadErrorMessage(GetLastError()));
+  }
+  return got;
+}
+
+bool IsReadOnly(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
+  // The message, like every stop message, is UTF-8.
+  if (IsReadOnly(path)) throw Error("Cannot create file " + path);
+  file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file_) throw Error("Cannot create file " + path);
+}
+
+void TextFileWriter::Write(std::string_view bytes) {
+  if (bytes.size() > buffer_.size() - used_) {
+    Flush();
+    // A piece larger than the whole buffer goes straight to the file.
+    if (bytes.size() >= buffer_.size()) return WriteThrough(bytes.data(), bytes.size());
+  }
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void TextFileWriter::Flush() {
+  size_t size = used_;
+  used_ = 0;
+  WriteThrough(buffer_.data(), size);
+}
+
+void TextFileWriter::WriteThrough(const char* bytes, size_t size) {
+  while (size > 0) {
+    DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file_.get(), bytes, want, &written, nullptr) || written != want) throw Error("Stream write error");
+    bytes += written;
+    size -= written;
+  }
+}
+
+std::string ReplacementName(const std::string& target) {
+  char name[32];
+  wsprintfA(name, "~lmx%lx.tmp", GetCurrentProcessId());
+  return Utf8FolderPart(target) + name;
+}
+
+uint32_t PutInPlace(const std::wstring& replacement, const std::string& target_path) {
+  std::wstring target = SystemPath(target_path);
+  // An older file keeps its name as it is spelt on disk, which may differ in case from the script's.
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(target.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    FindClose(search);
+    const size_t folder_end = target.find_last_of(L"\\/:");
+    target.replace(folder_end == std::wstring::npos ? 0 : folder_end + 1, std::wstring::npos, found.cFileName);
+  }
+  return MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : GetLastError();
+}
+
+void WriteTextFile(const std::string& path, std::string_view bytes) {
+  const std::string cannot_create = "Cannot create file " + path;
+  if (IsReadOnly(path)) throw Error(cannot_create);
+  const std::string temporary = ReplacementName(path);
+  const std::wstring replacement = SystemPath(temporary);
+  try {
+    TextFileWriter file(temporary);
+    file.Write(bytes);
+    file.Flush();
+  } catch (const Error& e) {
+    DeleteFileW(replacement.c_str());
+    // The temporary name is this program's own business: a file that cannot be made is named as asked.
+    if (std::string_view(e.what()).rfind("Cannot create file ", 0) == 0) throw Error(cannot_create);
+    throw;
+  }
+  if (PutInPlace(replacement, path) != 0) {
+    DeleteFileW(replacement.c_str());
+    throw Error(cannot_create);
+  }
+}

@@ -1,0 +1,102 @@
+#include "run_report.h"
+
+#include "../../lib/text.h"
+
+namespace {
+
+// ShortenMiddle for UTF-8 text: neither cut splits a character.
+std::string ShortenUtf8(std::string_view text, size_t max_length) {
+  if (text.size() <= max_length) return std::string(text);
+  const size_t keep = max_length - 3;
+  size_t head = keep - keep / 2;
+  size_t tail = text.size() - keep / 2;
+  while (head > 0 && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80) --head;
+  while (tail < text.size() && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80) ++tail;
+  return std::string(text.substr(0, head)) + "..." + std::string(text.substr(tail));
+}
+
+}  // namespace
+
+void RunReport::BeginLine(size_t line, LineRecord::Kind kind, std::string_view text) {
+  LineRecord record;
+  record.line = line;
+  record.kind = kind;
+  if (keep_files_) record.text = ShortenUtf8(text, kLineTextMax);
+  lines_.push_back(std::move(record));
+}
+
+void RunReport::AddFile(const std::string& source, const std::string& target, uint64_t bytes,
+                        FileRecord::Result result) {
+  if (!keep_files_) return;
+  FileRecord file;
+  file.line = Current().line;
+  file.source = source;
+  file.target = target;
+  file.bytes = bytes;
+  file.result = result;
+  files_.push_back(std::move(file));
+}
+
+void RunReport::Copied(const std::string& source, const std::string& target, uint64_t bytes) {
+  LineRecord& line = Current();
+  ++line.copied;
+  line.bytes += bytes;
+  ++copied_;
+  bytes_ += bytes;
+  AddFile(source, target, bytes, FileRecord::Result::kCopied);
+}
+
+void RunReport::Written(const std::string& target, uint64_t bytes) {
+  LineRecord& line = Current();
+  ++line.written;
+  line.bytes += bytes;
+  ++written_;
+  bytes_ += bytes;
+  AddFile({}, target, bytes, FileRecord::Result::kWritten);
+}
+
+void RunReport::UpToDate(const std::string& source, const std::string& target, uint64_t bytes) {
+  ++Current().up_to_date;
+  ++up_to_date_;
+  AddFile(source, target, bytes, FileRecord::Result::kUpToDate);
+}
+
+void RunReport::CopyFailed(const std::string& name, const std::string& source, const std::string& target,
+                           const std::string& reason) {
+  ++Current().failed;
+  AddFile(source, target, 0, FileRecord::Result::kFailed);
+  Fail(name, "cannot copy " + source + " to " + target, reason);
+}
+
+void RunReport::Fail(const std::string& name, const std::string& what, const std::string& reason) {
+  problems_.push_back({Current().line, Problem::Level::kError, name, what, reason});
+  ++failures_;
+}
+
+void RunReport::Warn(size_t line, const std::string& name, const std::string& what, const std::string& reason) {
+  problems_.push_back({line, Problem::Level::kWarning, name, what, reason});
+}
+
+std::string RunWarningText(const RunReport& report, size_t max_listed) {
+  const bool failed = report.Failures() > 0;
+  if (!failed && !report.DidNothing()) return {};
+  std::string text = failed ? "The run reached its end, but " + std::to_string(report.Failures()) +
+                                  (report.Failures() == 1 ? " file or folder" : " files or folders") +
+                                  " could not be made:"
+                            : std::string("The run reached its end, but nothing was copied or written:");
+  size_t listed = 0, left = 0;
+  for (const Problem& problem : report.Problems()) {
+    if (problem.IsError() != failed) continue;
+    if (listed == max_listed) {
+      ++left;
+      continue;
+    }
+    ++listed;
+    text += "\nline " + std::to_string(problem.line) + ": ";
+    if (!problem.name.empty() && !problem.reason.empty()) text += problem.name + ": " + problem.reason;
+    else text += problem.Text();
+  }
+  if (left) text += "\nand " + std::to_string(left) + " more";
+  text += "\n" + std::string(kCheckHint);
+  return text;
+}

@@ -1,0 +1,103 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../fs/file_system.h"
+#include "run_report.h"
+#include "../format/script_reading.h"
+#include "../format/setup_values.h"
+
+/// What a run shows to the program around it: the main window, or the console front end. Every text it
+/// is given is UTF-8.
+class RunnerHost {
+ public:
+  virtual ~RunnerHost() = default;
+  /// The reading the script got, told once per run before "Start", so that a host that writes bytes can
+  /// write a script read in the code page as it always has. A script that cannot be read counts as read
+  /// in the code page.
+  virtual void ScriptReading(ScriptEncoding) {}
+  /// Shows a status text: "Start", then each file as it is handled. The text is current at once; a window
+  /// may paint it up to a frame later (at a later status, repaint point or the run's end).
+  virtual void ShowStatus(const std::string& text) = 0;
+  /// The same, painted before it returns: a long piece of work (a copy of 1 MiB or more) follows.
+  virtual void ShowStatusNow(const std::string& text) { ShowStatus(text); }
+  /// The run has reached its end: the status line is cleared to its idle look.
+  virtual void ShowIdle() = 0;
+  /// Called before each line is read: the window repaints what needs it, without taking input.
+  virtual void RepaintPoint() = 0;
+  /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
+  virtual void SetBusy(bool busy) = 0;
+};
+
+/// What to run. Paths are UTF-8.
+struct RunRequest {
+  std::string script;           // the script's path
+  std::string fallback_folder;  // the destination folder used when the script names none
+  bool keep_files = false;      // keep a record of every file in the report (RunReport::Files)
+};
+
+/// What a run came to. The folders, the stop message and the report are UTF-8: the true names of what was
+/// found and made.
+struct RunOutcome {
+  std::string source_folder;  // the folders as last resolved (empty when no line needed them)
+  std::string dest_folder;
+  bool file_manager_wanted = false;  // the Setup value "explorer" is not empty at the end
+  RunReport report;
+  std::optional<std::string> stop;  // the message of the error that stopped the run, if one did
+  ScriptEncoding encoding = ScriptEncoding::kCodePage;
+
+  /// The run reached its end and some file or folder could not be made.
+  bool DoneWithFailures() const { return !stop && report.Failures() > 0; }
+};
+
+/// The lines collected for a text block, kept as the bytes the text file will receive: each line followed by
+/// CR LF, one after another in one buffer, so that collecting a line costs no allocation of its own.
+class TextLineList {
+ public:
+  void push_back(std::string_view line) {
+    // Room for the line and its CR LF at once, so that a long line is not copied again for the CR LF.
+    const size_t needed = bytes_.size() + line.size() + 2;
+    if (needed > bytes_.capacity()) bytes_.reserve(std::max(needed, 2 * bytes_.capacity()));
+    bytes_.append(line).append("\r\n");
+    ++count_;
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  /// Forgets the lines and gives their memory back.
+  void clear() {
+    std::string().swap(bytes_);
+    count_ = 0;
+  }
+  /// Every line followed by CR LF, the last one too: what the text file holds.
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  size_t count_ = 0;
+};
+
+/// Runs copy scripts. Each run starts from nothing and keeps nothing: its state (the Setup values, the
+/// section, the text block being collected, the folders) is made when it starts and dropped when it ends;
+/// what it came to is its RunOutcome. The script is read in the code page or as UTF-8 (ReadingOf,
+/// script_reading.h); its names go to the file system in UTF-8, and every text the run hands out is UTF-8.
+/// The reading of a script of up to 64 KiB is known before its first line; a longer one runs its lines up
+/// to the first that needs the reading (a Copy line, a "[TextEnd]", or the end) before it is told, together
+/// with "Start", as the lines before do the same whatever the reading.
+class ScriptRunner {
+ public:
+  ScriptRunner(RunnerHost& host, FileSystem& files) : host_(host), files_(files) {}
+
+  /// Runs the script from its first line to its end. A copy that fails is recorded in the report and the
+  /// run goes on; an error that stops the run (the script cannot be read, a text file cannot be written,
+  /// memory runs out) is the outcome's stop message: the script is closed, the busy state goes off and the
+  /// status line keeps its last text. Files made before a stop stay.
+  RunOutcome RunScript(const RunRequest& request);
+
+ private:
+  RunnerHost& host_;
+  FileSystem& files_;
+};
