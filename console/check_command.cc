@@ -23,11 +23,8 @@ int RunCheckCommand(const std::string& script, const std::string& folder) {
   out.SetEncoding(result.encoding);
   std::string text;
   for (const Finding& finding : result.findings) {
-    // One line each, whatever bytes the script holds: a control byte shows as "?".
-    std::string line = finding.Text();
-    for (char& c : line)
-      if (static_cast<unsigned char>(c) < 0x20) c = '?';
-    text += script + "(" + std::to_string(finding.line) + "): " + line + "\r\n";
+    // One line each, whatever bytes the script holds.
+    text += script + "(" + std::to_string(finding.line) + "): " + OneLine(finding.Text()) + "\r\n";
   }
   text += script + ": " + FindingCount(result.findings) + "\r\n";
   out.Write(text);

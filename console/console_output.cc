@@ -33,3 +33,9 @@ void ConsoleStream::Write(const std::string& text) const {
     done += written;
   }
 }
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return text;
+}

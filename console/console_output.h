@@ -14,6 +14,9 @@
 /// for UTF-8; in the code page (Utf8ToAnsi: a character it lacks as "?") otherwise.
 std::string OutputBytes(const std::string& text, ScriptEncoding encoding);
 
+/// text on one line, whatever bytes a name in it holds: a line end or other control byte shows as "?".
+std::string OneLine(std::string text);
+
 /// One standard handle. Texts written before a script's reading is known (wrong arguments, --help) go in
 /// the code page, as a script read in the code page would have them.
 class ConsoleStream {

@@ -9,7 +9,7 @@
 //
 // The arguments are read wide, so a script path or folder may hold any character. Every text goes out as
 // console_output.h says: to a console window as UTF-16, to a pipe or file in the script's reading (UTF-8,
-// or the code page byte for byte as always, a character it lacks as "?").
+// or, for a script read in the code page, the code page's bytes, a character it lacks as "?").
 //
 // A dry run (-n) runs the same runner over a plan of the file system: standard output carries the plan,
 // one "SCRIPT(LINE): copy|make folder|write ..." line per operation, instead of the status texts; failures,
@@ -95,13 +95,6 @@ class ConsoleHost : public RunnerHost {
   ConsoleStream& err_stream_;
   bool show_status_;
 };
-
-// text on one line, whatever bytes a name holds: a line end or other control byte in it shows as "?".
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  return text;
-}
 
 std::string Located(const std::string& script, size_t line) { return script + "(" + std::to_string(line) + "): "; }
 

@@ -101,7 +101,8 @@ void CheckCopy(std::string_view line) {
   if (dest.empty()) dest = source;
   CheckEqual(copy.source, source, "the source is field 1, trimmed", line);
   CheckEqual(copy.dest, dest, "the destination is field 2, trimmed, or the source when empty", line);
-  Check(copy.HasStar() == (source.find('*') != std::string_view::npos), "a source with * is a pattern", line);
+  Check(copy.IsPattern() == (copy.source.find_first_of("*?") != std::string::npos),
+        "a source with * or ? is a pattern", line);
 }
 
 bool IsFileNameByte(unsigned char c) {

@@ -1,6 +1,6 @@
 #pragma once
-// The program's colour type and the colours the runner names, shared by the runner (which picks the status
-// line's colour) and the window layer (which draws it). No other header needed.
+// The program's colour type and its named colours: the window picks them (the status line's, the edit
+// boxes' red), the forms layer draws them. No other header needed.
 #include <cstdint>
 
 /// A colour: 0x00BBGGRR for an RGB colour, or 0x80000000 plus a system colour index (COLOR_WINDOWTEXT and

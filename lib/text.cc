@@ -209,3 +209,10 @@ std::string ShortenMiddle(std::string_view text, size_t max_length) {
   shortened += text.substr(std::min(tail_from, text.size()));
   return shortened;
 }
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}

@@ -30,6 +30,10 @@ std::string LowerCaseUtf8(std::string_view text);
 /// Removes every byte from 0x00 to 0x20 at both ends.
 std::string_view Trim(std::string_view text);
 
+/// text with "A" to "Z" made "a" to "z" and every other byte as it is: how a name made of ASCII letters
+/// (a Setup name, a header word) is compared without case.
+std::string AsciiLower(std::string_view text);
+
 /// The path up to and including its last backslash or colon; empty when it holds neither. A backslash or
 /// colon that is the second byte of a double-byte character does not count.
 std::string FolderPart(std::string_view path);

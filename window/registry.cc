@@ -94,7 +94,7 @@ void RegistryAccess::WriteInteger(const std::string& name, int value) {
 }
 
 void RegistryAccess::WriteString(const std::string& name, const std::string& text) {
-  // Written wide, so that every character is kept; the ANSI calls read it in the code page as before.
+  // Written wide, so that every character is kept; the ANSI calls read it in the code page.
   // c_str() supplies the closing NUL, so length plus one characters are stored.
   const std::wstring wide = Utf8ToWide(text);
   if (!key_ ||

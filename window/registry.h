@@ -18,7 +18,7 @@ class RegistryError : public Error {
 
 /// One short-lived access to the registry with at most one open key, closed at the latest when the object
 /// goes. Key paths, value names and texts are UTF-8, handed to the wide calls: a text value is stored as
-/// REG_SZ in UTF-16, which the ANSI calls read in the code page as before.
+/// REG_SZ in UTF-16, which the ANSI calls read in the code page.
 class RegistryAccess {
  public:
   RegistryAccess() = default;  // root HKEY_CURRENT_USER, no key open

@@ -13,7 +13,6 @@
 #include "../format/script_walker.h"
 
 namespace {
-constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a name with a control byte or a colon inside
 
 // Notes, from a script's bytes as they are read, where the first Ctrl+Z stands (after how many CRs, so on
 // which line) and whether anything but blanks and line ends follows it.
@@ -47,8 +46,7 @@ LineKind LooksLikeHeader(std::string_view line) {
   const std::string_view text = Trim(line);
   const size_t close = text.find(']');
   if (text.empty() || text[0] != '[' || close == std::string_view::npos) return LineKind::Other;
-  std::string word(Trim(text.substr(1, close - 1)));
-  for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  const std::string word = AsciiLower(Trim(text.substr(1, close - 1)));
   if (word == "rem") return LineKind::RemHeader;
   if (word == "setup") return LineKind::SetupHeader;
   if (word == "copy") return LineKind::CopyHeader;
@@ -82,13 +80,9 @@ std::string MeantSetupName(std::string_view name) {
   const std::string trimmed(Trim(name));
   for (const char* known : kSetupNames)
     if (SameTextIgnoreCase(trimmed, known)) return known;
-  std::string lower = trimmed;
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  for (const char* known : kSetupNames) {
-    std::string known_lower = known;
-    for (char& c : known_lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    if (EditDistance(lower, known_lower) <= 2) return known;
-  }
+  const std::string lower = AsciiLower(trimmed);
+  for (const char* known : kSetupNames)
+    if (EditDistance(lower, AsciiLower(known)) <= 2) return known;
   return trimmed;
 }
 
@@ -198,22 +192,21 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
   line.copy = ParseCopyLine(line.text);
   CopyFacts& facts = line.facts;
   const std::string& source = line.copy.source;
-  facts.pattern = source.find_first_of("*?") != std::string::npos;
+  facts.pattern = line.copy.IsPattern();
   if (source.empty()) return;
   // The line's text is UTF-8, as the file system takes it.
   const std::string path = folders.source + source;
-  const std::string& system_path = path;
   if (!facts.pattern) {
     FileInfo info;
-    const uint32_t error = files.Stat(system_path, info);
-    if (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound || error == kInvalidName)
+    const uint32_t error = files.Stat(path, info);
+    if (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound || error == fs_error::kInvalidName)
       facts.problem = CopyFacts::kMissing;
     else if (error != fs_error::kNone) facts.problem = CopyFacts::kUnreadable, facts.error_text = files.ErrorText(error);
     else if (info.IsFolder()) facts.problem = CopyFacts::kFolder;
-    else if (EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
+    else if (Utf8EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
     return;
   }
-  files.Search(system_path, [&facts](const std::string& name, const FileInfo& info) {
+  files.Search(path, [&facts](const std::string& name, const FileInfo& info) {
     if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
     if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
     else facts.matches.push_back(name);

@@ -10,12 +10,6 @@ namespace {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-  return lower;
-}
-
 const char* HeaderText(LineKind kind) {
   switch (kind) {
     case LineKind::RemHeader: return "[REM]";
@@ -39,7 +33,7 @@ const char* ReadAs(Section section) {
 
 bool IsHeader(LineKind kind) { return kind != LineKind::Other && kind != LineKind::CommentOrBlank; }
 
-std::string_view FileNamePart(std::string_view path) { return path.substr(FolderPart(path).size()); }
+std::string_view FileNamePart(std::string_view path) { return path.substr(Utf8FolderPart(path).size()); }
 
 // True when a relative path climbs with a ".." component.
 bool ClimbsOut(std::string_view path) {
@@ -181,7 +175,7 @@ void SetupValues(const CheckedScript& script, Findings& findings) {
       findings.Warning(line.number,
                        "the value " + Quoted(parsed.value) + " has blanks at its start or end, and they belong to it",
                        "write " + name + "=" + std::string(value));
-    const std::string lower = Lower(value);
+    const std::string lower = AsciiLower(value);
     if (meant == "explorer" && (lower == "no" || lower == "0" || lower == "false" || lower == "off"))
       findings.Warning(line.number,
                        name + "=" + std::string(value) + " still opens a file manager: any value that is not empty does",
@@ -320,7 +314,7 @@ void CopyTargets(const CheckedScript& script, Findings& findings) {
         last.find_first_of("*?") == std::string_view::npos)
       findings.Warning(line.number,
                        "of a pattern's target only its folder counts: " + std::string(last) +
-                           " is ignored, and the files go to " + FolderPart(line.dest_folder + dest),
+                           " is ignored, and the files go to " + Utf8FolderPart(line.dest_folder + dest),
                        "write " + dest + "\\ to copy them into the folder " + std::string(last));
     if (ClimbsOut(dest))
       findings.Warning(line.number, "the target " + dest + " reaches outside the destination folder with \"..\"",
@@ -356,8 +350,8 @@ void SameTarget(const CheckedScript& script, Findings& findings) {
         write(line, line.source_folder + line.copy.source, line.dest_folder + line.copy.dest);
       continue;
     }
-    const std::string from = line.source_folder + FolderPart(line.copy.source);
-    const std::string to = FolderPart(line.dest_folder + line.copy.dest);
+    const std::string from = line.source_folder + Utf8FolderPart(line.copy.source);
+    const std::string to = Utf8FolderPart(line.dest_folder + line.copy.dest);
     for (const std::string& name : line.facts.matches)
       if (write(line, from + name, to + name)) break;  // one finding a line
   }
@@ -381,7 +375,7 @@ void SkippedBlockLine(const CheckedLine& line, Findings& findings) {
 }
 
 void TextBlockName(const CheckedLine& line, Findings& findings) {
-  if (line.block_name.empty() || EndsWithBackslash(line.block_name))
+  if (line.block_name.empty() || Utf8EndsWithBackslash(line.block_name))
     findings.Error(line.number, "the block names no file: the run stops at its [TextEnd] with \"Cannot create file\"",
                    "write the file's name after [TextBegin]");
   else if (IsDeviceName(FileNamePart(line.block_name)))

@@ -46,8 +46,8 @@ SetupLine ParseSetupLine(std::string_view line);
 struct CopyLine {
   std::string source;
   std::string dest;
-  /// A source holding "*" is a pattern; so is one that names no existing file (the runner decides that).
-  bool HasStar() const { return source.find('*') != std::string::npos; }
+  /// A source holding "*" or "?" is a pattern, copied under the names of the files it matches.
+  bool IsPattern() const { return source.find_first_of("*?") != std::string::npos; }
 };
 CopyLine ParseCopyLine(std::string_view line);
 

@@ -101,8 +101,9 @@ TEST(ScriptLine, CopyLineFields) {
     EXPECT_EQ(f.source, c.source);
     EXPECT_EQ(f.dest, c.dest);
   }
-  EXPECT_TRUE(ParseCopyLine("img/*.gif").HasStar());
-  EXPECT_FALSE(ParseCopyLine("img/?.gif").HasStar());
+  EXPECT_TRUE(ParseCopyLine("img/*.gif").IsPattern());
+  EXPECT_TRUE(ParseCopyLine("img/?.gif").IsPattern());
+  EXPECT_FALSE(ParseCopyLine("img/a.gif *.gif").IsPattern()) << "only the source decides";
 }
 
 TEST(ScriptLine, TextBlockFileName) {

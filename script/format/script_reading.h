@@ -1,8 +1,8 @@
 #pragma once
 // Which reading a script gets, from its bytes: UTF-8 when it begins with the UTF-8 byte-order mark, or when
 // its bytes are all well-formed UTF-8 and at least one lies outside ASCII; else the code page
-// (Windows-1252), as a script has always been read. Text in Windows-1252 with accented letters is not
-// UTF-8, so such a script keeps its reading. The script's bytes end at its first Ctrl+Z, as its lines do.
+// (Windows-1252). Text in Windows-1252 with accented letters is not UTF-8, so such a script is read in the
+// code page. The script's bytes end at its first Ctrl+Z, as its lines do.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -13,7 +13,7 @@
 #include "../../lib/utf8.h"
 #include "line_reader.h"
 
-/// How a script's bytes are read: in the code page (Windows-1252) as always, or as UTF-8.
+/// How a script's bytes are read: in the code page (Windows-1252), or as UTF-8.
 enum class ScriptEncoding { kCodePage, kUtf8 };
 
 /// The UTF-8 byte-order mark, which is not part of a script's first line.

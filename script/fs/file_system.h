@@ -32,6 +32,7 @@ constexpr uint32_t kPathNotFound = 3;
 constexpr uint32_t kAccessDenied = 5;
 constexpr uint32_t kFileExists = 80;
 constexpr uint32_t kAlreadyExists = 183;
+constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a control byte, a wildcard or a colon inside a name
 constexpr uint32_t kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
 }  // namespace fs_error
 

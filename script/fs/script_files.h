@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "byte_source.h"
-#include "unique_handle.h"
+#include "../../lib/unique_handle.h"
 
 /// The message for a script that cannot be opened or read, by the system error code: 2 "File not found",
 /// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied", any other "I/O error <code>".

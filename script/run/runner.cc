@@ -278,7 +278,7 @@ void RunOfScript::RunCopyLine(std::string_view line) {
   Announce(true);
   ResolveFolders();
   CopyLine fields = ParseCopyLine(line);
-  const bool pattern = fields.source.find_first_of("*?") != std::string::npos;
+  const bool pattern = fields.IsPattern();
   // The fields go to the file system, and to the status line, in UTF-8.
   std::string source_utf8, dest_utf8;
   const std::string& source = InUtf8(fields.source, encoding_, source_utf8);
