@@ -2,11 +2,12 @@
 # The packages made by tools/package.sh, used as a user would use them, under Wine's own msiexec in a fresh
 # Wine prefix of this test's own (never the other tests' prefix), with Wine's desktop-menu writer switched
 # off so that nothing reaches the menus of the machine. The Windows Installer package installs silently
-# with its files, Start-menu shortcut and file type; the installed console runs the example, the installed
-# window shows its version when the shell opens a script, and writes at its start exactly the file-type
-# values that the package installed; a repair restores what was lost, a newer package replaces the
-# installed one, and a silent removal leaves nothing but the user's settings. The zip holds the same files,
-# and its console runs the example. Needs a display (DISPLAY) for the window.
+# with its files (the user guide among them, every link of it inside the package), Start-menu shortcuts
+# and file type; the installed console runs the example, the installed window shows its version when the
+# shell opens a script, and writes at its start exactly the file-type values that the package installed;
+# a repair restores what was lost, a newer package replaces the installed one, and a silent removal leaves
+# nothing but the user's settings. The zip holds the same files, and its console runs the example. Needs a
+# display (DISPLAY) for the window.
 # Usage: package_test.sh BUILD-FOLDER
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -128,16 +129,21 @@ one_installed_program() {  # one_installed_program VERSION: exactly one entry, w
   [ "$(reg_value "$key" DisplayName)" = "$product" ] && [ "$(reg_value "$key" Publisher)" = "$company" ] &&
     [ "$(reg_value "$key" DisplayVersion)" = "$1" ] || { w reg query "$key" >&2; return 1; }
 }
-shortcuts() { find "$WINEPREFIX/drive_c" -name "$product.lnk"; }
-start_menu_shortcut() {  # exactly one, in a Start menu's programs, starting the installed window program
+shortcuts() { find "$WINEPREFIX/drive_c" -name "$product.lnk" -o -name "$product user guide.lnk"; }
+start_menu_shortcut() {  # start_menu_shortcut NAME FILE: exactly one NAME.lnk, in a Start menu's programs, to FILE
   local found
-  found=$(shortcuts)
-  [ "$(grep -c . <<<"$found")" -eq 1 ] && [[ $found == */Start\ Menu/Programs/$product.lnk ]] &&
-    strings "$found" | grep -qxF "$install_win\\lumarix.exe" || { echo "  shortcuts: ${found:-none}" >&2; return 1; }
+  found=$(find "$WINEPREFIX/drive_c" -name "$1.lnk")
+  [ "$(grep -c . <<<"$found")" -eq 1 ] && [[ $found == */Start\ Menu/Programs/$1.lnk ]] &&
+    strings "$found" | grep -qxF "$install_win\\$2" || { echo "  shortcuts: ${found:-none}" >&2; return 1; }
 }
-readme_is() {  # readme_is FILE VERSION: README.txt is README.md in Windows text, headed by the version
-  [ "$(head -n 1 "$1")" = "$product $2"$'\r' ] &&
-    diff <(tail -n +3 "$1" | tr -d '\r') "$root/README.md" >&2 && [ -z "$(grep -v $'\r$' "$1")" ]
+start_menu_shortcuts() {  # the window program's and the user guide's
+  start_menu_shortcut "$product" lumarix.exe && start_menu_shortcut "$product user guide" "$guide_name"
+}
+# The user guide: one HTML file that opens with a double-click, headed by the package's version, holding
+# every page of docs/guide, every link of it leading inside it or to a file the package installs.
+guide_name="$product user guide.html"
+guide_is() {  # guide_is FILE VERSION
+  python3 "$root/packaging/check_guide.py" "$1" "$2" "$root/docs/guide"
 }
 hidden() { w attrib "$1" | cut -c 1-12 | grep -q H; }  # the attribute letters come before the name
 # The tree the example script makes, from the site in examples/ (the hidden draft page passed over).
@@ -155,11 +161,11 @@ no_menu_entries() { [ -z "$(find "$HOME" -iname "*$product*")" ]; }
 msiexec "silent install" /i "$(winpath "$msi")" || stop "msiexec /i exit status"
 check "lumarix.exe is the build's" cmp "$install/lumarix.exe" "$build/bin/lumarix.exe"
 check "lumarixc.exe is the build's" cmp "$install/lumarixc.exe" "$build/bin/lumarixc.exe"
-check "README.txt" readme_is "$install/README.txt" "$version"
+check "the user guide" guide_is "$install/$guide_name" "$version"
 check "the example script" cmp "$install/examples/site.lumarix" "$root/examples/site.lumarix"
 check "the example site" diff -r "$install/examples/site" "$root/examples/site"
 check "the draft page is hidden" hidden "$install_win\\examples\\site\\draft.htm"
-check "one Start-menu shortcut to lumarix.exe" start_menu_shortcut
+check "one Start-menu shortcut each to lumarix.exe and to the user guide" start_menu_shortcuts
 check "nothing in the machine's menus" no_menu_entries
 check "the file type is registered before the first start" file_type_registered
 installed_dump=$(file_type_dump)  # as the package wrote it; the program's starts below write it again
@@ -241,8 +247,9 @@ check "the zip's lumarixc.exe runs the example" [ $? -eq 0 ]
 check "the zip's example made its tree" example_made "$unpacked/build/example-site"
 
 # Repair: lost and damaged files and a removed key come back.
+cp "$install/$guide_name" "$work/guide.html"
 rm "$install/lumarixc.exe" "$install/examples/site/img/logo.gif"
-echo damaged >"$install/README.txt"
+echo damaged >"$install/$guide_name"
 w reg delete 'HKCR\Lumarix-Config.1\shell' /f >/dev/null
 if ! msiexec "repair (msiexec /fa)" /fa "$(winpath "$msi")"; then
   # Wine's msiexec does not carry out /f; the same repair, as Windows Installer's properties.
@@ -251,24 +258,24 @@ if ! msiexec "repair (msiexec /fa)" /fa "$(winpath "$msi")"; then
 fi
 check "repair: the lost console is back" cmp "$install/lumarixc.exe" "$build/bin/lumarixc.exe"
 check "repair: the lost picture is back" cmp "$install/examples/site/img/logo.gif" "$root/examples/site/img/logo.gif"
-check "repair: README.txt is whole again" readme_is "$install/README.txt" "$version"
+check "repair: the user guide is whole again" cmp "$install/$guide_name" "$work/guide.html"
 check "repair: the file type is whole again" file_type_registered
 check "repair: still one installed program" one_installed_program "$version"
 
 # Upgrade: the newer package replaces the installed one.
 msiexec "upgrade to $next" /i "$(winpath "$next_msi")" || fail "upgrade exit status"
 check "upgrade: one installed program, version $next" one_installed_program "$next"
-check "upgrade: the new package's files" readme_is "$install/README.txt" "$next"
+check "upgrade: the new package's files" guide_is "$install/$guide_name" "$next"
 check "upgrade: the programs" cmp "$install/lumarix.exe" "$build/bin/lumarix.exe"
 check "upgrade: the example" diff -r "$install/examples/site" "$root/examples/site"
-check "upgrade: one Start-menu shortcut" start_menu_shortcut
+check "upgrade: one Start-menu shortcut each" start_menu_shortcuts
 check "upgrade: the file type" file_type_registered
 check "upgrade: the user's settings stay" stored_config
 
 # Removal leaves nothing of the program but the user's settings.
 msiexec "silent uninstall" /x "$(winpath "$next_msi")" || fail "msiexec /x exit status"
 check "uninstall: the install folder is gone" [ ! -e "$install" ]
-check "uninstall: the shortcut is gone" [ -z "$(shortcuts)" ]
+check "uninstall: the shortcuts are gone" [ -z "$(shortcuts)" ]
 check "uninstall: the file-type keys are gone" file_type_gone
 check "uninstall: no installed program" [ -z "$(installed_programs)" ]
 check "uninstall: the user's settings stay" stored_config

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the two packages from the release build: the Windows Installer package
 # build/dist/lumarix-VERSION-win64.msi (with Debian's wixl, from packaging/lumarix.wxs) and the portable
-# build/dist/lumarix-VERSION-win64.zip. Both hold lumarix.exe, lumarixc.exe, README.txt and the example
+# build/dist/lumarix-VERSION-win64.zip. Both hold lumarix.exe, lumarixc.exe, the user guide as one HTML file
+# ("Lumarix user guide.html", made from docs/guide by tools/guide_html.py) and the example
 # (examples/site.lumarix and examples/site/).
 # The version is the build's, which comes from project(Lumarix VERSION ...) in the top-level CMakeLists.txt;
 # --version gives the packages another one (the executables keep theirs), for tests that need a newer
 # package. Windows Installer compares only the first three fields, so a newer package must raise one of them.
 # Usage: tools/package.sh [--version A.B.C.D] [--out FOLDER] [--build FOLDER] [--no-build]
-#   --out: where the packages go (build/dist). The executables come from build/, which tools/build.sh first
-#   brings up to date; --no-build takes it as it is, and --build takes another build folder as it is.
+#   --out: where the packages go (build/dist). The executables come from build/, where tools/build.sh first
+#   brings the two programs up to date; --no-build takes it as it is, and --build takes another build folder
+#   as it is.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -28,10 +30,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-for tool in wixl msibuild zip; do
+for tool in wixl msibuild zip python3; do
   command -v "$tool" >/dev/null || { echo "package: $tool is missing: run tools/setup.sh as root" >&2; exit 1; }
 done
-if [ "$build" = yes ]; then bash tools/build.sh --no-host; fi
+if [ "$build" = yes ]; then bash tools/build.sh --programs; fi
 bin=$build_dir/bin
 for exe in lumarix.exe lumarixc.exe; do
   [ -f "$bin/$exe" ] || { echo "package: $bin/$exe is missing: build first (tools/build.sh)" >&2; exit 1; }
@@ -55,12 +57,13 @@ out=$(cd "$out" && pwd)
 stage=$(mktemp -d "$out/.stage.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 
-# The files as they are installed: README as Windows text with the version at its head, the example
-# script and site as they stand in examples/ (the script keeps its CR LF line ends).
+# The files as they are installed: the user guide as one HTML file with the version at its head, which
+# opens with a double-click and links only inside itself; the example script and site as they stand in
+# examples/ (the script keeps its CR LF line ends).
 files=$stage/$name
 mkdir -p "$files/examples"
 cp "$bin/lumarix.exe" "$bin/lumarixc.exe" "$files/"
-{ printf '%s %s\n\n' "$product" "$version"; cat README.md; } | sed 's/\r$//; s/$/\r/' >"$files/README.txt"
+python3 tools/guide_html.py --version "$version" "$files/$product user guide.html"
 cp examples/site.lumarix "$files/examples/"
 cp -R examples/site "$files/examples/site"
 # The example's draft page is hidden on Windows, so that the example shows a pattern passing it over. Git

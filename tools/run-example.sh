@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds, runs the bundled example copy script
-# (examples/site.lumarix) through lumarixc.exe under Wine, then shows the folder tree it made in
-# build/example-site. No display is needed. Run with sudo on a fresh machine: the packages are installed
+# The main job: installs what is missing, builds the two programs (lumarix.exe and lumarixc.exe, nothing
+# else), runs the bundled example copy script (examples/site.lumarix) through lumarixc.exe under Wine, then
+# shows the folder tree it made in build/example-site. No display is needed. Run with sudo on a fresh machine: the packages are installed
 # as root, and the build and the run then go on as the user who called sudo, so build/ stays theirs.
 # With --window it starts the window (lumarix.exe) on the example script instead; that needs a display.
 set -euo pipefail
@@ -13,7 +13,7 @@ for arg in "$@"; do
   case "$arg" in
     --no-setup) setup=no ;;
     --window) window=yes ;;
-    *) echo "usage: tools/run-example.sh [--window]" >&2; exit 2 ;;
+    *) echo "usage: tools/run-example.sh [--window] [--no-setup]" >&2; exit 2 ;;
   esac
 done
 if [ "$window" = yes ] && [ -z "${DISPLAY:-}" ]; then
@@ -28,12 +28,23 @@ if [ "$setup" = yes ]; then
   fi
 fi
 
-bash tools/build.sh --no-host
+# The compiler's output goes to a log, shown only when the build fails.
+mkdir -p build
+log=build/run-example-build.log
+echo "== building lumarix.exe and lumarixc.exe (log: $log)"
+start=$SECONDS
+if ! bash tools/build.sh --programs >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run-example: the build failed; its output is above and in $log" >&2
+  exit 1
+fi
+echo "   built in $((SECONDS - start)) s"
 
 export WINEPREFIX=$root/build/wineprefix
 . tools/wine-env.sh
 trap 'bash "$root/tools/wine-prefix.sh" stop' EXIT
 # The prefix's server outlives this command: it must not hold on to our output.
+[ -f "$WINEPREFIX/system.reg" ] || echo "== making the Wine prefix build/wineprefix (about 10 s, once)"
 bash tools/wine-prefix.sh start </dev/null >/dev/null 2>&1
 
 out=$root/build/example-site

@@ -8,7 +8,13 @@
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string&&, which inserts in front.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 const char* HeaderText(LineKind kind) {
   switch (kind) {
@@ -254,8 +260,12 @@ void CopyFields(const CheckedScript& script, Findings& findings) {
       start = blank + 1;
     }
     std::string later;
-    for (size_t i = 2; i < fields.size(); ++i)
-      if (!Trim(fields[i]).empty()) later += (later.empty() ? "" : " ") + std::string(Trim(fields[i]));
+    for (size_t i = 2; i < fields.size(); ++i) {
+      const std::string_view field = Trim(fields[i]);
+      if (field.empty()) continue;
+      if (!later.empty()) later += ' ';
+      later += field;
+    }
     const std::string second(Trim(ExtractField(text, 2, ' ')));
     if (second.empty() && !later.empty())
       findings.Warning(line.number,

@@ -52,7 +52,11 @@ class JsonObject {
   void Text(const char* name, std::string_view value) { Raw(name, JsonString(value)); }
   void Number(const char* name, uint64_t value) { Raw(name, std::to_string(value)); }
   void End() {
-    out_ += first_ ? "}" : "\n" + std::string(indent_) + "}";
+    if (!first_) {
+      out_ += '\n';
+      out_ += indent_;
+    }
+    out_ += '}';
   }
 
  private:

@@ -11,6 +11,14 @@
 namespace faults {
 namespace {
 
+// "<" text ">", built by appending: GCC 12 warns falsely (-Wrestrict) on "<" + std::string&&.
+std::string Angled(std::string_view text) {
+  std::string angled = "<";
+  angled += text;
+  angled += '>';
+  return angled;
+}
+
 TEST(NameFaults, PathsLongerThan260Characters) {
   const std::string segment = std::string(40, 'x') + "\\";
   std::string deep;  // a relative folder that takes every path under src or dst past 260 characters
@@ -58,7 +66,7 @@ TEST(NameFaults, PathsLongerThan260Characters) {
       return name;
     };
     auto names = [&](std::string text) {
-      for (int length : {259, 260, 300}) text = Replaced(text, "<" + std::to_string(length) + ">", name_of(length));
+      for (int length : {259, 260, 300}) text = Replaced(text, Angled(std::to_string(length)), name_of(length));
       return Replaced(text, "<dst>", run.dst);
     };
     run.RunWithFolders(names(c.body));
@@ -82,7 +90,7 @@ TEST(NameFaults, PathsLongerThan260Characters) {
     EXPECT_EQ(Listing(run.src), sources);
     std::string kept = Written({}, rest);
     for (int length : {300, 260, 259})
-      kept = Replaced(kept, name_of(length), "<" + std::to_string(length) + " characters>");
+      kept = Replaced(kept, name_of(length), Angled(std::to_string(length) + " characters"));
     kept = Replaced(Replaced(kept, deep, "<long folder>\\"), long_text_name, "<250-character name>");
     if (after.size() != rest.size()) kept += ", and the folders on the way that fit";
     std::string did = !run.error.empty()  ? "stopped: " + shown_error
