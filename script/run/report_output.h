@@ -16,7 +16,7 @@ struct ReportContext {
 /// its meaning or goes away, not when one is added.
 inline constexpr int kReportFormat = 1;
 
-/// The report as one JSON object (format in the README), in UTF-8: the report's own texts are UTF-8
+/// The report as one JSON object (format in docs/guide/report.md), in UTF-8: the report's own texts are UTF-8
 /// already; the script's path and lines, the folders and the stop message, Windows-1252 bytes, are
 /// converted. The files of each line are listed only when the run kept them
 /// (RunRequest::keep_files).
