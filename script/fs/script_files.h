@@ -62,7 +62,12 @@ void WriteTextFile(const std::string& path, std::string_view bytes);
 /// wherever target fits. One per process: "~lmx<process id>.tmp".
 std::string ReplacementName(const std::string& target);
 
-/// Puts the whole file replacement (a system path) in target's place, replacing an older target, which
-/// keeps the spelling of its name. Returns 0 or the system's error code; on failure both files stay as
-/// they are.
-uint32_t PutInPlace(const std::wstring& replacement, const std::string& target);
+/// target (UTF-8) as a system path (SystemPath) whose file name is spelt as on disk when it exists (the
+/// script's spelling may differ in case), with its attributes, or INVALID_FILE_ATTRIBUTES when it does not
+/// exist: one look-up for both.
+std::wstring OnDiskPath(const std::string& target, uint32_t& attributes);
+
+/// Puts the whole file replacement in target's place (both system paths; target as OnDiskPath gives it),
+/// replacing an older target. Returns 0 or the system's error code, a sharing violation for a target that
+/// another program holds open; on failure both files stay as they are.
+uint32_t PutInPlace(const std::wstring& replacement, const std::wstring& target);

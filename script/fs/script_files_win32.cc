@@ -83,17 +83,31 @@ std::string ReplacementName(const std::string& target) {
   return Utf8FolderPart(target) + name;
 }
 
-uint32_t PutInPlace(const std::wstring& replacement, const std::string& target_path) {
+std::wstring OnDiskPath(const std::string& target_path, uint32_t& attributes) {
   std::wstring target = SystemPath(target_path);
-  // An older file keeps its name as it is spelt on disk, which may differ in case from the script's.
+  attributes = INVALID_FILE_ATTRIBUTES;
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(target.c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     FindClose(search);
+    attributes = found.dwFileAttributes;
     const size_t folder_end = target.find_last_of(L"\\/:");
     target.replace(folder_end == std::wstring::npos ? 0 : folder_end + 1, std::wstring::npos, found.cFileName);
   }
-  return MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : GetLastError();
+  return target;
+}
+
+uint32_t PutInPlace(const std::wstring& replacement, const std::wstring& target) {
+  if (MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+  const DWORD error = GetLastError();
+  // A target held open without sharing makes the rename fail as "access denied"; its own reason is told.
+  if (error == ERROR_ACCESS_DENIED) {
+    const HANDLE held = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(held);
+  }
+  return error;
 }
 
 void WriteTextFile(const std::string& path, std::string_view bytes) {
@@ -111,7 +125,8 @@ void WriteTextFile(const std::string& path, std::string_view bytes) {
     if (std::string_view(e.what()).rfind("Cannot create file ", 0) == 0) throw Error(cannot_create);
     throw;
   }
-  if (PutInPlace(replacement, path) != 0) {
+  uint32_t attributes = 0;
+  if (PutInPlace(replacement, OnDiskPath(path, attributes)) != 0) {
     DeleteFileW(replacement.c_str());
     throw Error(cannot_create);
   }

@@ -82,17 +82,10 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
   const uint32_t error = CopyNew(source_path, target_path);
   if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
   // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
-  const DWORD attributes = GetFileAttributesW(SystemPath(target_path).c_str());
+  uint32_t attributes = 0;
+  const std::wstring target = OnDiskPath(target_path, attributes);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
     return ERROR_ACCESS_DENIED;
-  // A target that another program holds open without sharing cannot be replaced: said with the system's
-  // reason before anything is copied.
-  {
-    FileHandle held(CreateFileW(SystemPath(target_path).c_str(), DELETE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                nullptr));
-    if (!held) return GetLastError();
-  }
   // The older file must survive a copy that fails part-way, whatever the reason: a volume that fills while
   // another program writes to it too, a read that fails, the program ended in the middle. So the new copy
   // is made beside it under a temporary name and takes its place only when whole.
@@ -102,7 +95,7 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
     DeleteFileW(replacement.c_str());
     return failed;
   }
-  const uint32_t placed = PutInPlace(replacement, target_path);
+  const uint32_t placed = PutInPlace(replacement, target);
   if (placed != 0) DeleteFileW(replacement.c_str());
   return placed;
 }
