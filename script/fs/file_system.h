@@ -88,6 +88,10 @@ class FileSystem {
   /// Told by the runner that it left target as it is, up to date with source (the Setup value "update"):
   /// a file system that lists what it does lists that too.
   virtual void LeftUpToDate(const std::string& /*source*/, const std::string& /*target*/) {}
+
+  /// Told by the runner when a run ends, however it ended: a file system that made scratch folders for its
+  /// work (the Win32 one, for the copies that replace a file) removes them.
+  virtual void RunEnded() {}
 };
 
 /// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.

@@ -199,7 +199,15 @@ TEST(Win32FileSystem, CopyReplacesOnlyWithAWholeFileAndLeavesNoPart) {
     if (c.target_after) {
       EXPECT_EQ(ReadFileBytes(target), c.target_after);
     }
-    // Nothing else is left in the target's folder: no replacement half made.
+    // While the run goes on, a replace works in a hidden scratch folder beside the target; once the run has
+    // ended, nothing else is left in the target's folder: no replacement half made, no scratch folder.
+    WIN32_FIND_DATAA scratch;
+    HANDLE scratch_search = FindFirstFileA((t / "out\\~lmx*.dir").c_str(), &scratch);
+    if (scratch_search != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(scratch.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
+      FindClose(scratch_search);
+    }
+    files.RunEnded();
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((t / "out\\*").c_str(), &found);
     int entries = 0;

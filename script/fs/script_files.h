@@ -62,6 +62,10 @@ void WriteTextFile(const std::string& path, std::string_view bytes);
 /// wherever target fits. One per process: "~lmx<process id>.tmp".
 std::string ReplacementName(const std::string& target);
 
+/// The name of the hidden scratch folder beside target in which copies that replace a file are made:
+/// "~lmx<process id>.dir" in target's folder (no trailing backslash).
+std::string ScratchFolderName(const std::string& target);
+
 /// target (UTF-8) as a system path (SystemPath) whose file name is spelt as on disk when it exists (the
 /// script's spelling may differ in case), with its attributes, or INVALID_FILE_ATTRIBUTES when it does not
 /// exist: one look-up for both.

@@ -97,6 +97,12 @@ std::wstring OnDiskPath(const std::string& target_path, uint32_t& attributes) {
   return target;
 }
 
+std::string ScratchFolderName(const std::string& target) {
+  char name[32];
+  wsprintfA(name, "~lmx%lx.dir", GetCurrentProcessId());
+  return Utf8FolderPart(target) + name;
+}
+
 uint32_t PutInPlace(const std::wstring& replacement, const std::wstring& target) {
   if (MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
   const DWORD error = GetLastError();

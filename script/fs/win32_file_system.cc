@@ -89,7 +89,7 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
   // The older file must survive a copy that fails part-way, whatever the reason: a volume that fills while
   // another program writes to it too, a read that fails, the program ended in the middle. So the new copy
   // is made beside it under a temporary name and takes its place only when whole.
-  const std::wstring replacement = SystemPath(ReplacementName(target_path));
+  const std::wstring replacement = ReplacementFor(target_path);
   if (!CopyFileW(SystemPath(source_path).c_str(), replacement.c_str(), FALSE)) {
     const DWORD failed = GetLastError();
     DeleteFileW(replacement.c_str());
@@ -98,6 +98,29 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
   const uint32_t placed = PutInPlace(replacement, target);
   if (placed != 0) DeleteFileW(replacement.c_str());
   return placed;
+}
+
+std::wstring Win32FileSystem::ReplacementFor(const std::string& target) {
+  // A new name costs a look through the whole folder under Wine (it matches names without case by reading
+  // them all): a site folder of 400 files made every replace twice as slow. In a folder of its own, which
+  // holds at most the one file being made, the new name is found missing at once.
+  const std::string scratch = ScratchFolderName(target);
+  if (scratch_folders_.count(scratch) == 0) {
+    const std::wstring folder = SystemPath(scratch, true);
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return SystemPath(ReplacementName(target));
+    SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    scratch_folders_.insert(scratch);
+  }
+  return SystemPath(scratch + "\\new.tmp");
+}
+
+void Win32FileSystem::RunEnded() {
+  for (const std::string& scratch : scratch_folders_) {
+    DeleteFileW(SystemPath(scratch + "\\new.tmp").c_str());
+    RemoveDirectoryW(SystemPath(scratch, true).c_str());
+  }
+  scratch_folders_.clear();
 }
 
 uint32_t Win32FileSystem::MakeFolder(const std::string& path) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <set>
+
 #include "file_system.h"
 
 /// The file work of a run on Windows, with the system's wide calls: each UTF-8 name is converted to
@@ -13,4 +15,14 @@ class Win32FileSystem : public FileSystem {
   uint32_t MakeFolder(const std::string& path) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;
+  void RunEnded() override;
+  ~Win32FileSystem() override { RunEnded(); }
+
+ private:
+  /// Where a new copy for target is made before it takes target's place: a file in a hidden scratch folder
+  /// beside target, made at the first replace into that folder and removed when the run ends; or, when no
+  /// such folder can be made, ReplacementName (script_files.h) in target's own folder.
+  std::wstring ReplacementFor(const std::string& target);
+
+  std::set<std::string> scratch_folders_;  // the scratch folders made (UTF-8), until the run ends
 };

@@ -154,6 +154,11 @@ RunOutcome RunOfScript::Run(bool keep_files) {
   outcome.report = RunReport(keep_files);
   report_ = &outcome.report;
   BusyScope busy(host_);
+  // The file system's scratch work goes when the run does, however it ends.
+  struct RunEnd {
+    FileSystem& files;
+    ~RunEnd() { files.RunEnded(); }
+  } run_end{files_};
   try {
     Walk();
   } catch (const Error& e) {
