@@ -34,6 +34,7 @@ constexpr uint32_t kFileExists = 80;
 constexpr uint32_t kAlreadyExists = 183;
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a control byte, a wildcard or a colon inside a name
 constexpr uint32_t kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
+constexpr uint32_t kStopped = 1235;     // ERROR_REQUEST_ABORTED: the work was stopped on request
 }  // namespace fs_error
 
 /// What a name in the file system is: its attributes, size and last-write time (100 ns units since 1601).
@@ -43,6 +44,9 @@ struct FileInfo {
   uint64_t write_time = 0;
   bool IsFolder() const { return (attributes & attribute::kFolder) != 0; }
 };
+
+/// Told how far a copy has come (bytes done of the whole), piece by piece; answers whether to go on.
+using CopyWatch = std::function<bool(uint64_t done, uint64_t total)>;
 
 class FileSystem {
  public:
@@ -92,6 +96,11 @@ class FileSystem {
   /// Told by the runner when a run ends, however it ended: a file system that made scratch folders for its
   /// work (the Win32 one, for the copies that replace a file) removes them.
   virtual void RunEnded() {}
+
+  /// From now on, copies of 1 MiB or more tell watch how far they have come, and stop (kStopped, nothing of
+  /// them left) when it answers no. An empty watch: copies go on unwatched. A file system that copies
+  /// nothing ignores it.
+  virtual void WatchCopies(CopyWatch /*watch*/) {}
 };
 
 /// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.

@@ -56,6 +56,8 @@ bool IsReadOnly(const std::string& path);
 /// folder, held open by another program or cannot be made, and "Stream write error" when a write falls
 /// short (a full disk).
 void WriteTextFile(const std::string& path, std::string_view bytes);
+/// The same, under the temporary name temporary (UTF-8; on the same volume as path).
+void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary);
 
 /// The temporary name under which a new file for target is made before it takes target's place: in
 /// target's folder, so that putting it in place is a rename on one volume, and short, so that it fits

@@ -117,9 +117,12 @@ uint32_t PutInPlace(const std::wstring& replacement, const std::wstring& target)
 }
 
 void WriteTextFile(const std::string& path, std::string_view bytes) {
+  WriteTextFile(path, bytes, ReplacementName(path));
+}
+
+void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary) {
   const std::string cannot_create = "Cannot create file " + path;
   if (IsReadOnly(path)) throw Error(cannot_create);
-  const std::string temporary = ReplacementName(path);
   const std::wstring replacement = SystemPath(temporary);
   try {
     TextFileWriter file(temporary);

@@ -1,7 +1,10 @@
 #pragma once
-#include <set>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "file_system.h"
+#include "scratch_folder.h"
 
 /// The file work of a run on Windows, with the system's wide calls: each UTF-8 name is converted to
 /// UTF-16 once per call, long paths in the form SystemPath (paths.h) gives them.
@@ -16,13 +19,16 @@ class Win32FileSystem : public FileSystem {
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;
   void RunEnded() override;
+  void WatchCopies(CopyWatch watch) override { watch_ = std::move(watch); }
   ~Win32FileSystem() override { RunEnded(); }
 
  private:
-  /// Where a new copy for target is made before it takes target's place: a file in a hidden scratch folder
-  /// beside target, made at the first replace into that folder and removed when the run ends; or, when no
-  /// such folder can be made, ReplacementName (script_files.h) in target's own folder.
-  std::wstring ReplacementFor(const std::string& target);
+  /// The scratch folder beside target (made at the first copy or text file into that folder in a run,
+  /// removed when the run ends), or nothing when it cannot be made.
+  ScratchFolder* ScratchFor(const std::string& target);
+  uint32_t CopyOnto(const std::string& source, const std::string& target, bool replace);
 
-  std::set<std::string> scratch_folders_;  // the scratch folders made (UTF-8), until the run ends
+  std::map<std::string, std::unique_ptr<ScratchFolder>> scratch_;  // by name (UTF-8), until the run ends
+  CopyWatch watch_;
+  std::vector<char> buffer_;  // the copies' buffer, made at the first copy
 };

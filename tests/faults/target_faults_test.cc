@@ -3,7 +3,9 @@
 // one is written, stops the run with its message and keeps everything written before.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "faults_support.h"
@@ -238,6 +240,127 @@ TEST(TargetFaults, AProgramEndedDuringACopyLeavesTheOlderFileWhole) {
   EXPECT_TRUE(kept) << "the older file holds " << after.size() << " bytes";
   AddRow("Targets", "the program is ended (TerminateProcess) while it copies 192 MiB over an older file",
          "ended at once", kept ? "the older file whole" : "the older file DAMAGED");
+}
+
+// Every file under folder (ending in a backslash) as relative path -> attributes, folders left out; the
+// program's hidden scratch folders and temporary files ("~lmx...") listed under their own names.
+std::map<std::string, DWORD> FilesUnder(const std::string& folder, const std::string& prefix = "") {
+  std::map<std::string, DWORD> files;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder + prefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.rfind("~lmx", 0) != 0) {
+      std::map<std::string, DWORD> inner = FilesUnder(folder, prefix + name + "\\");
+      files.insert(inner.begin(), inner.end());
+    } else {
+      files[prefix + name] = found.dwFileAttributes;
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return files;
+}
+
+// The program is ended (TerminateProcess) at 50 moments of runs over many small files and a few big ones,
+// with the Setup value "update" and without, over a destination that already holds older versions of half
+// of them. After each, every target is its older content or a whole copy of its source (or, when new, not
+// there); the part of a new file a run left is hidden, and the next run removes it. After one more run to
+// the end no temporary file or scratch folder is left.
+TEST(TargetFaults, AProgramEndedAtAnyMomentLeavesEveryTargetOldOrWhole) {
+  ScriptRun run;
+  std::map<std::string, std::string> sources;  // relative path -> content
+  for (int i = 0; i < 200; ++i) {
+    const std::string path = std::string(i % 2 ? "a\\" : "b\\") + "p" + std::to_string(i) + ".htm";
+    sources[path] = std::string(1000 + 37 * i, static_cast<char>('a' + i % 26));
+  }
+  for (int i = 0; i < 3; ++i) sources["big" + std::to_string(i) + ".bin"] = std::string(20u << 20, static_cast<char>('0' + i));
+  for (const auto& [path, content] : sources) run.Source(path, content);
+  // The older versions: every fourth small file and the first big one.
+  std::map<std::string, std::string> older;
+  int n = 0;
+  for (const auto& [path, content] : sources)
+    if (n++ % 4 == 0) older[path] = "older " + path;
+  const std::string head = "[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\n";
+  const std::string copy = "[Copy]\r\na/*.htm a/\r\nb/*.htm b/\r\n*.bin\r\n";
+  const std::string plain = run.dir / "plain.lumarix", update = run.dir / "update.lumarix";
+  WriteFileBytes(plain, head + copy);
+  WriteFileBytes(update, head + "update=yes\r\n" + copy);
+  auto reset = [&] {
+    RemoveLongTree(run.dst);
+    MakeLongFolders(run.dst + "a\\");
+    MakeLongFolders(run.dst + "b\\");
+    for (const auto& [path, content] : older) WriteFileBytes(run.dst + path, content);
+  };
+  // How long a whole run takes, so that the moments fall inside runs.
+  reset();
+  LARGE_INTEGER start, end, frequency;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
+  ASSERT_EQ(RunChild("lumarixc.exe", {plain}, run.dir.path()).exit_code, 0u);
+  QueryPerformanceCounter(&end);
+  const DWORD whole_ms = static_cast<DWORD>((end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart);
+  std::srand(2026);
+  int in_the_middle = 0, partial = 0;
+  std::string first_partial;
+  for (int kill = 0; kill < 50; ++kill) {
+    reset();
+    const DWORD moment = static_cast<DWORD>(std::rand() % (whole_ms + 1));
+    RunChild("lumarixc.exe", {kill % 2 ? update : plain}, run.dir.path(), [&](HANDLE process) {
+      if (WaitForSingleObject(process, moment) == WAIT_TIMEOUT) {
+        TerminateProcess(process, 9);
+        ++in_the_middle;
+      }
+    });
+    for (const auto& [path, attributes] : FilesUnder(run.dst)) {
+      if (path.find("~lmx") != std::string::npos) continue;  // the program's own, hidden
+      const std::string content = ReadFileBytes(run.dst + path);
+      const auto source = sources.find(path);
+      const auto old = older.find(path);
+      const bool whole = source != sources.end() && content == source->second;
+      const bool kept = old != older.end() && content == old->second;
+      // A new file is hidden until whole: a hidden part is the next run's to remove.
+      const bool hidden_part = !kept && (attributes & FILE_ATTRIBUTE_HIDDEN) && old == older.end();
+      if (!whole && !kept && !hidden_part) {
+        ++partial;
+        if (first_partial.empty())
+          first_partial = path + " after " + std::to_string(moment) + " ms: " + std::to_string(content.size()) +
+                          " bytes, attributes " + std::to_string(attributes) + (old != older.end() ? ", older" : ", new");
+      }
+    }
+    for (const auto& [path, content] : older) {
+      if (!FileExists(run.dst + path)) {
+        ++partial;
+        if (first_partial.empty()) first_partial = path + " gone";
+      }
+    }
+  }
+  EXPECT_EQ(partial, 0) << "first: " << first_partial;
+  // One more run to the end: everything whole, nothing of the program's own left.
+  EXPECT_EQ(RunChild("lumarixc.exe", {plain}, run.dir.path()).exit_code, 0u);
+  std::vector<std::string> leftovers, wrong;
+  const std::map<std::string, DWORD> after = FilesUnder(run.dst);
+  for (const auto& [path, attributes] : after) {
+    if (path.find("~lmx") != std::string::npos) leftovers.push_back(path);
+    else if (sources.count(path) == 0 || ReadFileBytes(run.dst + path) != sources[path] ||
+             (attributes & FILE_ATTRIBUTE_HIDDEN))
+      wrong.push_back(path);
+  }
+  EXPECT_EQ(leftovers, std::vector<std::string>{});
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+  EXPECT_EQ(after.size(), sources.size());
+  std::printf("ended 50 times (%d in the middle of a run of %lu ms); partial targets: %d\n", in_the_middle,
+              static_cast<unsigned long>(whole_ms), partial);
+  AddRow("Targets",
+         "the program is ended (TerminateProcess) at 50 random moments of runs over 200 small and 3 big files, "
+         "with update and without, over older versions of a quarter of them",
+         "ended each time; one more run to the end",
+         std::string(partial == 0 ? "0 partial targets: each is its older content or a whole copy (a new file is "
+                                    "hidden until whole)"
+                                  : "PARTIAL targets found") +
+             (leftovers.empty() && wrong.empty() ? "; after the last run every file whole, no temporary file left"
+                                                 : "; LEFTOVERS after the last run"));
 }
 
 }  // namespace
