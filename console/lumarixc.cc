@@ -18,6 +18,7 @@
 // The options are read by options.cc.
 #include <windows.h>
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <vector>
@@ -71,6 +72,16 @@ class StatusOutput {
   std::string buffer_;
 };
 
+// Ctrl+C and Ctrl+Break seen so far. The first asks the run to stop: it ends as stopped, with the failures
+// so far, "Stopped by the user." and its report. A second ends the program at once (the system's own
+// handler), which leaves every target whole or as it was all the same.
+std::atomic<int> interrupts{0};
+
+BOOL WINAPI OnInterrupt(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  return ++interrupts == 1 ? TRUE : FALSE;
+}
+
 // Shows the status texts, or, in a dry run, nothing: standard output carries the plan then. Both outputs
 // take the script's reading as soon as it is known.
 class ConsoleHost : public RunnerHost {
@@ -83,6 +94,7 @@ class ConsoleHost : public RunnerHost {
   void ShowIdle() override {}
   void RepaintPoint() override {}
   void SetBusy(bool) override {}
+  bool StopWanted() override { return interrupts.load() > 0; }
   void ScriptReading(ScriptEncoding encoding) override {
     out_.Flush();  // nothing is waiting before the first status text; kept so for any order
     out_stream_.SetEncoding(encoding);
@@ -158,6 +170,7 @@ int wmain(int argc, wchar_t** argv) {
     err.Write(std::string("lumarixc: internal error: ") + description + kLineEnd);
   });
   ConsoleHost host(out, out_stream, err, !options.dry_run);
+  SetConsoleCtrlHandler(OnInterrupt, TRUE);
   Win32FileSystem disk;
   PlanFileSystem plan(disk, [&](const FileOperation& operation) {
     out.Line(Located(options.script, operation.line) + OneLine(OperationText(operation)));

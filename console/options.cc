@@ -131,8 +131,8 @@ std::string HelpText() {
   }
   text += row("--", "end of options, for a SCRIPT whose name begins with -") + kLineEnd + "Exit codes:" + kLineEnd +
           "  0   done" + kLineEnd +
-          "  1   stopped by an error (the script cannot be read, a text file cannot be written), or done but "
-          "the report could not be written" + kLineEnd +
+          "  1   stopped by an error (the script cannot be read, a text file cannot be written) or by Ctrl+C, "
+          "or done but the report could not be written" + kLineEnd +
           "  2   wrong arguments" + kLineEnd +
           "  3   done, but some file or folder could not be made (whether the report was written or not)" +
           kLineEnd +

@@ -107,6 +107,7 @@ class RunOfScript {
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
   bool UpToDate(const std::string& target, const FileInfo& source, bool* exists = nullptr);
   void ShowFile(const std::string& name, uint64_t bytes);
+  void StopWhenAsked();
   void EndTextBlock();
 
   RunnerHost& host_;
@@ -154,11 +155,16 @@ RunOutcome RunOfScript::Run(bool keep_files) {
   outcome.report = RunReport(keep_files);
   report_ = &outcome.report;
   BusyScope busy(host_);
-  // The file system's scratch work goes when the run does, however it ends.
+  // The file system's scratch work goes when the run does, however it ends; meanwhile a big copy stops at
+  // once when the user asks.
   struct RunEnd {
     FileSystem& files;
-    ~RunEnd() { files.RunEnded(); }
+    ~RunEnd() {
+      files.WatchCopies(nullptr);
+      files.RunEnded();
+    }
   } run_end{files_};
+  files_.WatchCopies([this](uint64_t, uint64_t) { return !host_.StopWanted(); });
   try {
     Walk();
   } catch (const Error& e) {
@@ -197,6 +203,7 @@ void RunOfScript::Walk() {
     walker_ = &walker;
     while (!walker.AtEnd()) {
       host_.RepaintPoint();
+      StopWhenAsked();
       const WalkedLine line = walker.Next();
       line_number_ = line.number;
       line_text_ = line.text;
@@ -338,7 +345,9 @@ void RunOfScript::CopySingleFile(const std::string& source_field, const std::str
   // not looked at again. Should the copy then fail (the folder gone in the meantime), the folder is made
   // as it would have been, and the copy tried once more.
   if (folder == single_file_folder_) {
-    if (CopyOrSkip(source, target, info) == fs_error::kNone) return;
+    const uint32_t error = CopyOrSkip(source, target, info);
+    if (error == fs_error::kNone) return;
+    if (error == fs_error::kStopped) StopWhenAsked();
     single_file_folder_.clear();
   }
   if (MakeFolders(folder)) single_file_folder_ = std::move(folder);
@@ -396,7 +405,12 @@ bool RunOfScript::MakeFolders(const std::string& folder) {
   return false;
 }
 
+void RunOfScript::StopWhenAsked() {
+  if (host_.StopWanted()) throw Error(kStoppedByUser);
+}
+
 void RunOfScript::ShowFile(const std::string& name, uint64_t bytes) {
+  StopWhenAsked();
   if (bytes >= kPaintBeforeCopy) host_.ShowStatusNow(name);
   else host_.ShowStatus(name);
 }
@@ -404,6 +418,7 @@ void RunOfScript::ShowFile(const std::string& name, uint64_t bytes) {
 void RunOfScript::CopyFile(const std::string& name, const std::string& source, const std::string& target,
                             const FileInfo& info) {
   const uint32_t error = CopyOrSkip(source, target, info);
+  if (error == fs_error::kStopped) StopWhenAsked();
   if (error != fs_error::kNone) report_->CopyFailed(name, source, target, files_.ErrorText(error));
 }
 

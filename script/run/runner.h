@@ -31,7 +31,13 @@ class RunnerHost {
   virtual void RepaintPoint() = 0;
   /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
   virtual void SetBusy(bool busy) = 0;
+  /// Asked before each line, before each file and during a big copy: true once the user has asked the run to
+  /// stop (Stop, Esc, Ctrl+C). The run then ends as stopped, with kStoppedByUser as its stop message.
+  virtual bool StopWanted() { return false; }
 };
+
+/// The stop message of a run that the user stopped.
+inline constexpr char kStoppedByUser[] = "Stopped by the user";
 
 /// What to run. Paths are UTF-8.
 struct RunRequest {
