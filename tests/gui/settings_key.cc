@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "../../window/registry.h"
+#include "../../window/registry_test_support.h"
 #include "wide.h"
 
 std::optional<int32_t> StoredValue::Number() const {
@@ -77,14 +78,7 @@ std::optional<std::string> RegistryKey::GetText(const std::string& name) const {
   return WideToUtf8(text);
 }
 
-int RegistryKey::ValueCount() const {
-  RegistryKeyHandle key;
-  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return -1;
-  DWORD values = 0;
-  RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                   nullptr, nullptr);
-  return static_cast<int>(values);
-}
+int RegistryKey::ValueCount() const { return regtest::ValueCount(root_, path_); }
 
 std::ostream& operator<<(std::ostream& out, const StoredValue& value) {
   if (auto n = value.Number()) return out << "REG_DWORD " << *n;
