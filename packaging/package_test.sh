@@ -49,6 +49,13 @@ next=$major.$minor.$((patch + 1)).${tweak:-0}
 bash "$root/tools/package.sh" --build "$build" --out "$work/dist" >/dev/null || stop "package.sh $version"
 bash "$root/tools/package.sh" --build "$build" --out "$work/dist" --version "$next" >/dev/null ||
   stop "package.sh --version $next"
+# A version past Windows Installer's limits makes no package.
+for bad in 256.0.0.0 1.256.0.0 1.0.65536.0; do
+  if bash "$root/tools/package.sh" --build "$build" --out "$work/bad" --version "$bad" >/dev/null 2>&1 ||
+     [ -e "$work/bad/lumarix-$bad-win64.msi" ]; then
+    stop "package.sh --version $bad made a package"
+  fi
+done
 msi=$work/dist/lumarix-$version-win64.msi zip=$work/dist/lumarix-$version-win64.zip
 next_msi=$work/dist/lumarix-$next-win64.msi
 for package in "$msi" "$zip"; do

@@ -46,6 +46,20 @@ build_version=$(sed -n 's/^#define LUMARIX_VERSION_TEXT "\(.*\)"$/\1/p' "$header
 product=$(sed -n 's/^ *VALUE "ProductName", "\(.*\)"$/\1/p' res/version.rc)
 manufacturer=$(sed -n 's/^ *VALUE "CompanyName", "\(.*\)"$/\1/p' res/version.rc)
 version=${version:-$build_version}
+# Windows Installer takes a version whose first two parts are at most 255 and whose third is at most 65535
+# (it ignores the fourth, which a file version keeps up to 65535): a package past them would be refused
+# when it is installed, so it is not made.
+if [[ $version =~ ^([0-9]+)\.([0-9]+)\.([0-9]+)(\.([0-9]+))?$ ]]; then
+  parts=("${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" "${BASH_REMATCH[3]}" "${BASH_REMATCH[5]:-0}")
+  limits=(255 255 65535 65535)
+  names=(first second third fourth)
+  for i in 0 1 2 3; do
+    if [ "${#parts[$i]}" -gt 5 ] || [ "$((10#${parts[$i]}))" -gt "${limits[$i]}" ]; then
+      echo "package: version $version: its ${names[$i]} part is ${parts[$i]}, and Windows Installer takes at most ${limits[$i]} there (A.B.C.D with A and B up to 255, C and D up to 65535)" >&2
+      exit 2
+    fi
+  done
+fi
 if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+(\.[0-9]+)?$ ]] || [ -z "$product" ] || [ -z "$manufacturer" ]; then
   echo "package: cannot use version '$version', product '$product', manufacturer '$manufacturer'" >&2
   exit 1
