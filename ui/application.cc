@@ -5,7 +5,10 @@
 #include "../lib/error.h"
 #include "../lib/fault_report.h"
 #include "../lib/wide.h"
+#include "dpi.h"
 #include "form.h"
+#include "gdi.h"
+#include "line_breaks.h"
 
 namespace ui {
 
@@ -27,9 +30,34 @@ std::wstring BoxText(const std::string& text, size_t max) {
   return wide.substr(0, head) + L"..." + wide.substr(tail_from);
 }
 
+// The box wraps its text only at blanks, and grows as wide as its longest word: a long path without blanks
+// made it thousands of pixels wide, its left part off the screen. A word wider than half the owner's monitor
+// (its work area) is broken into lines of that width, measured in the box's font at the owner's DPI.
+std::wstring WithLongWordsBroken(HWND owner, const std::wstring& text) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  const POINT origin{0, 0};
+  HMONITOR on = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
+                      : MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
+  if (!GetMonitorInfoW(on, &monitor)) return text;
+  const int width = (monitor.rcWork.right - monitor.rcWork.left) / 2;
+  LOGFONTW box_font = MessageBoxFont(WindowDpi(owner));
+  FontHandle font(CreateFontIndirectW(&box_font));
+  WindowDc dc(nullptr);
+  Selection select(dc.get(), font ? font.get() : GetStockObject(DEFAULT_GUI_FONT));
+  return BreakLongWords(text, [&](std::wstring_view word) {
+    INT fits = 0;
+    SIZE size;
+    if (!GetTextExtentExPointW(dc.get(), word.data(), static_cast<int>(word.size()), width, &fits, nullptr, &size))
+      return word.size();
+    return static_cast<size_t>(fits);
+  });
+}
+
 // A message box of the wide call, the texts in UTF-8.
 void MessageBoxUtf8(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-  MessageBoxW(owner, BoxText(text, kErrorBoxTextMax).c_str(), Utf8ToWide(caption).c_str(), type);
+  const std::wstring shown = WithLongWordsBroken(owner, BoxText(text, kErrorBoxTextMax));
+  MessageBoxW(owner, shown.c_str(), Utf8ToWide(caption).c_str(), type);
 }
 
 BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
