@@ -3,8 +3,6 @@
 // Resource numbers shared by the .rc files and the code that loads them.
 // The program icon: the lowest icon number, so the shell shows it for the program file too.
 #define IDI_LUMARIX 1
-// The pictures of the main window's three buttons.
-#define IDB_OPEN_SCRIPT 201
-#define IDB_SELECT_FOLDER 202
-#define IDB_START 203
+// The pictures of the main window's three buttons are named resources, each at several sizes: see
+// res/pictures.rc.
 #endif

@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the three button pictures of the main window into res/ as 24 x 24 bitmaps with 256 colours.
+"""Draws the three button pictures of the main window into res/ as bitmaps with 256 colours, each at the
+sizes the window shows it at the usual display scalings (24 x 24 pixels at 100 %, 36 x 36 at 150 %, ...),
+and writes res/pictures.rc, which names them for the resource compiler: START_36 is start_36.bmp.
 
-Each picture is made of shapes, each a signed distance function (negative inside) with a fill and an outline
-colour. Every pixel is sampled 4 x 4 times; a pixel covered by fewer than half of its samples takes the
-transparent colour, magenta, and so does the bottom-left pixel, which the window reads as the transparent
-colour. Edges against the transparent background stay hard, so no magenta fringe shows on the button.
+Each picture is designed on a grid of 24 x 24 units and made of shapes, each a signed distance function
+(negative inside, in units) with a fill and an outline colour; a larger size draws the same design with
+every length scaled. Every pixel is sampled 4 x 4 times; a pixel covered by fewer than half of its samples
+takes the transparent colour, magenta, and so does the bottom-left pixel, which the window reads as the
+transparent colour. Edges against the transparent background stay hard, so no magenta fringe shows on the
+button.
 
 Usage: python3 tools/draw_pictures.py [output folder]   (default: res/ next to this folder)
 """
@@ -13,7 +17,9 @@ import os
 import struct
 import sys
 
-SIZE = 24
+DESIGN = 24  # the units of the design grid, and the size in pixels at 100 %
+# 100, 125, 150, 175, 200, 250, 300 and 400 %; the window resamples the nearest for a scaling in between.
+SIZES = (24, 30, 36, 42, 48, 60, 72, 96)
 SAMPLES = 4
 MAGENTA = (255, 0, 255)
 
@@ -87,17 +93,18 @@ class Shape:
         return self.fill(x, y)
 
 
-def render(shapes):
-    """Rows of RGB tuples; later shapes lie on top of earlier ones."""
+def render(shapes, size):
+    """Rows of RGB tuples for a picture of size x size pixels; later shapes lie on top of earlier ones."""
+    unit = DESIGN / size  # design units per pixel
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             covered = []
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    x = px + (sx + 0.5) / SAMPLES
-                    y = py + (sy + 0.5) / SAMPLES
+                    x = (px + (sx + 0.5) / SAMPLES) * unit
+                    y = (py + (sy + 0.5) / SAMPLES) * unit
                     for shape in reversed(shapes):
                         c = shape.colour_at(x, y)
                         if c is not None:
@@ -108,7 +115,7 @@ def render(shapes):
             else:
                 row.append(tuple(round(sum(c[i] for c in covered) / len(covered)) for i in range(3)))
         rows.append(row)
-    rows[SIZE - 1][0] = MAGENTA
+    rows[size - 1][0] = MAGENTA
     return rows
 
 
@@ -129,13 +136,15 @@ def palette_of(rows):
 
 
 def write_bmp(path, rows):
+    size = len(rows)
     rows, colours = palette_of(rows)
     index = {c: i for i, c in enumerate(colours)}
     colours += [(0, 0, 0)] * (256 - len(colours))
-    pixels = b"".join(bytes(index[c] for c in row) for row in reversed(rows))  # bottom row first
+    stride = (size + 3) // 4 * 4  # rows of a bitmap are whole 32-bit words
+    pixels = b"".join(bytes(index[c] for c in row).ljust(stride, b"\0") for row in reversed(rows))  # bottom first
     offset = 14 + 40 + 256 * 4
     header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 8, 0, len(pixels), 2835, 2835, 256, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 8, 0, len(pixels), 2835, 2835, 256, 0)
     table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in colours)
     with open(path, "wb") as f:
         f.write(header + info + table + pixels)
@@ -183,15 +192,22 @@ def start():
     return [button, shine, triangle]
 
 
-PICTURES = {"open_script.bmp": open_script, "select_folder.bmp": select_folder, "start.bmp": start}
+PICTURES = {"open_script": open_script, "select_folder": select_folder, "start": start}
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "res")
     os.makedirs(out, exist_ok=True)
+    lines = ["// The button pictures at each size, written by tools/draw_pictures.py: <NAME>_<size> is a bitmap of",
+             "// size x size pixels. Included by the .rc files of the programs that show them.", ""]
     for name, draw in PICTURES.items():
-        write_bmp(os.path.join(out, name), render(draw()))
+        for size in SIZES:
+            file_name = f"{name}_{size}.bmp"
+            write_bmp(os.path.join(out, file_name), render(draw(), size))
+            lines.append(f'{name.upper()}_{size} BITMAP "{file_name}"')
+    with open(os.path.join(out, "pictures.rc"), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":

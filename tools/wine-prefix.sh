@@ -24,6 +24,9 @@ case "${1:-start}" in
     # window that it leaves to a manager: every program end in the window tests. Windows that Wine manages
     # itself hide at once.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    # The window tests run at 96 DPI; the DPI test sets another for the programs it starts and puts it back,
+    # and one that ended early must leave no other DPI behind.
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f </dev/null >/dev/null 2>&1 || true
     # A program that crashes ends at once with its exception code, instead of waiting in Wine's crash
     # dialog until a test's time runs out.
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f </dev/null >/dev/null 2>&1

@@ -2,10 +2,15 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "../lib/error.h"
 #include "../lib/fault_report.h"
 #include "../lib/wide.h"
+#include "dpi.h"
 #include "form.h"
+#include "gdi.h"
+#include "line_breaks.h"
 
 namespace ui {
 
@@ -27,9 +32,55 @@ std::wstring BoxText(const std::string& text, size_t max) {
   return wide.substr(0, head) + L"..." + wide.substr(tail_from);
 }
 
+// The text a message box shows for `text` on the owner's monitor, measured in the box's font at the owner's
+// DPI. The box wraps only at blanks and grows as wide as its longest word: a long path without blanks made
+// it thousands of pixels wide, its left part off the screen. So a word wider than half the monitor's work
+// area is broken into lines of that width. And where the monitor is small for the font, the text is
+// shortened further, so that its lines take at most a third of the work area's height: a box may reserve
+// room as though each line wrapped again at its own narrower default width (Wine's does), twice the height.
+std::wstring ShownBoxText(HWND owner, const std::string& text) {
+  std::wstring shown = BoxText(text, kErrorBoxTextMax);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  const POINT origin{0, 0};
+  HMONITOR on = owner ? MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY)
+                      : MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
+  if (!GetMonitorInfoW(on, &monitor)) return shown;
+  const RECT& work = monitor.rcWork;
+  const int width = (work.right - work.left) / 2;
+  LOGFONTW box_font = MessageBoxFont(WindowDpi(owner));
+  FontHandle font(CreateFontIndirectW(&box_font));
+  WindowDc dc(nullptr);
+  Selection select(dc.get(), font ? font.get() : GetStockObject(DEFAULT_GUI_FONT));
+  auto broken = [&](const std::wstring& unbroken) {
+    return BreakLongWords(unbroken, [&](std::wstring_view word) {
+      INT fits = 0;
+      SIZE size;
+      if (!GetTextExtentExPointW(dc.get(), word.data(), static_cast<int>(word.size()), width, &fits, nullptr, &size))
+        return word.size();
+      return static_cast<size_t>(fits);
+    });
+  };
+  shown = broken(shown);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc.get(), &metrics);
+  const int line = metrics.tmHeight + metrics.tmExternalLeading;
+  RECT needed{0, 0, width, 0};
+  DrawTextW(dc.get(), shown.c_str(), static_cast<int>(shown.size()), &needed,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  const int lines = line > 0 ? (needed.bottom + line - 1) / line : 0;
+  const int most_lines = std::max<int>(3, (work.bottom - work.top) / 3 / std::max(line, 1));
+  if (lines > most_lines) {
+    const size_t max = std::max<size_t>(64, kErrorBoxTextMax * most_lines / lines);
+    shown = broken(BoxText(text, max));
+  }
+  return shown;
+}
+
 // A message box of the wide call, the texts in UTF-8.
 void MessageBoxUtf8(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-  MessageBoxW(owner, BoxText(text, kErrorBoxTextMax).c_str(), Utf8ToWide(caption).c_str(), type);
+  const std::wstring shown = ShownBoxText(owner, text);
+  MessageBoxW(owner, shown.c_str(), Utf8ToWide(caption).c_str(), type);
 }
 
 BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {

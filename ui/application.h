@@ -57,10 +57,12 @@ class Application {
 
   /// The default error box: a stop icon, one OK button, the title as caption and ErrorBoxText of the
   /// message as text, shortened in the middle to kErrorBoxTextMax characters, modal and owned by the main form.
+  /// A word wider than half the monitor is shown broken into lines, so that the box fits on the screen; on a
+  /// monitor small for the box's font the text is shortened further, to a third of the monitor's height.
   void ShowError(const std::string& message);
 
   /// A warning box: a warning icon, one OK button, the title as caption and the text, shortened to at most
-  /// kErrorBoxTextMax characters; modal and owned by the main form.
+  /// kErrorBoxTextMax characters, its long words broken as in the error box; modal and owned by the main form.
   void ShowWarning(const std::string& text);
 
   /// Shows the exception being handled in the error box: the program's own Error with its message, a

@@ -31,6 +31,12 @@ TEST(ErrorBoxText, FullStopAfterACharacterAboveTheFullStop) {
   }
 }
 
+/// The text without the line breaks that the box inserts into long words.
+std::string WithoutLineBreaks(std::string text) {
+  std::erase(text, '\n');
+  return text;
+}
+
 TEST(Application, ErrorBoxIsCaptionedWithTheTitleAndHasOneButton) {
   App().SetTitle("Lumarix");
   // A text of 32,767 characters or more makes the system's box fail when OK is pressed.
@@ -58,9 +64,47 @@ TEST(Application, ErrorBoxIsCaptionedWithTheTitleAndHasOneButton) {
       });
       App().ShowError(c.message);
     }
-    EXPECT_EQ(shown, c.shown);
-    EXPECT_LE(shown.value_or("").size(), kErrorBoxTextMax);
+    EXPECT_EQ(WithoutLineBreaks(shown.value_or("?")), c.shown);
+    EXPECT_LE(WithoutLineBreaks(shown.value_or("")).size(), kErrorBoxTextMax);
     EXPECT_TRUE(one_button);
+  }
+}
+
+// The box wraps its text only at blanks and grows as wide as its longest word: a path of thousands of
+// characters without a blank made it 6,000 pixels wide, starting off the screen.
+TEST(Application, ErrorBoxForAWordWiderThanTheScreenFitsOnTheScreen) {
+  App().SetTitle("Lumarix");
+  std::string wide_letters;
+  for (int i = 0; i < 2000; ++i) wide_letters += "\xEF\xBC\xB7";  // FULLWIDTH LATIN CAPITAL LETTER W
+  struct Case { const char* name; std::string message; std::string shown; bool broken; } cases[] = {
+      {"a path of 5,000 characters", "Cannot create file c:\\" + std::string(5000, 'x'),
+       "Cannot create file c:\\" + std::string(489, 'x') + "..." + std::string(509, 'x') + ".", true},
+      {"wide letters", "Cannot open " + wide_letters, "", true},
+      {"a path that fits", "Cannot create file c:\\out\\index.htm", "Cannot create file c:\\out\\index.htm.", false},
+  };
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& screen = monitor.rcMonitor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::string> shown;
+    RECT box_rect{};
+    {
+      Helper helper([&] {
+        if (HWND box = testing::WaitForWindow("#32770", "Lumarix")) GetWindowRect(box, &box_rect);
+        shown = TakeErrorBox();
+      });
+      App().ShowError(c.message);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_GE(box_rect.left, screen.left);
+    EXPECT_GE(box_rect.top, screen.top);
+    EXPECT_LE(box_rect.right, screen.right);
+    EXPECT_LE(box_rect.bottom, screen.bottom);
+    EXPECT_GT(box_rect.right - box_rect.left, 100);
+    EXPECT_EQ(shown->find('\n') != std::string::npos, c.broken);
+    if (!c.shown.empty()) EXPECT_EQ(WithoutLineBreaks(*shown), c.shown);
   }
 }
 

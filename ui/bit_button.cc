@@ -9,6 +9,7 @@
 #include "../lib/wide.h"
 #include "application.h"
 #include "form.h"
+#include "picture.h"
 
 namespace ui {
 namespace {
@@ -54,25 +55,33 @@ SIZE TextSize(HDC dc, const std::wstring& text) {
 
 }  // namespace
 
-BitButton::BitButton(Form& parent, const BitButtonArgs& args)
-    : caption_(Utf8ToWide(args.caption)), font_(MakeFont(args.font_face, args.font_height, args.bold)) {
+BitButton::BitButton(Form& parent, const BitButtonArgs& args) : args_(args), caption_(Utf8ToWide(args.caption)) {
   CreateChild(parent, "BUTTON", WS_TABSTOP | BS_OWNERDRAW, 0, args.bounds, args.id, args.caption);
-  SetFont(font_.get());
-  if (args.picture) {
-    picture_.Reset(static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(args.picture),
-                                                   IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  }
-  if (picture_) {
-    BITMAP info;
-    GetObjectA(picture_.get(), sizeof(info), &info);
-    picture_size_ = {info.bmWidth, info.bmHeight};
-    MemoryDc dc;
-    Selection select(dc.get(), picture_.get());
-    transparent_ = GetPixel(dc.get(), 0, info.bmHeight - 1);
-    shape_.Reset(MakeShape(picture_.get(), picture_size_, transparent_));
-  }
+  MakeFontAndPicture();
   if (!args.tooltip.empty()) parent.AddTooltip(*this, args.tooltip);
   SetWindowSubclass(Handle(), &BitButton::Subclass, 0, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void BitButton::MakeFontAndPicture() {
+  const Form& form = Parent();
+  FontHandle font = MakeFont(args_.font_face, form.Scale(args_.font_height), args_.bold);
+  SetFont(font.get());
+  font_ = std::move(font);  // the old font is deleted once the button has the new one
+  shape_.Reset();
+  picture_size_ = {};
+  Picture picture = args_.picture.empty() ? Picture{} : LoadPicture(args_.picture, form.Scale(args_.picture_size));
+  picture_ = std::move(picture.bitmap);
+  if (picture_) {
+    picture_size_ = picture.size;
+    transparent_ = picture.transparent;
+    shape_.Reset(MakeShape(picture_.get(), picture_size_, transparent_));
+  }
+}
+
+void BitButton::ApplyDpi() {
+  PlaceAtDpi();
+  MakeFontAndPicture();
+  InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 BitButton::~BitButton() {
@@ -88,7 +97,8 @@ PictureAndCaption BitButton::Layout() const {
     Selection select(dc.get(), font_.get());
     text = TextSize(dc.get(), caption_);
   }
-  return PlacePictureAndCaption({client.right, client.bottom}, picture_size_, {text.cx, text.cy}, kSpacing);
+  return PlacePictureAndCaption({client.right, client.bottom}, picture_size_, {text.cx, text.cy},
+                                Parent().Scale(kSpacing));
 }
 
 bool BitButton::HandleNotification(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
@@ -172,7 +182,7 @@ void BitButton::Draw(const DRAWITEMSTRUCT& item) const {
   Selection font(dc, font_.get());
   SIZE text = TextSize(dc, caption_);
   PictureAndCaption at = PlacePictureAndCaption({item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top},
-                                                picture_size_, {text.cx, text.cy}, kSpacing);
+                                                picture_size_, {text.cx, text.cy}, Parent().Scale(kSpacing));
   int shift = pressed ? 1 : 0;  // the content sinks with the pressed button
   DrawPicture(dc, {at.picture.x + shift, at.picture.y + shift}, enabled);
 
@@ -194,7 +204,8 @@ void BitButton::Draw(const DRAWITEMSTRUCT& item) const {
 
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
     RECT focus = item.rcItem;
-    InflateRect(&focus, -4, -4);
+    const int inset = Parent().Scale(4);
+    InflateRect(&focus, -inset, -inset);
     DrawFocusRect(dc, &focus);
   }
 }

@@ -37,6 +37,7 @@ std::string WindowText(HWND window) {
 }
 
 Control::~Control() {
+  if (form_) form_->RemoveControl(*this);
   // The window may outlive the object while its form is torn down; it must then find no object.
   if (handle_ && IsWindow(handle_)) SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
 }
@@ -47,6 +48,16 @@ void Control::SetText(const std::string& text) { SetWindowTextW(handle_, Utf8ToW
 
 bool Control::HandleNotification(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
+void Control::ApplyDpi() {
+  PlaceAtDpi();
+  SetFont(form_->Font());
+}
+
+void Control::PlaceAtDpi() {
+  const Bounds at = form_->Scale(design_);
+  SetWindowPos(handle_, nullptr, at.left, at.top, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 Control* Control::FromHandle(HWND window) {
   return window ? reinterpret_cast<Control*>(GetWindowLongPtrW(window, GWLP_USERDATA)) : nullptr;
 }
@@ -54,12 +65,15 @@ Control* Control::FromHandle(HWND window) {
 void Control::CreateChild(Form& parent, const char* window_class, DWORD style, DWORD ex_style, const Bounds& bounds,
                           int id, const std::string& text) {
   // Made by the wide call, so that even the system's classes keep every character of the texts.
+  const Bounds at = parent.Scale(bounds);
   handle_ = CreateWindowExW(ex_style, Utf8ToWide(window_class).c_str(), Utf8ToWide(text).c_str(),
-                            WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top, bounds.width, bounds.height,
-                            parent.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            GetModuleHandleW(nullptr), this);
+                            WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.width, at.height, parent.Handle(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
   if (!handle_) throw Error(std::string("Cannot create the control ") + window_class);
   SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  form_ = &parent;
+  design_ = bounds;
+  parent.AddControl(*this);
 }
 
 }  // namespace ui

@@ -9,7 +9,8 @@ namespace ui {
 
 class Form;
 
-/// The place and identifier of a control that needs nothing else to be made.
+/// The place and identifier of a control that needs nothing else to be made. The bounds, like every length of
+/// a design, are pixels at 96 DPI; the form shows them at its own DPI.
 struct ControlArgs {
   Bounds bounds;
   int id = 0;
@@ -51,18 +52,28 @@ class Control {
   /// Handles a notification sent by this control's window to its form; false leaves it to the system.
   virtual bool HandleNotification(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
 
+  /// Lays the control out again at its form's DPI, which has changed: by default its design rectangle
+  /// scaled, in the form's font.
+  virtual void ApplyDpi();
+
   /// The control whose window this is, or null.
   static Control* FromHandle(HWND window);
 
  protected:
   Control() = default;
-  /// Creates the child window and ties it to this object.
+  /// Creates the child window at the design rectangle `bounds` scaled to the form's DPI, and ties it to this
+  /// object and to the form.
   void CreateChild(Form& parent, const char* window_class, DWORD style, DWORD ex_style, const Bounds& bounds, int id,
                    const std::string& text = "");
   void SetFont(HFONT font) { SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE); }
+  Form& Parent() const { return *form_; }
+  /// Moves the window to the design rectangle scaled to the form's DPI.
+  void PlaceAtDpi();
 
  private:
   HWND handle_ = nullptr;
+  Form* form_ = nullptr;
+  Bounds design_;  // at 96 DPI
 };
 
 }  // namespace ui

@@ -2,8 +2,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <string>
+
 #include "application.h"
 #include "form.h"
+#include "gdi.h"
 
 namespace ui {
 
@@ -45,6 +49,41 @@ bool Edit::HandleNotification(UINT message, WPARAM wparam, LPARAM, LRESULT& resu
   return false;
 }
 
+bool Edit::DrawsItself() const {
+  return GetFocus() != Handle() && GetWindowTextLengthW(Handle()) > kSystemDrawnLength;
+}
+
+void Edit::PaintFromTheStart() {
+  HWND window = Handle();
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  // The colours come from the form, asked as the system's control asks: the text's colour on the window
+  // colour, or grey on the button face while disabled.
+  const bool enabled = IsWindowEnabled(window) != FALSE;
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(window), enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
+                                                     reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window)));
+  if (!brush) brush = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+  FillRect(dc, &client, brush);
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  RECT format;
+  SendMessageW(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  Selection font(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  // Only what fits in the box shows, and a character cut by its edge: a few thousand characters at most,
+  // read, measured and drawn.
+  std::wstring text(std::min(GetWindowTextLengthW(window), 4096) + 1, L'\0');
+  text.resize(std::max(GetWindowTextW(window, text.data(), static_cast<int>(text.size())), 0));
+  INT fits = 0;
+  SIZE size;
+  GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), format.right - format.left, &fits, nullptr,
+                        &size);
+  const int shown = std::min(static_cast<int>(text.size()), fits + 1);
+  ExtTextOutW(dc, format.left, format.top, ETO_CLIPPED, &format, text.c_str(), static_cast<UINT>(shown), nullptr);
+  EndPaint(window, &paint);
+}
+
 LRESULT CALLBACK Edit::Subclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                 DWORD_PTR self) {
   Edit* edit = reinterpret_cast<Edit*>(self);
@@ -67,8 +106,21 @@ LRESULT CALLBACK Edit::Subclass(HWND window, UINT message, WPARAM wparam, LPARAM
       edit->focused_before_ = true;
       LRESULT result = DefSubclassProc(window, message, wparam, lparam);
       if (entered) SendMessageW(window, EM_SETSEL, 0, -1);
+      // A long text goes over to the system's drawing, and back when the focus leaves.
+      if (GetWindowTextLengthW(window) > kSystemDrawnLength) InvalidateRect(window, nullptr, TRUE);
       return result;
     }
+    case WM_KILLFOCUS: {
+      LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+      if (GetWindowTextLengthW(window) > kSystemDrawnLength) InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+    case WM_PAINT:
+      if (edit->DrawsItself()) {
+        edit->PaintFromTheStart();
+        return 0;
+      }
+      break;
   }
   return DefSubclassProc(window, message, wparam, lparam);
 }

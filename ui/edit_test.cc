@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "application.h"
@@ -144,6 +146,78 @@ TEST(Edit, DrawsItsTextInItsColour) {
   form.edit.SetTextColour(kWindowTextColour);
   UpdateWindow(e);
   EXPECT_EQ(CountPixels(e, RGB(255, 0, 0)), 0);
+}
+
+/// Where the ink of one colour lies in a capture, and how much of it there is.
+struct Ink {
+  int left = 0, top = 0, right = -1, bottom = -1, pixels = 0;
+};
+
+Ink InkOf(const testing::Capture& shot, COLORREF colour) {
+  Ink ink{shot.width(), shot.height(), -1, -1, 0};
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if (shot.At(x, y) != colour) continue;
+      ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x);
+      ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y);
+      ++ink.pixels;
+    }
+  }
+  return ink;
+}
+
+/// The text is drawn where and as the system draws it: the same first column and the same rows, across the
+/// whole box, with as much ink within 5 % (the system places each glyph at its own rounded advance, GDI at
+/// the string's, so columns drift by a pixel here and there).
+::testing::AssertionResult DrawnAlike(const testing::Capture& got, const testing::Capture& want) {
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  const Ink g = InkOf(got, text), w = InkOf(want, text);
+  if (g.left == w.left && g.top == w.top && g.bottom == w.bottom && std::abs(g.right - w.right) <= 8 &&
+      std::abs(g.pixels - w.pixels) * 20 <= w.pixels)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "ink " << g.left << "," << g.top << " to " << g.right << "," << g.bottom
+                                       << " (" << g.pixels << " pixels), the system's " << w.left << "," << w.top
+                                       << " to " << w.right << "," << w.bottom << " (" << w.pixels << ")";
+}
+
+// Wine 8's edit control draws nothing, while it lacks the focus, for a line of more than 255 script runs, and
+// a path starts a run at each change between letters and separators: a path of a few hundred characters
+// showed an empty box. Such a text the box draws itself, exactly as the system draws a text that fits.
+TEST(Edit, ALongTextShowsItsStartWhileTheBoxLacksTheFocus) {
+  SampleForm form;
+  ShowWindow(form.Handle(), SW_SHOWNORMAL);
+  SetForegroundWindow(form.Handle());
+  std::string path = "C:\\";
+  while (path.size() < 10000) path += "site-2024.v1\\";
+  path += "site.lumarix";
+  const std::string start = path.substr(0, Edit::kSystemDrawnLength);  // wider than the box
+  HWND e = form.edit.Handle();
+  auto shot = [&](const std::string& text) {
+    form.edit.SetText(text);
+    SetFocus(form.other.Handle());
+    testing::Pump();
+    UpdateWindow(e);
+    return testing::Capture(e);
+  };
+  const testing::Capture system_drawn = shot(start);
+  ASSERT_GT(system_drawn.Count(GetSysColor(COLOR_WINDOWTEXT)), 200);
+  ASSERT_GT(InkOf(system_drawn, GetSysColor(COLOR_WINDOWTEXT)).right, system_drawn.width() - 10);  // it fills the box
+  for (size_t length : {start.size() + 1, size_t{1000}, path.size()}) {
+    SCOPED_TRACE(length);
+    EXPECT_TRUE(DrawnAlike(shot(path.substr(0, length)), system_drawn));
+    EXPECT_EQ(form.edit.Text(), path.substr(0, length));
+  }
+  // Entered and left again; then in the colour of a missing file.
+  SetFocus(e);
+  testing::Pump();
+  SetFocus(form.other.Handle());
+  testing::Pump();
+  UpdateWindow(e);
+  EXPECT_TRUE(DrawnAlike(testing::Capture(e), system_drawn));
+  form.edit.SetTextColour(0x0000FF);
+  UpdateWindow(e);
+  EXPECT_GT(CountPixels(e, RGB(255, 0, 0)), 200);
+  EXPECT_EQ(CountPixels(e, GetSysColor(COLOR_WINDOWTEXT)), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "../lib/wide.h"
 #include "application.h"
 #include "control.h"
+#include "dpi.h"
 #include "system_function.h"
 
 namespace ui {
@@ -37,7 +38,7 @@ std::vector<std::string> TakeDroppedPaths(HDROP drop) {
 
 }  // namespace
 
-Form::Form(const FormDesign& design) : font_(MakeFont(design.font_face, design.font_height)) {
+Form::Form(const FormDesign& design) : design_(design) {
   RegisterWindowClass({design.class_name.c_str(), &Form::WindowProc, /*program_icon=*/true,
                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)});
   RECT frame{0, 0, design.client.width, design.client.height};
@@ -48,18 +49,46 @@ Form::Form(const FormDesign& design) : font_(MakeFont(design.font_face, design.f
                             nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!handle_) throw Error("Cannot create the window " + design.class_name);
   SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  // The system may add to the frame (an extended edge, a wrapped title bar); the client area is what counts.
+  // Only the window knows the monitor it is on, and with it the DPI to lay the design out at.
+  dpi_ = WindowDpi(handle_);
+  font_ = MakeFont(design_.font_face, Scale(design_.font_height));
+  SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  FitClientArea();
+}
+
+void Form::FitClientArea() {
+  // The frame's size depends on the system, the DPI and the title's length (a wrapped title bar); what
+  // counts is the client area, so the window is sized by what it lacks.
+  const Size want = ScaleToDpi(design_.client, dpi_);
   RECT client;
   GetClientRect(handle_, &client);
-  int wider = design.client.width - client.right;
-  int higher = design.client.height - client.bottom;
-  if (wider != 0 || higher != 0) {
-    RECT window;
-    GetWindowRect(handle_, &window);
-    SetWindowPos(handle_, nullptr, 0, 0, window.right - window.left + wider, window.bottom - window.top + higher,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  const int wider = want.width - client.right;
+  const int higher = want.height - client.bottom;
+  if (wider == 0 && higher == 0) return;
+  RECT window;
+  GetWindowRect(handle_, &window);
+  SetWindowPos(handle_, nullptr, 0, 0, window.right - window.left + wider, window.bottom - window.top + higher,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::ApplyDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  // The controls take the new font before the old one is deleted, at the end.
+  const FontHandle old_font = std::move(font_);
+  font_ = MakeFont(design_.font_face, Scale(design_.font_height));
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  for (Control* control : controls_) control->ApplyDpi();
+  for (const Control* control : tooltip_controls_) PlaceDisabledTooltip(*control);
+  FitClientArea();
+  RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void Form::AddControl(Control& control) { controls_.push_back(&control); }
+
+void Form::RemoveControl(const Control& control) {
+  std::erase(controls_, &control);
+  std::erase(tooltip_controls_, &control);
 }
 
 Form::~Form() {
@@ -97,7 +126,11 @@ void Form::SetLeft(int left) { MoveTo(left, Top()); }
 void Form::SetTop(int top) { MoveTo(Left(), top); }
 
 void Form::MoveTo(int left, int top) {
+  const int dpi = dpi_;
   SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Moved onto a monitor of another DPI, the window has taken the rectangle the system suggested for it;
+  // the place asked for is where it goes all the same.
+  if (dpi_ != dpi) SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetAcceptsFiles(bool accepts) {
@@ -142,6 +175,18 @@ void Form::AddTooltip(const Control& control, const std::string& text) {
   GetWindowRect(control.Handle(), &tool.rect);
   MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&tool.rect), 2);
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  tooltip_controls_.push_back(&control);
+}
+
+void Form::PlaceDisabledTooltip(const Control& control) {
+  if (!tooltip_) return;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = handle_;
+  tool.uId = static_cast<UINT_PTR>(control.Id());
+  GetWindowRect(control.Handle(), &tool.rect);
+  MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&tool.rect), 2);
+  SendMessageW(tooltip_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Form::RaiseCreate() {
@@ -164,6 +209,7 @@ void Form::Close() {
   DestroyWindow(handle_);
   handle_ = nullptr;
   tooltip_ = nullptr;  // owned by the form's window, destroyed with it
+  tooltip_controls_.clear();
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -208,6 +254,15 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DROPFILES: {
       const std::vector<std::string> paths = TakeDroppedPaths(reinterpret_cast<HDROP>(wparam));
       if (OnDropFiles && AcceptsFiles()) RunHandler([&] { OnDropFiles(paths); });
+      return 0;
+    }
+    case WM_DPICHANGED: {
+      // Onto a monitor of another DPI: the window takes the rectangle the system suggests, which keeps it
+      // under the mouse while dragged, then lays itself out for the new DPI.
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      ApplyDpi(HIWORD(wparam));
       return 0;
     }
     case WM_SETCURSOR:

@@ -13,7 +13,8 @@ namespace ui {
 
 class Control;
 
-/// What a form is made with: its window class name, its client size and its font.
+/// What a form is made with: its window class name, its client size and its font. Lengths are pixels at
+/// 96 DPI (kDesignDpi); the form shows them at its monitor's DPI.
 struct FormDesign {
   std::string class_name;
   Size client;
@@ -24,6 +25,10 @@ struct FormDesign {
 /// A top-level window of fixed size: single border, caption with system menu and close box, no minimise
 /// or maximise box, button-face background. Its native window exists, hidden, from construction on, at the
 /// place the system's default placement gives a new window. Closing it asks the application to terminate.
+///
+/// It is laid out at the DPI of its monitor: the client area, the font and every control's place (and
+/// each control's own font and picture) are the design's scaled to that DPI. Moved to a monitor of another
+/// DPI (WM_DPICHANGED), it takes the rectangle the system suggests and lays itself out again.
 class Form {
  public:
   explicit Form(const FormDesign& design);
@@ -43,12 +48,18 @@ class Form {
   /// The form's font, used by its labels, edit boxes and panels.
   HFONT Font() const { return font_.get(); }
 
+  /// The DPI the form is laid out for.
+  int Dpi() const { return dpi_; }
+  /// A design length, or a control's design rectangle, at the form's DPI.
+  int Scale(int design) const { return ScaleToDpi(design, dpi_); }
+  Bounds Scale(const Bounds& design) const { return ScaleToDpi(design, dpi_); }
+
   /// The caption, in UTF-8.
   void SetCaption(const std::string& caption);
   std::string Caption() const;
 
   /// The window's edges in screen pixels (while minimised, those of the place it is restored to). Setting
-  /// one moves the window and keeps the other.
+  /// one moves the window and keeps the other, also when the move takes it onto a monitor of another DPI.
   int Left() const;
   int Top() const;
   void SetLeft(int left);
@@ -77,16 +88,30 @@ class Form {
   void ShowFirst(StartState state);
   void Close();
 
+  // Used by the controls, which the form lays out again when its DPI changes.
+  void AddControl(Control& control);
+  void RemoveControl(const Control& control);
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void MoveTo(int left, int top);
   RECT Place() const;
+  /// Lays the form out at `dpi`: font, controls, tooltip areas, client size (its top-left corner stays).
+  void ApplyDpi(int dpi);
+  /// Sizes the window so that its client area is the design's at the form's DPI, keeping its top-left corner.
+  void FitClientArea();
+  /// Where a control's tooltip shows while the control is disabled: its rectangle in the client area.
+  void PlaceDisabledTooltip(const Control& control);
 
+  FormDesign design_;
+  int dpi_ = kDesignDpi;
   HWND handle_ = nullptr;
   FontHandle font_;
   HWND tooltip_ = nullptr;
   HWND focus_ = nullptr;  // the control that had the focus when the form was last deactivated
+  std::vector<Control*> controls_;
+  std::vector<const Control*> tooltip_controls_;
 };
 
 }  // namespace ui

@@ -18,6 +18,21 @@ PictureAndCaption PlacePictureAndCaption(Size button, Size picture, Size caption
   return placed;
 }
 
+int ScaleToDpi(int design, int dpi) {
+  // In 64 bits, so that no product overflows; the half is added away from zero before the cut.
+  const long long product = static_cast<long long>(design) * dpi;
+  const long long half = kDesignDpi / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / kDesignDpi : (product - half) / kDesignDpi);
+}
+
+Bounds ScaleToDpi(const Bounds& design, int dpi) {
+  const int left = ScaleToDpi(design.left, dpi), top = ScaleToDpi(design.top, dpi);
+  return {left, top, ScaleToDpi(design.left + design.width, dpi) - left,
+          ScaleToDpi(design.top + design.height, dpi) - top};
+}
+
+Size ScaleToDpi(Size design, int dpi) { return {ScaleToDpi(design.width, dpi), ScaleToDpi(design.height, dpi)}; }
+
 StartState StartStateFor(int show_command) {
   // The values of SW_SHOWMAXIMIZED and SW_SHOWMINNOACTIVE; every other command shows the window normally.
   constexpr int kShowMaximized = 3;

@@ -31,7 +31,19 @@ struct Bounds {
   int top = 0;
   int width = 0;
   int height = 0;
+  bool operator==(const Bounds&) const = default;
 };
+
+/// The pixels per inch at which a design's lengths are given: 100 % display scaling.
+inline constexpr int kDesignDpi = 96;
+
+/// A design length in pixels at `dpi`, rounded to the nearest pixel, halves away from zero (as MulDiv does).
+int ScaleToDpi(int design, int dpi);
+
+/// A design rectangle at `dpi`: each edge is scaled on its own, so rectangles that touch in the design (the
+/// status line and the bottom of the client area) still touch, and the size is the difference of the edges.
+Bounds ScaleToDpi(const Bounds& design, int dpi);
+Size ScaleToDpi(Size design, int dpi);
 
 /// Top-left corner of a dialog of the given size on a monitor: centred horizontally, with one third of the
 /// remaining height above it and two thirds below. A dialog larger than the monitor sticks out evenly to

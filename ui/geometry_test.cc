@@ -42,6 +42,35 @@ TEST(PlacePictureAndCaption, PairCentredPictureLeftOfCaption) {
   }
 }
 
+TEST(ScaleToDpi, RoundsToTheNearestPixelHalvesAwayFromZero) {
+  struct Case { int design; int dpi; int want; } cases[] = {
+      {634, 96, 634},  {634, 144, 951}, {634, 192, 1268}, {634, 120, 793},   // 792.5
+      {13, 144, 20},   {13, 120, 16},   {13, 168, 23},    {15, 144, 23},     // 19.5, 16.25, 22.75, 22.5
+      {24, 144, 36},   {24, 110, 28},   {-13, 144, -20},  {-1, 144, -2},     // negative: away from zero too
+      {0, 144, 0},     {121, 72, 91},   {1000000000, 192, 2000000000},       // no overflow on the way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.design << " at " << c.dpi);
+    EXPECT_EQ(ScaleToDpi(c.design, c.dpi), c.want);
+  }
+}
+
+TEST(ScaleToDpi, BoundsScaleByTheirEdgesSoThatTouchingEdgesStayTogether) {
+  struct Case { Bounds design; int dpi; Bounds want; } cases[] = {
+      {{0, 100, 634, 21}, 144, {0, 150, 951, 32}},   // bottom 121 -> 181.5 -> 182, the client area's bottom
+      {{544, 12, 89, 33}, 144, {816, 18, 134, 50}},  // right 633 -> 949.5 -> 950, bottom 67.5 -> 68
+      {{0, 16, 537, 24}, 120, {0, 20, 671, 30}},     // right 537 -> 671.25
+      {{448, 60, 89, 33}, 192, {896, 120, 178, 66}},
+      {{5, 7, 10, 10}, 96, {5, 7, 10, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.design.left << "," << c.design.top << " " << c.design.width << "x"
+                                    << c.design.height << " at " << c.dpi);
+    EXPECT_EQ(ScaleToDpi(c.design, c.dpi), c.want);
+  }
+  EXPECT_EQ(ScaleToDpi(Size{634, 121}, 144), (Size{951, 182}));
+}
+
 TEST(StartStateFor, MaximisedMinimisedOrNormal) {
   // SW_HIDE 0, SW_SHOWNORMAL 1, SW_SHOWMINIMIZED 2, SW_SHOWMAXIMIZED 3, SW_SHOWNOACTIVATE 4, SW_SHOW 5,
   // SW_MINIMIZE 6, SW_SHOWMINNOACTIVE 7, SW_SHOWNA 8, SW_RESTORE 9, SW_SHOWDEFAULT 10, SW_FORCEMINIMIZE 11.

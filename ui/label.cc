@@ -9,13 +9,21 @@ namespace ui {
 Label::Label(Form& parent, const LabelArgs& args) {
   CreateChild(parent, "STATIC", SS_LEFT | SS_NOPREFIX, 0, args.bounds, args.id, args.text);
   SetFont(parent.Font());
-  // Fitted to the text: as wide as it is drawn and as high as a line of the font.
+  FitToText();
+}
+
+void Label::ApplyDpi() {
+  Control::ApplyDpi();
+  FitToText();
+}
+
+void Label::FitToText() {
   SIZE size{0, 0};
   TEXTMETRICW metrics{};
   {
     WindowDc dc(Handle());
-    Selection font(dc.get(), parent.Font());
-    const std::wstring text = Utf8ToWide(args.text);
+    Selection font(dc.get(), Parent().Font());
+    const std::wstring text = Utf8ToWide(Text());
     GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
     GetTextMetricsW(dc.get(), &metrics);
   }

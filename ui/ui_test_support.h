@@ -18,7 +18,7 @@
 
 namespace ui::testing {
 
-constexpr int kPicture = 101;  // the start picture, in the test program's resources
+constexpr char kPicture[] = "START";  // in the test program's resources at each size, START_24 and on
 
 /// A form laid out like the main window's top and bottom rows.
 struct SampleForm : Form {
@@ -26,7 +26,7 @@ struct SampleForm : Form {
       : Form({"LumarixUiTest", {634, 121}}),
         label(*this, {{0, 0, 165, 16}, 100, "Configuration file (.lumarix)"}),
         edit(*this, {{0, 16, 537, 24}, 101}),
-        button(*this, {{544, 12, 89, 33}, 102, "Start", kPicture, "Starts"}),
+        button(*this, {{544, 12, 89, 33}, 102, "Start", kPicture, 24, "Starts"}),
         other(*this, {{0, 64, 441, 24}, 104}),
         panel(*this, {{0, 100, 634, 21}, 107}) {}
   Label label;

@@ -4,10 +4,12 @@
 
 #include "app_info.h"
 #include "application.h"
+#include "dpi.h"
 #include "fault_report.h"
 #include "main_lumarix.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
+  ui::DeclareDpiAwareness();                 // before any window: each monitor's DPI, unstretched
   ui::Application& application = ui::App();  // the forms layer, with the common controls ready
   ULibScope ulib;                              // program path, folder, base name and version strings
   // A fault or an exception that is not the program's own: a box saying so, then the end, exit code 70.

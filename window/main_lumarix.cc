@@ -9,7 +9,6 @@
 #include "command_line.h"
 #include "error.h"
 #include "paths.h"
-#include "resource_ids.h"
 #include "system_function.h"
 #include "test_fault.h"
 #include "text.h"
@@ -19,12 +18,13 @@ TF* F = nullptr;
 
 namespace {
 
-ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, int picture, const char* tooltip) {
+ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, const char* picture, const char* tooltip) {
   ui::BitButtonArgs args;
   args.bounds = bounds;
   args.id = id;
   args.caption = caption;
   args.picture = picture;
+  args.picture_size = 24;
   args.tooltip = tooltip;
   args.font_face = "Arial";
   args.font_height = 15;
@@ -34,16 +34,17 @@ ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, int pic
 
 }  // namespace
 
-// The design: positions in the client area, sizes, texts and tooltips.
+// The design: positions in the client area, sizes (pixels at 96 DPI, shown at the window's DPI), texts and
+// tooltips.
 TF::TF()
     : Form({kMainWindowClass, {634, 121}, "Tahoma", 13}),
-      BBcfg(*this, Button({544, 12, 89, 33}, kBBcfg, "Open", IDB_OPEN_SCRIPT, "Open config file...")),
+      BBcfg(*this, Button({544, 12, 89, 33}, kBBcfg, "Open", "OPEN_SCRIPT", "Open config file...")),
       Ecfg(*this, {{0, 16, 537, 24}, kEcfg}),
       Lcfg(*this, {{0, 0, 165, 16}, kLcfg, "Configuration file (.lumarix)"}),
-      BBfld(*this, Button({448, 60, 89, 33}, kBBfld, "Select", IDB_SELECT_FOLDER, "Select destination folder")),
+      BBfld(*this, Button({448, 60, 89, 33}, kBBfld, "Select", "SELECT_FOLDER", "Select destination folder")),
       Efld(*this, {{0, 64, 441, 24}, kEfld}),
       Lfld(*this, {{0, 48, 100, 16}, kLfld, "Destination folder"}),
-      BBgo(*this, Button({544, 60, 89, 33}, kBBgo, "Start", IDB_START, "Start copying the web pages...")),
+      BBgo(*this, Button({544, 60, 89, 33}, kBBgo, "Start", "START", "Start copying the web pages...")),
       Pstatus(*this, {{0, 100, 634, 21}, kPstatus}),
       OD(*this, "Config files (*.lumarix)|*.lumarix|All files (*.*)|*.*") {
   SetTabOrder({&Ecfg, &BBcfg, &Efld, &BBfld, &BBgo, &Pstatus});

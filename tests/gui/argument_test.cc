@@ -50,6 +50,39 @@ TEST(Argument, TakenOnlyWhenItNamesAFile) {
   }
 }
 
+// A script path of 10,000 characters (each "hop\.." leaves the path where it was): taken, shown in the box,
+// stored, and shown again when restored from the stored settings at the next start. The box is read as it
+// is: its whole text (WM_GETTEXT) and its ink on the screen, with the caret where the program left it.
+// (Wine's edit control drew such a path as an empty box.)
+TEST(Argument, AScriptPathOfTenThousandCharactersIsShownAndRestored) {
+  LumarixApp app;
+  SampleSite site(app.dir());
+  ASSERT_TRUE(CreateDirectoryA((app.dir() / "hop").c_str(), nullptr));
+  std::string script = app.dir().path();
+  while (script.size() < 10000) script += "hop\\..\\";
+  script += "site.lumarix";
+  auto shows_text = [&] {
+    return WaitUntil([&] { return InkOnScreen(app.control(kEcfg)) == Ink::kWindowText; }, 5000);
+  };
+
+  ASSERT_TRUE(app.Launch(Quoted(script)));
+  EXPECT_EQ(app.Text(kEcfg), script);
+  EXPECT_FALSE(app.Enabled(kBBcfg));  // taken from the command line
+  EXPECT_TRUE(app.Enabled(kBBgo));    // the script is found through it
+  EXPECT_TRUE(shows_text());
+  app.Close();
+  ASSERT_TRUE(app.Exits(0));
+  EXPECT_EQ(app.settings().GetText("Config"), script);
+
+  ASSERT_TRUE(app.Launch());
+  EXPECT_EQ(app.Text(kEcfg), script);
+  EXPECT_TRUE(app.Enabled(kBBcfg));
+  EXPECT_TRUE(app.Enabled(kBBgo));
+  EXPECT_TRUE(shows_text());
+  app.Close();
+  ASSERT_TRUE(app.Exits(0));
+}
+
 // A script in a folder whose name Windows-1252 lacks, given on the command line, read wide: it is taken,
 // run (the status line showing the names as written, from a script read in the code page and from one
 // read as UTF-8), and stored with the folder as UTF-16 text, which the next start shows again.

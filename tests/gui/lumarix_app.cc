@@ -216,11 +216,12 @@ HWND LumarixApp::ErrorBox() const {
 
 bool LumarixApp::NoErrorBox() const { return ErrorBox() == nullptr; }
 
-testing::AssertionResult LumarixApp::TakeErrorBox(std::string& text, DWORD timeout_ms) {
+testing::AssertionResult LumarixApp::TakeErrorBox(std::string& text, DWORD timeout_ms, RECT* place) {
   HWND box = nullptr;
   if (!WaitUntil([&] { return (box = ErrorBox()) != nullptr; }, timeout_ms))
     return testing::AssertionFailure() << "no error box";
   text = TextOf(GetDlgItem(box, kMessageText));
+  if (place) GetWindowRect(box, place);
   Press(box, IDOK);
   if (!WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kDialogTimeoutMs))
     return testing::AssertionFailure() << "the error box did not close";

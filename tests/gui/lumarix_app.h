@@ -82,8 +82,9 @@ class LumarixApp {
 
   /// Waits for the error box, checks its text, and dismisses it.
   testing::AssertionResult ErrorBoxSays(const std::string& expected, DWORD timeout_ms = 15000);
-  /// Waits for the error box, puts its text into `text`, and dismisses it.
-  testing::AssertionResult TakeErrorBox(std::string& text, DWORD timeout_ms = 15000);
+  /// Waits for the error box, puts its text into `text` (and its rectangle on the screen into `place`), and
+  /// dismisses it.
+  testing::AssertionResult TakeErrorBox(std::string& text, DWORD timeout_ms = 15000, RECT* place = nullptr);
   /// True when no error box of this copy is on the screen.
   bool NoErrorBox() const;
 

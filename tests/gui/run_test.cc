@@ -171,12 +171,20 @@ TEST(Run, OverLongErrorIsShortenedInTheBoxAndTheWindowGoesOn) {
   ASSERT_TRUE(app.Launch(Quoted(script)));
   app.Click(kBBgo);
   // A box text of 32,767 characters or more makes the system's box fail once OK is pressed; the box keeps
-  // the two ends of the message, 1,024 characters in all.
+  // the two ends of the message, 1,024 characters in all. The name has no blank, so the box breaks it into
+  // lines (only on the screen) to stay on the screen.
   const std::string message = "Cannot create file " + app.dir() / "out\\" + name + ".";
   std::string shown;
-  ASSERT_TRUE(app.TakeErrorBox(shown, 30000));
+  RECT box{};
+  ASSERT_TRUE(app.TakeErrorBox(shown, 30000, &box));
+  EXPECT_NE(shown.find('\n'), std::string::npos);
+  std::erase(shown, '\n');
   EXPECT_EQ(shown.size(), 1024u);
   EXPECT_EQ(shown, message.substr(0, 511) + "..." + message.substr(message.size() - 510));
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  EXPECT_TRUE(box.left >= screen.left && box.top >= screen.top && box.right <= screen.right &&
+              box.bottom <= screen.bottom)
+      << "error box at " << box.left << "," << box.top << " to " << box.right << "," << box.bottom;
   // OK closed the box and the window goes on: another Start with a good script ends the program normally.
   ASSERT_TRUE(app.Sync());
   EXPECT_TRUE(app.running());

@@ -45,6 +45,13 @@ bool RegistryKey::PutText(const std::string& name, const std::string& text) cons
   return Put(name, REG_SZ, text + '\0');
 }
 
+bool RegistryKey::Delete(const std::string& name) const {
+  RegistryKeyHandle key;
+  if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_SET_VALUE, key.Put()) != ERROR_SUCCESS) return true;
+  const LONG result = RegDeleteValueA(key.get(), name.c_str());
+  return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
 std::optional<StoredValue> RegistryKey::Get(const std::string& name) const {
   RegistryKeyHandle key;
   if (RegOpenKeyExA(root_, path_.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS) return std::nullopt;

@@ -30,6 +30,8 @@ class RegistryKey {
   bool Put(const std::string& name, DWORD type, const std::string& bytes) const;
   bool PutNumber(const std::string& name, int32_t number) const;
   bool PutText(const std::string& name, const std::string& text) const;
+  /// Removes one value; true when it is gone (also when it was never there).
+  bool Delete(const std::string& name) const;
   /// A value, or nullopt when the key or the value is missing.
   std::optional<StoredValue> Get(const std::string& name) const;
   /// A REG_SZ value read by the wide call, in UTF-8; nullopt when missing or of another type.
