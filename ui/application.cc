@@ -159,7 +159,6 @@ void Application::AdoptMainForm(std::unique_ptr<Form> form) {
 }
 
 int Application::Run(int show_command) {
-  terminated_ = false;
   if (main_) {
     ShowWindow(Handle(), SW_SHOWNA);  // the task bar entry
     main_->ShowFirst(StartStateFor(show_command));
@@ -181,7 +180,6 @@ int Application::Run(int show_command) {
 }
 
 void Application::Terminate() {
-  terminated_ = true;
   // A modal loop that meets WM_QUIT ends and posts it again, so the request reaches the main loop.
   PostQuitMessage(0);
 }

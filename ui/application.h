@@ -23,7 +23,6 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   /// The title captions the error box and the application window.
-  const std::string& Title() const { return title_; }
   void SetTitle(std::string title);
 
   /// The application window, made on first use: the owner of every form, titled with the title, with the
@@ -53,7 +52,6 @@ class Application {
 
   /// Ends the message loop once the current event handler has returned.
   void Terminate();
-  bool Terminated() const { return terminated_; }
 
   /// The default error box: a stop icon, one OK button, the title as caption and ErrorBoxText of the
   /// message as text, shortened in the middle to kErrorBoxTextMax characters, modal and owned by the main form.
@@ -87,7 +85,6 @@ class Application {
   HWND handle_ = nullptr;
   std::string title_;
   std::unique_ptr<Form> main_;
-  bool terminated_ = false;
   bool busy_cursor_ = false;
 };
 

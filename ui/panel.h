@@ -16,7 +16,6 @@ class Panel : public Control {
  public:
   Panel(Form& parent, const PanelArgs& args);
 
-  Colour BackgroundColour() const { return colour_; }
   void SetBackgroundColour(Colour colour);
   /// Paints the panel now, before returning, even while the message loop does not run.
   void Repaint() { RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }

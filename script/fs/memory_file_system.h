@@ -1,7 +1,9 @@
 #pragma once
-// A file system held in memory, for running whole scripts where no disk is wanted (the fuzz target of
-// the runner): folders and files with attributes and contents, the same rules as the disk for what can
-// be made (file_operation.h), and a log of every operation done, by script line.
+// A file system held in memory, for running whole scripts where no disk is wanted: folders and files with
+// attributes and contents, the same rules as the disk for what can be made (file_operation.h), and a log
+// of every operation done, by script line. It stands beside the disk's and the plan's faces, not with the
+// fuzz targets that run whole scripts over it, because the file system's own tests hold it to the same
+// rules as those two (the folders MakeFolderPath makes, on the disk, in the plan and here).
 #include <map>
 #include <string>
 #include <vector>
