@@ -26,8 +26,8 @@ BOOL CALLBACK CollectSize(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
   return TRUE;
 }
 
-/// The pixels of a bitmap as 0x00RRGGBB, top row first.
-Pixels ReadPixels(HBITMAP bitmap, int size) {
+/// The description of a square 32-bit bitmap of size pixels a side, top row first.
+BITMAPINFO SquareBitmapInfo(int size) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = size;
@@ -35,6 +35,12 @@ Pixels ReadPixels(HBITMAP bitmap, int size) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+/// The pixels of a bitmap as 0x00RRGGBB, top row first.
+Pixels ReadPixels(HBITMAP bitmap, int size) {
+  BITMAPINFO info = SquareBitmapInfo(size);
   Pixels pixels(static_cast<size_t>(size) * size);
   MemoryDc dc;
   if (!GetDIBits(dc.get(), bitmap, 0, size, pixels.data(), &info, DIB_RGB_COLORS)) return {};
@@ -44,13 +50,7 @@ Pixels ReadPixels(HBITMAP bitmap, int size) {
 
 /// A 32-bit bitmap of the pixels.
 HBITMAP MakeBitmap(const Pixels& pixels, int size) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = SquareBitmapInfo(size);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap) std::memcpy(bits, pixels.data(), pixels.size() * sizeof(pixels[0]));

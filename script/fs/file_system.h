@@ -17,11 +17,7 @@
 
 /// The attribute bits a run looks at, with the system's values.
 namespace attribute {
-constexpr uint32_t kReadOnly = 0x01;
-constexpr uint32_t kHidden = 0x02;
-constexpr uint32_t kSystem = 0x04;
-constexpr uint32_t kVolumeLabel = 0x08;
-constexpr uint32_t kFolder = 0x10;
+enum : uint32_t { kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolumeLabel = 0x08, kFolder = 0x10 };
 }  // namespace attribute
 
 /// The system error codes a run tells apart, with the system's values. 0 means success.
