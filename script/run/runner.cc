@@ -12,8 +12,6 @@
 
 namespace {
 
-// The longest path the system takes in any form; a longer one names nothing, and is not even built.
-constexpr size_t kLongestPath = 32767;
 // Entries a pattern copy passes over without a word: folders (".", ".." among them) and volume labels.
 constexpr uint32_t kNotFiles = attribute::kFolder | attribute::kVolumeLabel;
 constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
@@ -61,18 +59,6 @@ const std::string& InUtf8(const std::string& text, ScriptEncoding encoding, std:
 // The file name of a UTF-8 path.
 std::string_view FileNamePart(const std::string& path) {
   return std::string_view(path).substr(Utf8FolderPart(path).size());
-}
-
-// The length of UTF-8 text in the system's UTF-16 characters: one for each character, two for one
-// beyond U+FFFF.
-size_t Utf16Length(std::string_view text) {
-  size_t length = 0;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) != 0x80) ++length;
-    if (byte >= 0xF0) ++length;
-  }
-  return length;
 }
 
 // folder + name (UTF-8), or, when that would be longer than any path, a shortened form of it for messages
