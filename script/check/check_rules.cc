@@ -308,7 +308,7 @@ void CopySources(const CheckedScript& script, Findings& findings) {
 void CopyTargets(const CheckedScript& script, Findings& findings) {
   for (const CheckedLine& line : script.lines) {
     if (!IsCopyLine(line) || line.copy.source.empty()) continue;
-    const std::string& dest = line.copy.dest;
+    const std::string& dest = line.copy.Dest();
     const std::string_view last = FileNamePart(dest);
     if (line.facts.pattern && dest != line.copy.source && !last.empty() &&
         last.find_first_of("*?") == std::string_view::npos)
@@ -347,11 +347,11 @@ void SameTarget(const CheckedScript& script, Findings& findings) {
     if (!IsCopyLine(line) || line.copy.source.empty()) continue;
     if (!line.facts.pattern) {
       if (line.facts.problem == CopyFacts::kNone)
-        write(line, line.source_folder + line.copy.source, line.dest_folder + line.copy.dest);
+        write(line, line.source_folder + line.copy.source, line.dest_folder + line.copy.Dest());
       continue;
     }
     const std::string from = line.source_folder + Utf8FolderPart(line.copy.source);
-    const std::string to = Utf8FolderPart(line.dest_folder + line.copy.dest);
+    const std::string to = Utf8FolderPart(line.dest_folder + line.copy.Dest());
     for (const std::string& name : line.facts.matches)
       if (write(line, from + name, to + name)) break;  // one finding a line
   }

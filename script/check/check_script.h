@@ -10,9 +10,6 @@
 #include "../format/script_line.h"
 #include "../format/setup_values.h"
 
-/// The Setup names a run reads.
-inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update"};
-
 /// What the file system holds now for a Copy line's source.
 struct CopyFacts {
   enum Problem { kNone, kMissing, kFolder, kUnreadable };

@@ -268,7 +268,7 @@ void RunOfScript::RunCopyLine(std::string_view line) {
   // The fields go to the file system, and to the status line, in UTF-8.
   std::string source_utf8, dest_utf8;
   const std::string& source = InUtf8(fields.source, encoding_, source_utf8);
-  const std::string& dest = InUtf8(fields.dest, encoding_, dest_utf8);
+  const std::string& dest = InUtf8(fields.Dest(), encoding_, dest_utf8);
   if (encoding_ == ScriptEncoding::kUtf8 && !(FoldersAreUtf8() && IsUtf8(source) && IsUtf8(dest))) {
     // Bytes that are not UTF-8 name no file that could be told: the line fails, shown as near as can be.
     report_->BeginLine(line_number_, pattern ? LineRecord::Kind::kPattern : LineRecord::Kind::kCopy,
