@@ -182,7 +182,8 @@ bool WeighsNothing(unsigned char byte) {
       const char b = static_cast<char>(c);
       const char between[] = {'a', b, 'a'}, before[] = {b, 'a'}, after[] = {'a', b};
       table[c] = SameTextIgnoreCase(std::string_view(between, 3), "aa") &&
-                 SameTextIgnoreCase(std::string_view(before, 2), "a") && SameTextIgnoreCase(std::string_view(after, 2), "a");
+                 SameTextIgnoreCase(std::string_view(before, 2), "a") &&
+                 SameTextIgnoreCase(std::string_view(after, 2), "a");
     }
     return table;
   }();

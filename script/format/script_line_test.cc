@@ -57,7 +57,8 @@ TEST(ScriptLine, LongLineMattersUnlessItCanDoNothing) {
       {std::string(200, 'n'), Section::kSetup, false},  // no "=" yet: the name is longer still
       {std::string(64, 'n') + "=value", Section::kSetup, true},
       {std::string(100, ' ') + "Source " + std::string(100, ' ') + "=x", Section::kSetup, true},  // trimmed
-      {std::string(100, '\xAD') + "Source=x", Section::kSetup, WeighsNothing(0xAD)},  // as the comparison takes a soft hyphen
+      // As the comparison takes a soft hyphen: passed over under Windows-1252.
+      {std::string(100, '\xAD') + "Source=x", Section::kSetup, WeighsNothing(0xAD)},
       {"[TextBegin]" + std::string(100, 'n'), Section::kSetup, true},
       {"img/*.gif pics/", Section::kCopy, true},
       {"a line of text", Section::kText, true},

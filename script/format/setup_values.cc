@@ -166,6 +166,7 @@ RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallb
   RunFolders folders;
   folders.source = FolderPath(setup.ValueView("Source"));
   const std::string_view dest = setup.ValueView("Destination");
-  folders.dest = FolderPath(!dest.empty() ? dest : !fallback.empty() ? std::string_view(fallback) : kDefaultDestination);
+  folders.dest =
+      FolderPath(!dest.empty() ? dest : !fallback.empty() ? std::string_view(fallback) : kDefaultDestination);
   return folders;
 }
