@@ -86,7 +86,8 @@ class ChunkSource : public ByteSource {
 
 // What the reader gives when its caller passes over long lines: a line of at least the buffer's size is
 // offered to the caller by its first buffer-full of bytes; a declined line comes out as those bytes, and a
-// wanted one whole, after which the buffer has doubled until it holds the line and its end.
+// wanted one whole, after which the buffer that grew to hold it is given back: the next long line is
+// offered by the same number of bytes.
 std::vector<std::string> ModelWithDeclines(const std::vector<std::string>& lines, size_t buffer,
                                            bool (*wanted)(std::string_view)) {
   std::vector<std::string> out;
@@ -97,7 +98,6 @@ std::vector<std::string> ModelWithDeclines(const std::vector<std::string>& lines
       out.push_back(line.substr(0, buffer));
     } else {
       out.push_back(line);
-      while (buffer < line.size() + 1) buffer *= 2;
     }
   }
   return out;

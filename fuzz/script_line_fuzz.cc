@@ -82,7 +82,7 @@ bool IsCleanField(std::string_view field) {
 void CheckCopy(std::string_view line) {
   CopyLine copy = ParseCopyLine(line);
   Check(IsCleanField(copy.source), "the source field has no slash, no blank and nothing to trim at its ends", line);
-  Check(IsCleanField(copy.dest), "the destination field has no slash, no blank and nothing to trim at its ends",
+  Check(IsCleanField(copy.Dest()), "the destination field has no slash, no blank and nothing to trim at its ends",
         line);
   // Model: slashes become backslashes; field 1 runs to the first blank, field 2 to the second; each trimmed.
   std::string text(line);
@@ -100,7 +100,7 @@ void CheckCopy(std::string_view line) {
   dest = TrimModel(dest);
   if (dest.empty()) dest = source;
   CheckEqual(copy.source, source, "the source is field 1, trimmed", line);
-  CheckEqual(copy.dest, dest, "the destination is field 2, trimmed, or the source when empty", line);
+  CheckEqual(copy.Dest(), dest, "the destination is field 2, trimmed, or the source when empty", line);
   Check(copy.IsPattern() == (copy.source.find_first_of("*?") != std::string::npos),
         "a source with * or ? is a pattern", line);
 }

@@ -25,6 +25,12 @@ inline std::string IgnoreCaseKey(std::string_view text) {
   return key;
 }
 
+/// True when SameTextIgnoreCase passes over the byte as a character of its own, wherever it stands (such as
+/// a control character or the soft hyphen under the system's comparison): a text compares as it does without
+/// it. Never true under a double-byte code page, where a byte is not always a character, nor on the host,
+/// whose comparison weighs every byte.
+bool WeighsNothing(unsigned char byte);
+
 /// Lower-cases UTF-16 text in place by the system's rules for every character (LCMapStringW with
 /// LCMAP_LOWERCASE on Windows), one unit for one unit. The host build stands in with the simple rules of
 /// a few scripts only (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic): enough for its tests.
@@ -32,6 +38,10 @@ void LowerCaseUtf16(char16_t* text, size_t size);
 
 /// True when c is the lead byte of a double-byte character in the ANSI code page (never under 1252).
 bool IsLeadByte(unsigned char c);
+
+/// True when the ANSI code page has double-byte characters at all (never under 1252): where it has none,
+/// every byte is a character and a text can be cut anywhere. Asked of the system once.
+bool HasLeadBytes();
 
 /// The Windows-1252 lower-case rule for one byte: A-Z, 0xC0-0xD6 and 0xD8-0xDE up by 0x20; 0x8A, 0x8C
 /// and 0x8E up by 0x10; 0x9F to 0xFF; every other byte unchanged.

@@ -20,6 +20,10 @@ void IgnoreCaseKey(std::string_view text, std::string& key) {
 
 bool IsLeadByte(unsigned char) { return false; }
 
+bool HasLeadBytes() { return false; }
+
+bool WeighsNothing(unsigned char) { return false; }
+
 std::string AnsiToUtf8(const std::string& text) {
   if (IsAscii(text)) return text;
   std::string out;

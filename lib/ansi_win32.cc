@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 
 #include "ansi.h"
 #include "system_function.h"
@@ -162,6 +163,32 @@ void IgnoreCaseKey(std::string_view text, std::string& key) {
 }
 
 bool IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != FALSE; }
+
+bool HasLeadBytes() {
+  static const bool has = [] {
+    CPINFO info;
+    return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+  }();
+  return has;
+}
+
+bool WeighsNothing(unsigned char byte) {
+  // Asked of the comparison once for every byte: between two letters, before one and after one, the byte
+  // changes nothing.
+  static const auto weighs_nothing = [] {
+    std::array<bool, 256> table{};
+    if (HasLeadBytes()) return table;
+    for (int c = 0; c < 256; ++c) {
+      const char b = static_cast<char>(c);
+      const char between[] = {'a', b, 'a'}, before[] = {b, 'a'}, after[] = {'a', b};
+      table[c] = SameTextIgnoreCase(std::string_view(between, 3), "aa") &&
+                 SameTextIgnoreCase(std::string_view(before, 2), "a") &&
+                 SameTextIgnoreCase(std::string_view(after, 2), "a");
+    }
+    return table;
+  }();
+  return weighs_nothing[byte];
+}
 
 void LowerCaseUtf16(char16_t* text, size_t size) {
   // LCMapStringW lives in kernel32, which every program has loaded: no start-up cost, unlike user32's

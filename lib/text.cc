@@ -1,6 +1,11 @@
 #include "text.h"
 
 #include <algorithm>
+#include <bit>
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#include <emmintrin.h>
+#define LUMARIX_SSE2 1
+#endif
 
 #include "ansi.h"
 #include "utf8.h"
@@ -24,9 +29,51 @@ std::string ExtractField(std::string_view text, int n, char delimiter) {
   }
 }
 
+namespace {
+
+#ifdef LUMARIX_SSE2
+// The bits of the 16 bytes at p that equal a, b or c.
+unsigned Hits(const char* p, __m128i a, __m128i b, __m128i c) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b)), _mm_cmpeq_epi8(bytes, c))));
+}
+#endif
+
+}  // namespace
+
+size_t FindEitherByte(std::string_view text, char a, char b, char c) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+#ifdef LUMARIX_SSE2
+  const __m128i wa = _mm_set1_epi8(a), wb = _mm_set1_epi8(b), wc = _mm_set1_epi8(c);
+  for (; end - p >= 16; p += 16)
+    if (const unsigned hits = Hits(p, wa, wb, wc)) return static_cast<size_t>(p - begin) + std::countr_zero(hits);
+#endif
+  for (; p < end; ++p)
+    if (*p == a || *p == b || *p == c) return static_cast<size_t>(p - begin);
+  return std::string_view::npos;
+}
+
+size_t FindLastEitherByte(std::string_view text, char a, char b, char c) {
+  const char* const begin = text.data();
+  const char* p = begin + text.size();
+#ifdef LUMARIX_SSE2
+  const __m128i wa = _mm_set1_epi8(a), wb = _mm_set1_epi8(b), wc = _mm_set1_epi8(c);
+  for (; p - begin >= 16; p -= 16)
+    if (const unsigned hits = Hits(p - 16, wa, wb, wc)) return static_cast<size_t>(p - 16 - begin) + 31 - std::countl_zero(hits);
+#endif
+  while (p > begin) {
+    --p;
+    if (*p == a || *p == b || *p == c) return static_cast<size_t>(p - begin);
+  }
+  return std::string_view::npos;
+}
+
 std::string ReplaceChar(char find, char replacement, std::string text) {
-  for (char& c : text)
-    if (c == find) c = replacement;
+  // Every byte written, the same or replaced, so that the loop runs many bytes at a time.
+  for (char& c : text) c = c == find ? replacement : c;
   return text;
 }
 
@@ -159,12 +206,13 @@ std::string FolderPart(std::string_view path) {
 
 bool EndsWithBackslash(std::string_view path) {
   if (path.empty() || path.back() != '\\') return false;
+  if (!HasLeadBytes()) return true;  // no byte is the second of a character
   size_t last = LastDelimiter(path);
   return last == path.size() - 1;
 }
 
 std::string Utf8FolderPart(std::string_view path) {
-  const size_t last = path.find_last_of("\\:");
+  const size_t last = FindLastEitherByte(path, '\\', ':');
   return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
 }
 
@@ -176,7 +224,7 @@ std::string AsFolderPath(std::string path) {
 }
 
 bool IsDeviceName(std::string_view name) {
-  std::string_view base = name.substr(0, name.find('.'));
+  std::string_view base = name.substr(0, FindEitherByte(name, '.', '.'));
   // The system ignores blanks at the end of the part before the extension: "aux .txt" is AUX too.
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   if (base.size() != 3 && base.size() != 4) return false;
@@ -193,6 +241,13 @@ std::string ShortenMiddle(std::string_view text, size_t max_length) {
   const size_t keep = max_length - kGap.size();
   const size_t head_max = keep - keep / 2;
   const size_t tail_from_min = text.size() - keep / 2;
+  // Where every byte is a character, both cuts are where they fall: a long text is not walked through.
+  if (!HasLeadBytes()) {
+    std::string shortened;
+    shortened.reserve(max_length);
+    shortened.append(text.substr(0, head_max)).append(kGap).append(text.substr(tail_from_min));
+    return shortened;
+  }
   // Character starts found from the front, the only direction in which a double-byte text can be read.
   size_t head = 0, tail_from = text.size();
   for (size_t i = 0; i < text.size();) {

@@ -9,6 +9,15 @@
 /// number past either end give the empty text. Nothing is trimmed.
 std::string ExtractField(std::string_view text, int n, char delimiter);
 
+/// The position of the first byte of text equal to a, b or c, or npos: one pass, many bytes at a time, as a
+/// line of 100 MB is looked through for a blank or a wildcard.
+size_t FindEitherByte(std::string_view text, char a, char b, char c);
+inline size_t FindEitherByte(std::string_view text, char a, char b) { return FindEitherByte(text, a, b, b); }
+
+/// The same from the end: the position of the last such byte, or npos.
+size_t FindLastEitherByte(std::string_view text, char a, char b, char c);
+inline size_t FindLastEitherByte(std::string_view text, char a, char b) { return FindLastEitherByte(text, a, b, b); }
+
 /// text with every byte equal to find turned into replacement.
 std::string ReplaceChar(char find, char replacement, std::string text);
 

@@ -173,3 +173,30 @@ TEST(ShortenMiddle, KeepsHeadAndTailOfAnOverLongText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first and the last of two or three bytes, found 16 bytes at a time with a tail byte by byte: every
+// position around the 16-byte steps, from either end, and texts with none.
+TEST(FindEitherByte, FindsTheFirstAndTheLastAtAnyPosition) {
+  for (size_t size : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 100u}) {
+    for (size_t at = 0; at < size; ++at) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", byte at " << at);
+      std::string text(size, 'x');
+      text[at] = '?';
+      EXPECT_EQ(FindEitherByte(text, '*', '?'), at);
+      EXPECT_EQ(FindLastEitherByte(text, '*', '?'), at);
+      EXPECT_EQ(FindEitherByte(text, ':', '/', '?'), at);
+      EXPECT_EQ(FindLastEitherByte(text, ':', '/', '?'), at);
+      if (at + 1 < size) {
+        text[size - 1] = '*';
+        EXPECT_EQ(FindEitherByte(text, '*', '?'), at) << "the first of two";
+        EXPECT_EQ(FindLastEitherByte(text, '*', '?'), size - 1) << "the last of two";
+      }
+    }
+    EXPECT_EQ(FindEitherByte(std::string(size, 'x'), '*', '?'), std::string_view::npos);
+    EXPECT_EQ(FindLastEitherByte(std::string(size, 'x'), '*', '?'), std::string_view::npos);
+  }
+}
+
+}  // namespace

@@ -124,3 +124,34 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+size_t Utf16Length(std::string_view text) {
+  size_t length = 0;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++length;
+    if (byte >= 0xF0) ++length;
+  }
+  return length;
+}
+
+std::string ShortenUtf8(std::string_view text, size_t max_length) {
+  if (text.size() <= max_length) return std::string(text);
+  const size_t keep = max_length - 3;
+  size_t head = keep - keep / 2;
+  size_t tail = text.size() - keep / 2;
+  while (head > 0 && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80) --head;
+  while (tail < text.size() && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80) ++tail;
+  std::string shortened;
+  shortened.reserve(head + 3 + (text.size() - tail));
+  shortened.append(text.substr(0, head)).append("...").append(text.substr(tail));
+  return shortened;
+}
+
+std::string ShownName(std::string_view name) {
+  // A UTF-16 character takes at most three bytes, so a name of more than three bytes a character's worth
+  // is surely too long without counting.
+  if (name.size() <= kLongestPath || (name.size() <= 3 * kLongestPath && Utf16Length(name) <= kLongestPath))
+    return std::string(name);
+  return ShortenUtf8(name, kShownNameMax);
+}

@@ -42,3 +42,22 @@ char32_t NextUtf8(std::string_view text, size_t& i);
 
 /// Appends the UTF-8 bytes of the character c (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
+
+/// The length of UTF-8 text in the system's UTF-16 characters: one for each character, two for one beyond
+/// U+FFFF (a byte that starts no character counts as one).
+size_t Utf16Length(std::string_view text);
+
+/// The longest path the system takes, in UTF-16 characters: a longer name or path names nothing.
+inline constexpr size_t kLongestPath = 32767;
+
+/// text when it has at most max_length bytes; else its start and its end with "..." between, max_length
+/// bytes in all or a few fewer, so that neither cut splits a character. max_length must be at least 3.
+std::string ShortenUtf8(std::string_view text, size_t max_length);
+
+/// The most bytes that a name too long for any path takes in a text shown to the user.
+inline constexpr size_t kShownNameMax = 240;
+
+/// A name or path (UTF-8) as a status, message, report or finding shows it: as it is when it is no longer
+/// than kLongestPath, so that it could name something; a longer one, which names nothing, shortened in its
+/// middle to kShownNameMax bytes (ShortenUtf8), so that a line of 100 MB never travels whole.
+std::string ShownName(std::string_view name);

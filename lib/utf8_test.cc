@@ -61,3 +61,32 @@ TEST(ValidUtf8, KeepsWellFormedTextAndMarksEveryWrongByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name that could name something is shown whole; one longer than any path (32,767 UTF-16 characters)
+// shortened in its middle to 240 bytes at most, never between the bytes of a character.
+TEST(ShownName, WholeUpToTheLongestPathThenShortenedBetweenCharacters) {
+  const std::string e_acute = "\xC3\xA9";  // two bytes, one UTF-16 character
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string want;
+  } cases[] = {
+      {"short", "a.htm", "a.htm"},
+      {"32,767 characters", std::string(32767, 'a'), std::string(32767, 'a')},
+      {"32,767 characters of two bytes", [&] { std::string s; for (int i = 0; i < 32767; ++i) s += e_acute; return s; }(),
+       [&] { std::string s; for (int i = 0; i < 32767; ++i) s += e_acute; return s; }()},
+      {"32,768 characters", std::string(32768, 'a'), std::string(119, 'a') + "..." + std::string(118, 'a')},
+      {"cut between characters", [&] { std::string s; for (int i = 0; i < 40000; ++i) s += e_acute; return s; }(),
+       [&] { std::string s; for (int i = 0; i < 59; ++i) s += e_acute; s += "..."; for (int i = 0; i < 59; ++i) s += e_acute; return s; }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = ShownName(c.name);
+    EXPECT_TRUE(shown == c.want) << shown.size() << " bytes";
+    EXPECT_TRUE(IsUtf8(shown));
+  }
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
@@ -10,6 +12,7 @@
 #include "check_script.h"
 #include "../format/script_line.h"
 #include "../format/script_reading.h"
+#include "../format/long_safe_name.h"
 #include "../format/script_walker.h"
 
 namespace {
@@ -21,8 +24,11 @@ class CtrlZWatch {
   void Look(std::string_view bytes) {
     size_t i = 0;
     if (!ctrl_z_seen_) {
-      for (; i < bytes.size() && bytes[i] != '\x1a'; ++i) crs_before_ctrl_z_ += bytes[i] == '\r';
-      if (i == bytes.size()) return;
+      // Found first, then the line ends before it counted, each many bytes at a time.
+      i = FindEitherByte(bytes, '\x1a', '\x1a');
+      const std::string_view before = bytes.substr(0, i);
+      crs_before_ctrl_z_ += static_cast<size_t>(std::count(before.begin(), before.end(), '\r'));
+      if (i == std::string_view::npos) return;
       ctrl_z_seen_ = true;
       ++i;
     }
@@ -44,9 +50,12 @@ class CtrlZWatch {
 // up to the "]", trimmed, names a header in any letter case. Other when it names none.
 LineKind LooksLikeHeader(std::string_view line) {
   const std::string_view text = Trim(line);
-  const size_t close = text.find(']');
-  if (text.empty() || text[0] != '[' || close == std::string_view::npos) return LineKind::Other;
-  const std::string word = AsciiLower(Trim(text.substr(1, close - 1)));
+  if (text.empty() || text[0] != '[') return LineKind::Other;
+  const size_t close = FindEitherByte(text, ']', ']');
+  if (close == std::string_view::npos) return LineKind::Other;
+  const std::string_view trimmed = Trim(text.substr(1, close - 1));
+  if (trimmed.size() > 9) return LineKind::Other;  // longer than "textbegin"
+  const std::string word = AsciiLower(trimmed);
   if (word == "rem") return LineKind::RemHeader;
   if (word == "setup") return LineKind::SetupHeader;
   if (word == "copy") return LineKind::CopyHeader;
@@ -76,8 +85,17 @@ std::string_view TextBlockNameField(std::string_view line) {
 
 }  // namespace
 
-std::string MeantSetupName(std::string_view name) {
-  const std::string trimmed(Trim(name));
+std::string_view MeantSetupName(std::string_view name) {
+  const std::string_view trimmed = Trim(name);
+  if (trimmed.size() > kLongSetupName) {
+    // A long name is a known one only as the comparison sees it (WeighedName), and is no misspelling of
+    // one: it has more than two letters more.
+    const std::optional<std::string> weighed = WeighedName(trimmed);
+    if (weighed)
+      for (const char* known : kSetupNames)
+        if (SameTextIgnoreCase(*weighed, known)) return known;
+    return trimmed;
+  }
   for (const char* known : kSetupNames)
     if (SameTextIgnoreCase(trimmed, known)) return known;
   const std::string lower = AsciiLower(trimmed);
@@ -101,9 +119,108 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
-  CheckedScript script;
-  script.fallback_folder = request.fallback_folder;
+namespace {
+
+bool IsKnownSetupName(std::string_view name) {
+  for (const char* known : kSetupNames)
+    if (name == known) return true;
+  return false;
+}
+
+// True when path has a ".." component.
+bool HasParentComponent(std::string_view path) {
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// What the safe-name rule makes of a text block's name (slashes turned).
+BlockName BlockNameOf(std::string_view name) {
+  BlockName block;
+  block.names_no_file = name.empty() || name.back() == '\\';
+  if (SurelyTooLong(name)) {
+    const LongSafeName safe = LongSafeNameOf(name, ScriptEncoding::kUtf8);
+    block.text = safe.shown;
+    block.too_long = true;
+    block.device = safe.device;
+    block.unchanged = SafeNameUtf8Unchanged(name);
+    block.climbs_out = HasParentComponent(name);  // the rule makes "." and "\\" of nothing else
+    return block;
+  }
+  block.text = MakeFileNameUtf8(name);
+  block.device = IsDeviceName(std::string_view(block.text).substr(Utf8FolderPart(block.text).size()));
+  block.unchanged = block.text == name;
+  block.climbs_out = HasParentComponent(block.text);
+  return block;
+}
+
+// The folders a check resolves from the Setup values as meant, made again only after a change of them.
+class CheckFolders {
+ public:
+  explicit CheckFolders(const std::string& fallback) : fallback_(fallback) {}
+  void ResolveInto(const NameValueList& setup, CheckedLine& line) {
+    if (!resolved_ || stamp_ != setup.Stamp()) {
+      folders_ = FoldersFromSetup(setup, fallback_);
+      has_destination_ = !setup.ValueView("Destination").empty();
+      stamp_ = setup.Stamp();
+      resolved_ = true;
+    }
+    line.source_folder = folders_.source;
+    line.dest_folder = folders_.dest;
+    line.has_destination = has_destination_;
+    line.resolves = true;
+  }
+
+ private:
+  const std::string& fallback_;
+  RunFolders folders_;
+  bool has_destination_ = false;
+  bool resolved_ = false;
+  unsigned long long stamp_ = 0;
+};
+
+// Looks at what a Copy line names in the file system.
+void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
+  line.copy = ParseCopyLine(line.text);
+  CopyFacts& facts = line.facts;
+  const std::string& source = line.copy.source;
+  facts.pattern = line.copy.IsPattern();
+  if (source.empty()) return;
+  // A path longer than any path names nothing, and is not even built.
+  const bool too_long = SurelyTooLong(source) ||
+                        (line.source_folder.size() + source.size() > kLongestPath &&
+                         Utf16Length(line.source_folder) + Utf16Length(source) > kLongestPath);
+  if (too_long) {
+    if (!facts.pattern) facts.problem = CopyFacts::kMissing;
+    return;
+  }
+  // The line's text is UTF-8, as the file system takes it.
+  const std::string path = std::string(line.source_folder) + source;
+  if (!facts.pattern) {
+    FileInfo info;
+    const uint32_t error = files.Stat(path, info);
+    if (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound || error == fs_error::kInvalidName)
+      facts.problem = CopyFacts::kMissing;
+    else if (error != fs_error::kNone) facts.problem = CopyFacts::kUnreadable, facts.error_text = files.ErrorText(error);
+    else if (info.IsFolder()) facts.problem = CopyFacts::kFolder;
+    else if (Utf8EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
+    return;
+  }
+  files.Search(path, [&facts](const std::string& name, const FileInfo& info) {
+    if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
+    if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
+    else facts.matches.push_back(name);
+  });
+}
+
+// Reads the script as a run does and hands each line, as read and as meant, to look; fills in what the
+// whole script tells.
+void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& script,
+                const std::function<void(const CheckedLine&)>& look) {
   CtrlZWatch watch;
   Section section = Section::kNone;  // the section as the headers were meant
   // A long line is judged in the section as meant, as the findings read it.
@@ -112,22 +229,31 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   // The reading first, as a run finds it, so that every line is read as the run reads it: from the first
   // bytes when they settle it, else from all of them before the lines are read.
   script.encoding = walker.EarlyReading() ? *walker.EarlyReading() : walker.WholeReading();
-  NameValueList setup;  // the Setup values as they were meant
+  NameValueList setup;  // the Setup values that a run reads, as they were meant
+  CheckFolders folders(request.fallback_folder);
   size_t block_begin = 0, block_lines = 0;
-  std::string block_name;
+  BlockName block;
+  std::string converted;  // a line's UTF-8 text when it is not its bytes
+  bool first_has_lf = false;
   while (!walker.AtEnd()) {
     const WalkedLine walked = walker.Next();
     const std::string_view text = walked.text;
     CheckedLine line;
     line.number = walked.number;
+    ++script.lines;
     // The byte-order mark is not part of the first line, as for a run.
     if (line.number == 1 && walker.HasMark()) script.byte_order_mark = true;
-    const std::string bytes(text);
-    if (!script.first_beyond_ascii && !IsAscii(bytes)) script.first_beyond_ascii = line.number;
-    // The line as text, in UTF-8 whatever the reading, so that findings can quote it.
-    if (script.encoding == ScriptEncoding::kCodePage) line.text = AnsiToUtf8(bytes);
-    else if (IsUtf8(bytes)) line.text = bytes;
-    else line.text = ValidUtf8(bytes), line.not_utf8 = true;
+    const bool ascii = AllAscii(text);
+    if (!script.first_beyond_ascii && !ascii) script.first_beyond_ascii = line.number;
+    // The line as text, in UTF-8 whatever the reading, so that findings can quote it: the bytes themselves
+    // where they are that already.
+    converted.clear();
+    if (ascii) line.text = text;
+    else if (script.encoding == ScriptEncoding::kCodePage) converted = AnsiToUtf8(std::string(text)), line.text = converted;
+    else if (IsUtf8(text)) line.text = text;
+    else converted = ValidUtf8(text), line.text = converted, line.not_utf8 = true;
+    if (converted.capacity() > 64 * 1024 && line.text.data() != converted.data()) std::string().swap(converted);
+    if (line.number == 1) first_has_lf = line.text.find('\n') != std::string_view::npos;
     const std::string_view body = line.text;
     line.kind = ClassifyLine(body);
     line.section = section;
@@ -149,69 +275,45 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
         block_begin = line.number;
         line.name_field = ReplaceChar('/', '\\', std::string(TextBlockNameField(body)));
         // The text is UTF-8 in either reading; the rule for UTF-8 gives a name of the code page the same
-        // name as the rule for the code page.
-        block_name = MakeFileNameUtf8(line.kind == LineKind::TextBeginHeader ? TextBlockName(body) : line.name_field);
-        line.block_name = block_name;
+        // name as the rule for the code page. A header as the run reads it names the same text as
+        // name_field.
+        block = BlockNameOf(line.name_field);
+        line.block = block;
         break;
-      case LineKind::TextEndHeader: {
-        const RunFolders folders = FoldersFromSetup(setup, request.fallback_folder);
-        line.dest_folder = folders.dest;
-        line.has_destination = !setup.Value("Destination").empty();
-        line.resolves = true;
+      case LineKind::TextEndHeader:
+        folders.ResolveInto(setup, line);
         line.block_begin = block_begin;
         line.block_lines = block_lines;
-        line.block_name = block_name;
+        line.block = block;
         block_begin = block_lines = 0;
         section = Section::kNone;
         break;
-      }
       case LineKind::Other:
         if (line.unknown_header) break;
         if (section == Section::kText) ++block_lines;
         if (section == Section::kSetup) {
           // Set as meant: the name without blanks, or the known name it is close to, and the value trimmed.
+          // Only the names a run reads are ever looked up.
           const SetupLine parsed = ParseSetupLine(body);
-          if (!parsed.name.empty()) setup.SetValue(MeantSetupName(parsed.name), Trim(parsed.value));
+          if (!parsed.name.empty()) {
+            const std::string_view meant = MeantSetupName(parsed.name);
+            if (IsKnownSetupName(meant)) setup.SetValue(meant, Trim(parsed.value));
+          }
         }
-        if (section == Section::kCopy && !line.not_utf8) LookAtCopyLine(files, setup, request.fallback_folder, line);
+        if (section == Section::kCopy && !line.not_utf8) {
+          folders.ResolveInto(setup, line);
+          LookAtCopyLine(files, line);
+        }
         break;
     }
-    script.lines.push_back(std::move(line));
+    look(line);
   }
   walker.ReadRest([&watch] { return watch.WantsMore(); });
   script.ctrl_z_line = watch.CtrlZLine();
-  return script;
+  script.one_line = script.lines == 1 && first_has_lf;
 }
 
-void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::string& fallback, CheckedLine& line) {
-  const RunFolders folders = FoldersFromSetup(setup, fallback);
-  line.source_folder = folders.source;
-  line.dest_folder = folders.dest;
-  line.has_destination = !setup.Value("Destination").empty();
-  line.resolves = true;
-  line.copy = ParseCopyLine(line.text);
-  CopyFacts& facts = line.facts;
-  const std::string& source = line.copy.source;
-  facts.pattern = line.copy.IsPattern();
-  if (source.empty()) return;
-  // The line's text is UTF-8, as the file system takes it.
-  const std::string path = folders.source + source;
-  if (!facts.pattern) {
-    FileInfo info;
-    const uint32_t error = files.Stat(path, info);
-    if (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound || error == fs_error::kInvalidName)
-      facts.problem = CopyFacts::kMissing;
-    else if (error != fs_error::kNone) facts.problem = CopyFacts::kUnreadable, facts.error_text = files.ErrorText(error);
-    else if (info.IsFolder()) facts.problem = CopyFacts::kFolder;
-    else if (Utf8EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
-    return;
-  }
-  files.Search(path, [&facts](const std::string& name, const FileInfo& info) {
-    if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
-    if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
-    else facts.matches.push_back(name);
-  });
-}
+}  // namespace
 
 std::string Finding::Text() const {
   const char* level_text = level == Level::kError ? "error: " : level == Level::kWarning ? "warning: " : "note: ";
@@ -219,13 +321,21 @@ std::string Finding::Text() const {
 }
 
 CheckResult CheckScript(FileSystem& files, const CheckRequest& request) {
-  const CheckedScript script = ReadScript(files, request);
+  CheckedScript script;
+  script.fallback_folder = request.fallback_folder;
+  std::vector<std::unique_ptr<CheckRule>> rules = MakeCheckRules();
+  std::vector<Findings> found(rules.size());
+  ReadScript(files, request, script, [&](const CheckedLine& line) {
+    for (size_t i = 0; i < rules.size(); ++i) rules[i]->Look(script, line, found[i]);
+  });
   // A script whose lines all end in LF alone is one line: findings about that line would only say so again.
-  const bool one_line = script.lines.size() == 1 && script.lines[0].text.find('\n') != std::string::npos;
-  Findings findings;
-  for (const CheckRule& rule : CheckRules())
-    if (rule.whole_script || !one_line) rule.check(script, findings);
-  std::vector<Finding> sorted = findings.Take();
+  std::vector<Finding> sorted;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    rules[i]->End(script, found[i]);
+    if (!rules[i]->WholeScript() && script.one_line) continue;
+    for (Finding& finding : found[i].Take()) sorted.push_back(std::move(finding));
+  }
+  // By line; on one line in the order of the rules, and of each rule's findings.
   std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return {std::move(sorted), script.encoding};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Checking a copy script before it runs. The script is read with the run's reader and each line classified
 // as a run classifies it; the file system is only looked at (the script, Stat and Search), never written.
-// A list of rules, each a small function over the read lines, turns what was read into findings: one per
-// trap, with its line and a fix.
+// A list of rules, each shown every line in turn as it is read, turns what was read into findings: one per
+// trap, with its line and a fix. No line is kept, so a check holds about what a run holds.
 #include <cstddef>
 #include <string>
 #include <vector>

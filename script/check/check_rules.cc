@@ -1,17 +1,24 @@
-// The traps a check looks for, one rule each. A new trap is one function and one entry in CheckRules.
+// The traps a check looks for, one rule each. A new trap is one rule and one entry in MakeCheckRules. A rule
+// sees each line once, in order, and keeps only what it needs of it.
 #include <map>
 #include <vector>
 
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
+#include "../../lib/utf8.h"
+#include "../format/long_safe_name.h"
 #include "check_script.h"
 
 namespace {
 
+// A name, path or text of the script as a finding shows it: whole, unless it is longer than any path, then
+// shortened in its middle (ShownName).
+std::string Shown(std::string_view text) { return ShownName(text); }
+
 // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string&&, which inserts in front.
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
-  quoted += text;
+  quoted += Shown(text);
   quoted += '"';
   return quoted;
 }
@@ -57,175 +64,231 @@ bool IsFullPath(std::string_view folder) {
   return (folder.size() >= 3 && folder[1] == ':' && folder[2] == '\\') || folder.substr(0, 2) == "\\\\";
 }
 
+// folder + name (UTF-8) as a finding shows it, each part shown as a name is.
+std::string ShownPath(std::string_view folder, std::string_view name) { return Shown(folder) + Shown(name); }
+
+// True when folder + name is longer than any path: no file can be written there.
+bool PathTooLong(std::string_view folder, std::string_view name) {
+  return folder.size() + name.size() > kLongestPath && Utf16Length(folder) + Utf16Length(name) > kLongestPath;
+}
+
+// A rule that looks at each line for itself, and keeps nothing.
+class LineRule : public CheckRule {
+ public:
+  using Look_ = void (*)(const CheckedScript& script, const CheckedLine& line, Findings& findings);
+  LineRule(const char* trap, Look_ look) : CheckRule(trap, false), look_(look) {}
+  void Look(const CheckedScript& script, const CheckedLine& line, Findings& findings) override {
+    look_(script, line, findings);
+  }
+
+ private:
+  Look_ look_;
+};
+
 // --- Line ends and encoding -------------------------------------------------------------------------
 
-void LineEnds(const CheckedScript& script, Findings& findings) {
-  const bool one_line = script.lines.size() == 1 && script.lines[0].text.find('\n') != std::string::npos;
-  if (one_line)
-    findings.Error(1, "the lines end in LF alone, so the whole script is one line and does nothing",
-                   "save the script with Windows line ends (CR LF)");
-  else
-    for (const CheckedLine& line : script.lines)
-      if (line.text.find('\n') != std::string::npos)
-        findings.Warning(line.number,
-                         "this line holds an LF alone, which ends no line: the text after it belongs to this line",
-                         "end every line with CR LF (Windows line ends)");
-  if (script.ctrl_z_line)
-    findings.Warning(script.ctrl_z_line, "a Ctrl+Z ends the script here: the text after it is never read",
-                     "remove the Ctrl+Z character (byte 1A)");
-}
+// The first line's LF is told at the end, when it is known whether the script is that one line.
+class LineEnds : public CheckRule {
+ public:
+  LineEnds() : CheckRule("line ends", true) {}
+  void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
+    if (line.text.find('\n') == std::string_view::npos) return;
+    if (line.number == 1) first_has_lf_ = true;
+    else Warn(line.number, findings);
+  }
+  void End(const CheckedScript& script, Findings& findings) override {
+    if (script.one_line)
+      findings.Error(1, "the lines end in LF alone, so the whole script is one line and does nothing",
+                     "save the script with Windows line ends (CR LF)");
+    else if (first_has_lf_)
+      Warn(1, findings);
+    if (script.ctrl_z_line)
+      findings.Warning(script.ctrl_z_line, "a Ctrl+Z ends the script here: the text after it is never read",
+                       "remove the Ctrl+Z character (byte 1A)");
+  }
+
+ private:
+  static void Warn(size_t line, Findings& findings) {
+    findings.Warning(line, "this line holds an LF alone, which ends no line: the text after it belongs to this line",
+                     "end every line with CR LF (Windows line ends)");
+  }
+  bool first_has_lf_ = false;
+};
 
 // Which reading the script got, when it matters: when it holds a byte outside ASCII. And each line whose
-// bytes are not UTF-8 in a script read as UTF-8 (only the byte-order mark makes such a script UTF-8).
-void Encoding(const CheckedScript& script, Findings& findings) {
-  const std::string first = std::to_string(script.first_beyond_ascii);
-  if (script.encoding == ScriptEncoding::kUtf8 && script.byte_order_mark)
-    findings.Note(1, "the script is read as UTF-8, as its byte-order mark says",
-                  "names may hold any character; to have it read as Windows-1252, save it as ANSI, without the mark");
-  else if (script.encoding == ScriptEncoding::kUtf8)
-    findings.Note(1,
-                  "the script is read as UTF-8: its bytes are UTF-8 text with characters outside ASCII (first on "
-                  "line " + first + ")",
-                  "names may hold any character; a script whose bytes are not all UTF-8 is read as Windows-1252");
-  else if (script.first_beyond_ascii)
-    findings.Note(1,
-                  "the script is read as Windows-1252: its bytes outside ASCII (first on line " + first +
-                      ") are not UTF-8 text",
-                  "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8");
-  for (const CheckedLine& line : script.lines)
-    if (line.not_utf8)
-      findings.Error(line.number,
-                     "the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's "
-                     "byte-order mark says it is UTF-8: a name in it names no file",
-                     "save the script as UTF-8 again, or retype the line");
-}
+// bytes are not UTF-8 in a script read as UTF-8 (only the byte-order mark makes such a script UTF-8). The
+// reading is told at the end, when the first line beyond ASCII is known, before what line 1 holds.
+class Encoding : public CheckRule {
+ public:
+  Encoding() : CheckRule("encoding", true) {}
+  void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
+    if (!line.not_utf8) return;
+    if (line.number == 1) first_not_utf8_ = true;
+    else NotUtf8(line.number, findings);
+  }
+  void End(const CheckedScript& script, Findings& findings) override {
+    const std::string first = std::to_string(script.first_beyond_ascii);
+    if (script.encoding == ScriptEncoding::kUtf8 && script.byte_order_mark)
+      findings.Note(1, "the script is read as UTF-8, as its byte-order mark says",
+                    "names may hold any character; to have it read as Windows-1252, save it as ANSI, without the mark");
+    else if (script.encoding == ScriptEncoding::kUtf8)
+      findings.Note(1,
+                    "the script is read as UTF-8: its bytes are UTF-8 text with characters outside ASCII (first on "
+                    "line " + first + ")",
+                    "names may hold any character; a script whose bytes are not all UTF-8 is read as Windows-1252");
+    else if (script.first_beyond_ascii)
+      findings.Note(1,
+                    "the script is read as Windows-1252: its bytes outside ASCII (first on line " + first +
+                        ") are not UTF-8 text",
+                    "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8");
+    if (first_not_utf8_) NotUtf8(1, findings);
+  }
+
+ private:
+  static void NotUtf8(size_t line, Findings& findings) {
+    findings.Error(line,
+                   "the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's "
+                   "byte-order mark says it is UTF-8: a name in it names no file",
+                   "save the script as UTF-8 again, or retype the line");
+  }
+  bool first_not_utf8_ = false;
+};
 
 // --- Headers and sections -----------------------------------------------------------------------------
 
-void Headers(const CheckedScript& script, Findings& findings) {
-  for (const CheckedLine& line : script.lines) {
-    if (line.unknown_header)
-      findings.Error(line.number,
-                     Quoted(Trim(line.text)) + " is not a header the run knows, so it is " + ReadAs(line.section),
-                     "use one of [Setup], [Copy], [TextBegin] NAME, [TextEnd] and [REM]");
-    if (line.kind != LineKind::Other || !IsHeader(line.meant)) continue;
-    std::string header = HeaderText(line.meant);
-    if (line.meant == LineKind::TextBeginHeader && !line.name_field.empty()) header += " " + line.name_field;
+void Headers(const CheckedScript&, const CheckedLine& line, Findings& findings) {
+  if (line.unknown_header)
     findings.Error(line.number,
-                   Quoted(line.text) + " is not a header (a header stands at the start of its line, spelt "
-                                       "exactly, with nothing after it), so it is " +
-                       ReadAs(line.section),
-                   "write " + header);
-  }
+                   Quoted(Trim(line.text)) + " is not a header the run knows, so it is " + ReadAs(line.section),
+                   "use one of [Setup], [Copy], [TextBegin] NAME, [TextEnd] and [REM]");
+  if (line.kind != LineKind::Other || !IsHeader(line.meant)) return;
+  std::string header = HeaderText(line.meant);
+  if (line.meant == LineKind::TextBeginHeader && !line.name_field.empty()) header += " " + Shown(line.name_field);
+  findings.Error(line.number,
+                 Quoted(line.text) + " is not a header (a header stands at the start of its line, spelt "
+                                     "exactly, with nothing after it), so it is " +
+                     ReadAs(line.section),
+                 "write " + header);
 }
 
-void OutsideSections(const CheckedScript& script, Findings& findings) {
-  size_t first = 0, last = 0, count = 0;
-  bool after_text_end = false;
-  auto report = [&] {
-    if (!count) return;
-    std::string what = count == 1 ? "this line stands outside any section and is ignored"
-                                  : std::to_string(count) + " lines from here to line " + std::to_string(last) +
-                                        " stand outside any section and are ignored";
-    findings.Warning(first, what,
-                     after_text_end ? "lines after [TextEnd] need a header of their own: put [Copy] (or the header "
-                                      "meant) before this line"
-                                    : "put the header meant, such as [Setup] or [Copy], before this line, or make "
-                                      "the lines comments with #");
-    count = 0;
-  };
-  for (const CheckedLine& line : script.lines) {
+class OutsideSections : public CheckRule {
+ public:
+  OutsideSections() : CheckRule("lines outside any section", false) {}
+  void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     if (IsHeader(line.meant)) {
-      report();
-      after_text_end = line.meant == LineKind::TextEndHeader;
-      continue;
+      Report(findings);
+      after_text_end_ = line.meant == LineKind::TextEndHeader;
+      return;
     }
-    if (!line.IsContent() || line.section != Section::kNone) continue;
-    if (!count++) first = line.number;
-    last = line.number;
+    if (!line.IsContent() || line.section != Section::kNone) return;
+    if (!count_++) first_ = line.number;
+    last_ = line.number;
   }
-  report();
-}
+  void End(const CheckedScript&, Findings& findings) override { Report(findings); }
+
+ private:
+  void Report(Findings& findings) {
+    if (!count_) return;
+    std::string what = count_ == 1 ? "this line stands outside any section and is ignored"
+                                   : std::to_string(count_) + " lines from here to line " + std::to_string(last_) +
+                                         " stand outside any section and are ignored";
+    findings.Warning(first_, what,
+                     after_text_end_ ? "lines after [TextEnd] need a header of their own: put [Copy] (or the header "
+                                       "meant) before this line"
+                                     : "put the header meant, such as [Setup] or [Copy], before this line, or make "
+                                       "the lines comments with #");
+    count_ = 0;
+  }
+  size_t first_ = 0, last_ = 0, count_ = 0;
+  bool after_text_end_ = false;
+};
 
 // --- Setup ----------------------------------------------------------------------------------------------
 
-void SetupNames(const CheckedScript& script, Findings& findings) {
-  for (const CheckedLine& line : script.lines) {
-    if (line.section != Section::kSetup || !line.IsContent()) continue;
-    const SetupLine parsed = ParseSetupLine(line.text);
-    if (parsed.name.empty()) continue;
-    const std::string meant = MeantSetupName(parsed.name);
-    const std::string_view trimmed = Trim(parsed.name);
-    const bool known = SameTextIgnoreCase(meant, std::string(trimmed));
-    if (known && trimmed.size() == parsed.name.size()) continue;
-    if (known)
-      findings.Warning(line.number,
-                       "the name " + Quoted(parsed.name) + " holds blanks, so it is not " + meant +
-                           " and the line sets nothing the run reads",
-                       "write " + meant + "=" + std::string(Trim(parsed.value)) + ", with no blanks around \"=\"");
-    else if (meant != trimmed)
-      findings.Warning(line.number, "no Setup value is named " + Quoted(trimmed) + ", so the line sets nothing the run reads",
-                       "write " + meant + "=");
-  }
+void SetupNames(const CheckedScript&, const CheckedLine& line, Findings& findings) {
+  if (line.section != Section::kSetup || !line.IsContent()) return;
+  const SetupLine parsed = ParseSetupLine(line.text);
+  if (parsed.name.empty()) return;
+  const std::string_view meant = MeantSetupName(parsed.name);
+  const std::string_view trimmed = Trim(parsed.name);
+  const bool known = SameTextIgnoreCase(meant, trimmed);
+  if (known && trimmed.size() == parsed.name.size()) return;
+  if (known)
+    findings.Warning(line.number,
+                     "the name " + Quoted(parsed.name) + " holds blanks, so it is not " + std::string(meant) +
+                         " and the line sets nothing the run reads",
+                     "write " + std::string(meant) + "=" + Shown(Trim(parsed.value)) + ", with no blanks around \"=\"");
+  else if (meant != trimmed)
+    findings.Warning(line.number, "no Setup value is named " + Quoted(trimmed) + ", so the line sets nothing the run reads",
+                     "write " + std::string(meant) + "=");
 }
 
-void SetupValues(const CheckedScript& script, Findings& findings) {
-  for (const CheckedLine& line : script.lines) {
-    if (line.section != Section::kSetup || !line.IsContent()) continue;
-    const SetupLine parsed = ParseSetupLine(line.text);
-    const std::string name(parsed.name);
-    const std::string meant = MeantSetupName(name);
-    if (name.empty() || !SameTextIgnoreCase(meant, name)) continue;  // not a known name: said by SetupNames
-    const std::string_view value = Trim(parsed.value);
-    if (value.size() != parsed.value.size() && !value.empty())
-      findings.Warning(line.number,
-                       "the value " + Quoted(parsed.value) + " has blanks at its start or end, and they belong to it",
-                       "write " + name + "=" + std::string(value));
-    const std::string lower = AsciiLower(value);
-    if (meant == "explorer" && (lower == "no" || lower == "0" || lower == "false" || lower == "off"))
-      findings.Warning(line.number,
-                       name + "=" + std::string(value) + " still opens a file manager: any value that is not empty does",
-                       "remove the line (or leave the value empty) to open none");
-    if (meant == "update" && !value.empty() && lower != "yes" && lower != "1" && lower != "true")
-      findings.Warning(line.number, name + "=" + std::string(value) + " is ignored: only yes, 1 or true turn it on",
-                       "write " + name + "=yes, or remove the line");
-    if ((meant == "Source" || meant == "Destination") && !value.empty() &&
-        !IsFullPath(ReplaceChar('/', '\\', std::string(value))))
-      findings.Note(line.number,
-                    Quoted(value) + " is a relative folder: it is taken from the current folder, so the run "
-                                    "depends on where it is started",
-                    "give a full path (such as d:\\work\\site) if the script may run from elsewhere");
-  }
+void SetupValues(const CheckedScript&, const CheckedLine& line, Findings& findings) {
+  if (line.section != Section::kSetup || !line.IsContent()) return;
+  const SetupLine parsed = ParseSetupLine(line.text);
+  const std::string_view name = parsed.name;
+  const std::string_view meant = MeantSetupName(name);
+  if (name.empty() || !SameTextIgnoreCase(meant, name)) return;  // not a known name: said by SetupNames
+  const std::string_view value = Trim(parsed.value);
+  const std::string shown_name = Shown(name);
+  if (value.size() != parsed.value.size() && !value.empty())
+    findings.Warning(line.number,
+                     "the value " + Quoted(parsed.value) + " has blanks at its start or end, and they belong to it",
+                     "write " + shown_name + "=" + Shown(value));
+  // Only a short value can be one of the words looked for.
+  const std::string lower = AsciiLower(value.substr(0, 8));
+  const bool word = value.size() <= 8;
+  if (meant == "explorer" && word && (lower == "no" || lower == "0" || lower == "false" || lower == "off"))
+    findings.Warning(line.number,
+                     shown_name + "=" + std::string(value) +
+                         " still opens a file manager: any value that is not empty does",
+                     "remove the line (or leave the value empty) to open none");
+  if (meant == "update" && !value.empty() && !(word && (lower == "yes" || lower == "1" || lower == "true")))
+    findings.Warning(line.number, shown_name + "=" + Shown(value) + " is ignored: only yes, 1 or true turn it on",
+                     "write " + shown_name + "=yes, or remove the line");
+  if ((meant == "Source" || meant == "Destination") && !value.empty() &&
+      !IsFullPath(ReplaceChar('/', '\\', std::string(value.substr(0, 3)))))
+    findings.Note(line.number,
+                  Quoted(value) + " is a relative folder: it is taken from the current folder, so the run "
+                                  "depends on where it is started",
+                  "give a full path (such as d:\\work\\site) if the script may run from elsewhere");
 }
 
-void SetupRepeats(const CheckedScript& script, Findings& findings) {
-  std::map<std::string, size_t> unused;  // a known name and the line that set it, while no line has used it
-  for (const CheckedLine& line : script.lines) {
+class SetupRepeats : public CheckRule {
+ public:
+  SetupRepeats() : CheckRule("a Setup name given twice", false) {}
+  void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     if (line.resolves) {
       // Copy lines and "[TextEnd]" use the folders and update; explorer is read at the end of the run.
-      for (const char* name : {"Source", "Destination", "update"}) unused.erase(name);
-      continue;
+      for (const char* name : {"Source", "Destination", "update"}) unused_.erase(name);
+      return;
     }
-    if (line.section != Section::kSetup || !line.IsContent()) continue;
+    if (line.section != Section::kSetup || !line.IsContent()) return;
     const SetupLine parsed = ParseSetupLine(line.text);
-    if (parsed.name.empty()) continue;
-    const std::string meant = MeantSetupName(parsed.name);
+    if (parsed.name.empty()) return;
+    const std::string meant(MeantSetupName(parsed.name));
     bool known = false;
     for (const char* name : kSetupNames) known |= meant == name;
-    if (!known) continue;
-    auto earlier = unused.find(meant);
-    if (earlier != unused.end())
+    if (!known) return;
+    auto earlier = unused_.find(meant);
+    if (earlier != unused_.end())
       findings.Warning(line.number,
                        meant + " is set again, so the value of line " + std::to_string(earlier->second) +
                            " is never used",
                        "remove one of the two lines");
-    unused[meant] = line.number;
+    unused_[meant] = line.number;
   }
-}
 
-void NoDestination(const CheckedScript& script, Findings& findings) {
-  for (const CheckedLine& line : script.lines) {
-    if (!line.resolves || line.has_destination) continue;
+ private:
+  std::map<std::string, size_t> unused_;  // a known name and the line that set it, while no line has used it
+};
+
+class NoDestination : public CheckRule {
+ public:
+  NoDestination() : CheckRule("no Destination", false) {}
+  void Look(const CheckedScript& script, const CheckedLine& line, Findings& findings) override {
+    if (said_ || !line.resolves || line.has_destination) return;
+    said_ = true;
     findings.Note(1,
                   "the script names no Destination, so " +
                       (script.fallback_folder.empty()
@@ -234,112 +297,175 @@ void NoDestination(const CheckedScript& script, Findings& findings) {
                            : "the folder " + script.fallback_folder + " is used") +
                       " (first on line " + std::to_string(line.number) + ")",
                   "add Destination=FOLDER under [Setup] if the script has a place of its own");
-    return;
   }
-}
+
+ private:
+  bool said_ = false;
+};
 
 // --- Copy lines ------------------------------------------------------------------------------------------
 
 bool IsCopyLine(const CheckedLine& line) { return line.section == Section::kCopy && line.IsContent(); }
 
-void CopyFields(const CheckedScript& script, Findings& findings) {
-  for (const CheckedLine& line : script.lines) {
-    if (!IsCopyLine(line)) continue;
-    const std::string text = ReplaceChar('/', '\\', line.text);
-    if (line.copy.source.empty()) {
-      findings.Error(line.number, "the line begins with a blank, so it names no source file and copies nothing",
-                     "remove the blanks at the start of the line");
-      continue;
+// Joins texts with one blank between them, slashes turned, as a finding shows the result: whole, or, for
+// one longer than any path, its start and end only, so that a line of many fields is never copied whole.
+class ShownJoin {
+ public:
+  void Add(std::string_view text) {
+    if (!empty()) Append(" ");
+    Append(text);
+  }
+  bool empty() const { return size_ == 0; }
+  std::string Text() const {
+    if (size_ <= kWhole) return ShownName(head_);
+    return ShortenUtf8(head_ + tail_, kShownNameMax);
+  }
+
+ private:
+  // Kept whole up to three bytes a character's worth of the longest path; past that, the first and the last
+  // kEnd bytes.
+  static constexpr size_t kWhole = 3 * kLongestPath;
+  static constexpr size_t kEnd = 3 * kShownNameMax;
+  static std::string Turned(std::string_view text) { return ReplaceChar('/', '\\', std::string(text)); }
+  void Append(std::string_view text) {
+    size_ += text.size();
+    if (size_ <= kWhole) {
+      head_ += Turned(text);
+      return;
     }
-    // The fields cut at every blank: the first two count, the rest is ignored.
-    std::vector<std::string_view> fields;
-    for (size_t start = 0;;) {
-      const size_t blank = text.find(' ', start);
-      fields.push_back(std::string_view(text).substr(start, blank == std::string::npos ? blank : blank - start));
-      if (blank == std::string::npos) break;
-      start = blank + 1;
+    if (head_.size() < kEnd) {
+      head_ += Turned(text.substr(0, kEnd - head_.size()));
+    } else if (head_.size() > kEnd) {
+      tail_ = head_.substr(head_.size() - kEnd);
+      head_.resize(kEnd);
     }
-    std::string later;
-    for (size_t i = 2; i < fields.size(); ++i) {
-      const std::string_view field = Trim(fields[i]);
-      if (field.empty()) continue;
-      if (!later.empty()) later += ' ';
-      later += field;
-    }
-    const std::string second(Trim(ExtractField(text, 2, ' ')));
-    if (second.empty() && !later.empty())
+    tail_ += Turned(text.substr(text.size() > kEnd ? text.size() - kEnd : 0));
+    if (tail_.size() > kEnd) tail_.erase(0, tail_.size() - kEnd);
+  }
+  std::string head_, tail_;
+  size_t size_ = 0;
+};
+
+void CopyFields(const CheckedScript&, const CheckedLine& line, Findings& findings) {
+  if (!IsCopyLine(line)) return;
+  if (line.copy.source.empty()) {
+    findings.Error(line.number, "the line begins with a blank, so it names no source file and copies nothing",
+                   "remove the blanks at the start of the line");
+    return;
+  }
+  // The fields cut at every blank: the first two count, the rest is ignored.
+  const std::string_view text = line.text;
+  std::string_view second;
+  ShownJoin later;
+  size_t index = 0;
+  for (size_t start = 0;; ++index) {
+    const size_t blank = FindEitherByte(text.substr(start), ' ', ' ');
+    const std::string_view field = text.substr(start, blank);
+    if (index == 1) second = Trim(field);
+    if (index >= 2 && !Trim(field).empty()) later.Add(Trim(field));
+    if (blank == std::string_view::npos) break;
+    start += blank + 1;
+  }
+  const std::string source = Shown(line.copy.source);
+  if (second.empty() && !later.empty())
+    findings.Warning(line.number,
+                     "two blanks follow " + source + ", so the target field is empty: the file is copied "
+                         "to " + source + ", and " + "\"" + later.Text() + "\" is ignored",
+                     "separate the source and the target with one blank");
+  else if (!later.empty())
+    findings.Warning(line.number,
+                     "the line has more than two fields: \"" + later.Text() + "\" after the target " +
+                         Shown(line.copy.dest_field) + " is ignored",
+                     "a Copy line is SOURCE or SOURCE TARGET with one blank between; put comments on lines of "
+                     "their own, and match a name with blanks by a pattern such as my?file.htm");
+}
+
+void CopySources(const CheckedScript&, const CheckedLine& line, Findings& findings) {
+  if (!IsCopyLine(line) || line.copy.source.empty()) return;
+  const std::string& source = line.copy.source;
+  const CopyFacts& facts = line.facts;
+  if (facts.pattern) {
+    if (facts.matches.empty())
       findings.Warning(line.number,
-                       "two blanks follow " + line.copy.source + ", so the target field is empty: the file is copied "
-                           "to " + line.copy.source + ", and " + Quoted(later) + " is ignored",
-                       "separate the source and the target with one blank");
-    else if (!later.empty())
-      findings.Warning(line.number,
-                       "the line has more than two fields: " + Quoted(later) + " after the target " + second +
-                           " is ignored",
-                       "a Copy line is SOURCE or SOURCE TARGET with one blank between; put comments on lines of "
-                       "their own, and match a name with blanks by a pattern such as my?file.htm");
+                       "no file matches " + ShownPath(line.source_folder, source) + " now" +
+                           (facts.hidden_matches ? " (only hidden or system files, which a pattern passes over)" : ""),
+                       "correct the pattern or the Source folder, or remove the line");
+    return;
+  }
+  switch (facts.problem) {
+    case CopyFacts::kNone: break;
+    case CopyFacts::kMissing:
+      findings.Error(line.number, Shown(source) + " does not exist in " + Shown(line.source_folder),
+                     FindEitherByte(source, '=', '=') != std::string::npos
+                         ? "this looks like a Setup line: put it under [Setup]"
+                         : "correct the name or the Source folder, or add the file");
+      break;
+    case CopyFacts::kFolder:
+      findings.Error(line.number, Shown(source) + " is a folder in " + Shown(line.source_folder) +
+                                      ", and a Copy line copies files",
+                     "copy the folder's files with a pattern: " + Shown(source) + "\\*");
+      break;
+    case CopyFacts::kUnreadable:
+      findings.Error(line.number, "cannot look at " + ShownPath(line.source_folder, source) + ": " + facts.error_text,
+                     "make the file readable, or correct the name");
+      break;
   }
 }
 
-void CopySources(const CheckedScript& script, Findings& findings) {
-  for (const CheckedLine& line : script.lines) {
-    if (!IsCopyLine(line) || line.copy.source.empty()) continue;
-    const std::string& source = line.copy.source;
-    const CopyFacts& facts = line.facts;
-    if (facts.pattern) {
-      if (facts.matches.empty())
-        findings.Warning(line.number,
-                         "no file matches " + line.source_folder + source + " now" +
-                             (facts.hidden_matches ? " (only hidden or system files, which a pattern passes over)"
-                                                   : ""),
-                         "correct the pattern or the Source folder, or remove the line");
-      continue;
-    }
-    switch (facts.problem) {
-      case CopyFacts::kNone: break;
-      case CopyFacts::kMissing:
-        findings.Error(line.number, source + " does not exist in " + line.source_folder,
-                       source.find('=') != std::string::npos
-                           ? "this looks like a Setup line: put it under [Setup]"
-                           : "correct the name or the Source folder, or add the file");
-        break;
-      case CopyFacts::kFolder:
-        findings.Error(line.number, source + " is a folder in " + line.source_folder + ", and a Copy line copies files",
-                       "copy the folder's files with a pattern: " + source + "\\*");
-        break;
-      case CopyFacts::kUnreadable:
-        findings.Error(line.number, "cannot look at " + line.source_folder + source + ": " + facts.error_text,
-                       "make the file readable, or correct the name");
-        break;
-    }
+void CopyTargets(const CheckedScript&, const CheckedLine& line, Findings& findings) {
+  if (!IsCopyLine(line) || line.copy.source.empty()) return;
+  const std::string& dest = line.copy.Dest();
+  const std::string_view last = FileNamePart(dest);
+  if (line.facts.pattern && dest != line.copy.source && !last.empty() &&
+      FindEitherByte(last, '*', '?') == std::string_view::npos) {
+    // The folder the files go to: the destination folder and the target's folder part.
+    const std::string_view target_folder = std::string_view(dest).substr(0, dest.size() - last.size());
+    findings.Warning(line.number,
+                     "of a pattern's target only its folder counts: " + Shown(last) +
+                         " is ignored, and the files go to " + ShownPath(line.dest_folder, target_folder),
+                     "write " + Shown(dest) + "\\ to copy them into the folder " + Shown(last));
   }
+  if (ClimbsOut(dest))
+    findings.Warning(line.number, "the target " + Shown(dest) + " reaches outside the destination folder with \"..\"",
+                     "name a target inside the destination, or change Destination");
+  if (!line.facts.pattern && IsDeviceName(last))
+    findings.Error(line.number, "the target " + Shown(dest) + " names a device, not a file: nothing is written",
+                   "give the target another name");
 }
 
-void CopyTargets(const CheckedScript& script, Findings& findings) {
-  for (const CheckedLine& line : script.lines) {
-    if (!IsCopyLine(line) || line.copy.source.empty()) continue;
-    const std::string& dest = line.copy.dest;
-    const std::string_view last = FileNamePart(dest);
-    if (line.facts.pattern && dest != line.copy.source && !last.empty() &&
-        last.find_first_of("*?") == std::string_view::npos)
-      findings.Warning(line.number,
-                       "of a pattern's target only its folder counts: " + std::string(last) +
-                           " is ignored, and the files go to " + Utf8FolderPart(line.dest_folder + dest),
-                       "write " + dest + "\\ to copy them into the folder " + std::string(last));
-    if (ClimbsOut(dest))
-      findings.Warning(line.number, "the target " + dest + " reaches outside the destination folder with \"..\"",
-                       "name a target inside the destination, or change Destination");
-    if (!line.facts.pattern && IsDeviceName(last))
-      findings.Error(line.number, "the target " + dest + " names a device, not a file: nothing is written",
-                     "give the target another name");
+class SameTarget : public CheckRule {
+ public:
+  SameTarget() : CheckRule("two lines, one target", false) {}
+  void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
+    if (line.meant == LineKind::TextEndHeader && line.block_lines && !line.block.text.empty() && !line.block.too_long) {
+      Write(line, "text block of line " + std::to_string(line.block_begin), line.dest_folder, line.block.text,
+            findings);
+      return;
+    }
+    if (!IsCopyLine(line) || line.copy.source.empty()) return;
+    if (!line.facts.pattern) {
+      if (line.facts.problem == CopyFacts::kNone)
+        Write(line, std::string(line.source_folder) + line.copy.source, line.dest_folder, line.copy.Dest(), findings);
+      return;
+    }
+    const std::string from = std::string(line.source_folder) + Utf8FolderPart(line.copy.source);
+    const std::string to = Utf8FolderPart(line.copy.Dest());
+    for (const std::string& name : line.facts.matches)
+      if (Write(line, from + name, line.dest_folder, to + name, findings)) break;  // one finding a line
   }
-}
 
-void SameTarget(const CheckedScript& script, Findings& findings) {
-  struct Writer { size_t line; std::string source; };
-  std::map<std::string, Writer> written;  // the target, lower-cased, and the first line that writes it
-  auto write = [&](const CheckedLine& line, const std::string& source, const std::string& target) {
-    auto [at, added] = written.try_emplace(LowerCaseUtf8(target), Writer{line.number, source});
+ private:
+  struct Writer {
+    size_t line;
+    std::string source;
+  };
+  // Notes that line writes folder + name from source; true when another line wrote it before. A target
+  // longer than any path is never written, and is passed over.
+  bool Write(const CheckedLine& line, const std::string& source, std::string_view folder, std::string_view name,
+             Findings& findings) {
+    if (SurelyTooLong(name) || PathTooLong(folder, name)) return false;
+    const std::string target = std::string(folder) + std::string(name);
+    auto [at, added] = written_.try_emplace(LowerCaseUtf8(target), Writer{line.number, source});
     if (added || at->second.line == line.number || LowerCaseUtf8(at->second.source) == LowerCaseUtf8(source))
       return false;
     findings.Warning(line.number,
@@ -348,24 +474,9 @@ void SameTarget(const CheckedScript& script, Findings& findings) {
                      "remove one of the lines, or give one of them another target");
     at->second = Writer{line.number, source};
     return true;
-  };
-  for (const CheckedLine& line : script.lines) {
-    if (line.meant == LineKind::TextEndHeader && line.block_lines && !line.block_name.empty()) {
-      write(line, "text block of line " + std::to_string(line.block_begin), line.dest_folder + line.block_name);
-      continue;
-    }
-    if (!IsCopyLine(line) || line.copy.source.empty()) continue;
-    if (!line.facts.pattern) {
-      if (line.facts.problem == CopyFacts::kNone)
-        write(line, line.source_folder + line.copy.source, line.dest_folder + line.copy.dest);
-      continue;
-    }
-    const std::string from = line.source_folder + Utf8FolderPart(line.copy.source);
-    const std::string to = Utf8FolderPart(line.dest_folder + line.copy.dest);
-    for (const std::string& name : line.facts.matches)
-      if (write(line, from + name, to + name)) break;  // one finding a line
   }
-}
+  std::map<std::string, Writer> written_;  // the target, lower-cased, and the last line that writes it
+};
 
 // --- Text blocks -------------------------------------------------------------------------------------------
 
@@ -385,81 +496,88 @@ void SkippedBlockLine(const CheckedLine& line, Findings& findings) {
 }
 
 void TextBlockName(const CheckedLine& line, Findings& findings) {
-  if (line.block_name.empty() || Utf8EndsWithBackslash(line.block_name))
+  const BlockName& block = line.block;
+  if (block.names_no_file)
     findings.Error(line.number, "the block names no file: the run stops at its [TextEnd] with \"Cannot create file\"",
                    "write the file's name after [TextBegin]");
-  else if (IsDeviceName(FileNamePart(line.block_name)))
+  else if (block.device)
     findings.Error(line.number,
-                   line.block_name + " names a device: the run stops at [TextEnd] with \"Cannot create file\"",
+                   Shown(block.text) + " names a device: the run stops at [TextEnd] with \"Cannot create file\"",
                    "give the file another name");
-  else if (line.block_name != line.name_field)
-    findings.Note(line.number, "the file is written as " + line.block_name + " (a safe lower-case name)",
-                  "write [TextBegin] " + line.block_name + " to name it as it is written");
-  if (ClimbsOut(line.block_name))
-    findings.Warning(line.number, line.block_name + " reaches outside the destination folder with \"..\"",
+  else if (!block.unchanged)
+    findings.Note(line.number, "the file is written as " + Shown(block.text) + " (a safe lower-case name)",
+                  "write [TextBegin] " + Shown(block.text) + " to name it as it is written");
+  if (block.climbs_out)
+    findings.Warning(line.number, Shown(block.text) + " reaches outside the destination folder with \"..\"",
                      "name a file inside the destination");
 }
 
-void TextBlocks(const CheckedScript& script, Findings& findings) {
-  size_t open = 0;                // the "[TextBegin]" line whose block has not been ended
-  size_t cut = 0, cut_block = 0;  // a header that stopped a block's collecting before its "[TextEnd]"
-  for (const CheckedLine& line : script.lines) {
+class TextBlocks : public CheckRule {
+ public:
+  TextBlocks() : CheckRule("text blocks", false) {}
+  void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     const bool collecting = line.section == Section::kText;
     switch (line.meant) {
       case LineKind::TextBeginHeader:
         if (collecting)
           findings.Warning(line.number,
-                           "a text block is already open since line " + std::to_string(open) +
-                               ": its name is replaced by this one, and the lines of both go into " + line.block_name,
-                           "end the block of line " + std::to_string(open) + " with [TextEnd] before this line");
-        open = line.number;
+                           "a text block is already open since line " + std::to_string(open_) +
+                               ": its name is replaced by this one, and the lines of both go into " +
+                               Shown(line.block.text),
+                           "end the block of line " + std::to_string(open_) + " with [TextEnd] before this line");
+        open_ = line.number;
         TextBlockName(line, findings);
         break;
       case LineKind::TextEndHeader:
-        if (cut)
-          findings.Warning(cut,
-                           "the text block of line " + std::to_string(cut_block) +
+        if (cut_)
+          findings.Warning(cut_,
+                           "the text block of line " + std::to_string(cut_block_) +
                                " is not ended before this header: its lines wait for the [TextEnd] of line " +
                                std::to_string(line.number) + ", and go into that block's file",
                            "add [TextEnd] before this line");
-        if (open && !line.block_lines)
-          findings.Warning(open, "the text block holds no lines that are written, so no file is written",
+        if (open_ && !line.block_lines)
+          findings.Warning(open_, "the text block holds no lines that are written, so no file is written",
                            "add its lines, or remove the block");
-        open = cut = cut_block = 0;
+        open_ = cut_ = cut_block_ = 0;
         break;
       case LineKind::RemHeader:
       case LineKind::SetupHeader:
       case LineKind::CopyHeader:
-        if (collecting && !cut) cut = line.number, cut_block = open;
+        if (collecting && !cut_) cut_ = line.number, cut_block_ = open_;
         break;
       default:
         if (collecting && line.kind == LineKind::CommentOrBlank) SkippedBlockLine(line, findings);
         break;
     }
   }
-  if (open)
-    findings.Error(open, "the text block is never ended by [TextEnd], so its file is never written",
-                   cut && cut_block == open ? "add [TextEnd] before line " + std::to_string(cut)
-                                            : std::string("add [TextEnd] after its last line"));
-}
+  void End(const CheckedScript&, Findings& findings) override {
+    if (open_)
+      findings.Error(open_, "the text block is never ended by [TextEnd], so its file is never written",
+                     cut_ && cut_block_ == open_ ? "add [TextEnd] before line " + std::to_string(cut_)
+                                                 : std::string("add [TextEnd] after its last line"));
+  }
+
+ private:
+  size_t open_ = 0;                 // the "[TextBegin]" line whose block has not been ended
+  size_t cut_ = 0, cut_block_ = 0;  // a header that stopped a block's collecting before its "[TextEnd]"
+};
 
 }  // namespace
 
-const std::vector<CheckRule>& CheckRules() {
-  static const std::vector<CheckRule> rules = {
-      {"line ends", LineEnds, true},
-      {"encoding", Encoding, true},
-      {"headers that are not", Headers, false},
-      {"lines outside any section", OutsideSections, false},
-      {"Setup names", SetupNames, false},
-      {"Setup values", SetupValues, false},
-      {"a Setup name given twice", SetupRepeats, false},
-      {"no Destination", NoDestination, false},
-      {"Copy fields", CopyFields, false},
-      {"Copy sources", CopySources, false},
-      {"Copy targets", CopyTargets, false},
-      {"two lines, one target", SameTarget, false},
-      {"text blocks", TextBlocks, false},
-  };
+std::vector<std::unique_ptr<CheckRule>> MakeCheckRules() {
+  std::vector<std::unique_ptr<CheckRule>> rules;
+  rules.push_back(std::make_unique<LineEnds>());
+  rules.push_back(std::make_unique<Encoding>());
+  rules.push_back(std::make_unique<LineRule>("headers that are not", Headers));
+  rules.push_back(std::make_unique<OutsideSections>());
+  rules.push_back(std::make_unique<LineRule>("Setup names", SetupNames));
+  rules.push_back(std::make_unique<LineRule>("Setup values", SetupValues));
+  rules.push_back(std::make_unique<SetupRepeats>());
+  rules.push_back(std::make_unique<NoDestination>());
+  rules.push_back(std::make_unique<LineRule>("Copy fields", CopyFields));
+  rules.push_back(std::make_unique<LineRule>("Copy sources", CopySources));
+  rules.push_back(std::make_unique<LineRule>("Copy targets", CopyTargets));
+  rules.push_back(std::make_unique<SameTarget>());
+  rules.push_back(std::make_unique<TextBlocks>());
   return rules;
 }

@@ -1,6 +1,10 @@
 #pragma once
-// What a check knows of a script after one reading, and the rules that look at it (check_rules.cc).
+// What a check knows of a script as it reads it, and the rules that look at it (check_rules.cc). The lines
+// are handed to the rules one at a time as they are read and kept by none: a rule keeps what it needs of
+// them (a count, a line number, the targets written), so that a check of a million lines, or of a line of
+// 100 MB, holds about what a run holds.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,9 +13,6 @@
 #include "../fs/file_system.h"
 #include "../format/script_line.h"
 #include "../format/setup_values.h"
-
-/// The Setup names a run reads.
-inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update"};
 
 /// What the file system holds now for a Copy line's source.
 struct CopyFacts {
@@ -23,11 +24,21 @@ struct CopyFacts {
   size_t hidden_matches = 0;        // the hidden and system files a pattern passes over
 };
 
-/// One line as a run reads it, and as its author probably meant it.
+/// What the safe-name rule makes of a text block's name (MakeFileNameUtf8).
+struct BlockName {
+  std::string text;        // the safe name; for a name surely longer than any path, as a message shows it
+  bool too_long = false;   // the name is surely longer than any path: no file is written under it
+  bool unchanged = false;  // the rule leaves the name as it is written
+  bool names_no_file = false;  // empty, or ending in a backslash
+  bool device = false;     // its file part names a device
+  bool climbs_out = false;  // it has a ".." component
+};
+
+/// One line as a run reads it, and as its author probably meant it. Valid while the rules look at it.
 struct CheckedLine {
   size_t number = 0;
-  std::string text;  // the line in UTF-8, without the byte-order mark (of a very long line that does
-                     // nothing, its first bytes)
+  std::string_view text;  // the line in UTF-8, without the byte-order mark (of a very long line that does
+                          // nothing, its first bytes)
   bool not_utf8 = false;  // in a script read as UTF-8, the line's bytes are not UTF-8 (text shows U+FFFD)
   LineKind kind = LineKind::Other;   // as the run classifies it
   LineKind meant = LineKind::Other;  // the header it looks meant as
@@ -41,34 +52,34 @@ struct CheckedLine {
   // A Copy line or "[TextEnd]" (resolves is true): the folders as resolved there, the Setup values as meant.
   bool resolves = false;
   bool has_destination = false;
-  std::string source_folder;
-  std::string dest_folder;
+  std::string_view source_folder;
+  std::string_view dest_folder;
   // A Copy line: its fields and what the file system holds.
   CopyLine copy;
   CopyFacts facts;
   // "[TextBegin]": the name as written (slashes turned) and as written out; "[TextEnd]": the block it ends.
   std::string name_field;
-  std::string block_name;
+  BlockName block;
   size_t block_begin = 0;
   size_t block_lines = 0;
 };
 
+/// What a check knows of the whole script: from the start, its reading and the fallback folder; at the end,
+/// what only all its bytes tell.
 struct CheckedScript {
-  std::vector<CheckedLine> lines;
   ScriptEncoding encoding = ScriptEncoding::kCodePage;  // the reading a run gives the script
-  bool byte_order_mark = false;  // the script begins with EF BB BF
-  size_t first_beyond_ascii = 0; // the first line holding a byte outside ASCII, or 0
-  size_t ctrl_z_line = 0;        // the line of a Ctrl+Z that text follows, or 0
   std::string fallback_folder;
+  size_t lines = 0;                // how many lines it has
+  bool byte_order_mark = false;    // the script begins with EF BB BF
+  size_t first_beyond_ascii = 0;   // the first line holding a byte outside ASCII, or 0
+  size_t ctrl_z_line = 0;          // the line of a Ctrl+Z that text follows, or 0
+  /// The lines end in LF alone: the whole script is one line holding an LF.
+  bool one_line = false;
 };
 
-/// Reads the script as a run does, looking at what its Copy lines name.
-CheckedScript ReadScript(FileSystem& files, const CheckRequest& request);
-void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::string& fallback, CheckedLine& line);
-
 /// The known Setup name that name means: equal ignoring case and blanks, or at most two letters apart;
-/// otherwise name without its blanks.
-std::string MeantSetupName(std::string_view name);
+/// otherwise name without the blanks at its ends.
+std::string_view MeantSetupName(std::string_view name);
 /// The number of letters to insert, remove or change to turn a into b.
 size_t EditDistance(std::string_view a, std::string_view b);
 
@@ -87,13 +98,24 @@ class Findings {
   std::vector<Finding> found_;
 };
 
-/// One kind of trap: a function over the read script. A rule about the whole script (its line ends, its
-/// encoding) also runs when LF line ends have made the script one line; the others then do not.
-struct CheckRule {
-  const char* trap;
-  void (*check)(const CheckedScript& script, Findings& findings);
-  bool whole_script;
+/// One kind of trap: it looks at each line in turn, then at the whole script. A rule about the whole script
+/// (its line ends, its encoding) also counts when LF line ends have made the script one line; the findings
+/// of the others then do not.
+class CheckRule {
+ public:
+  CheckRule(const char* trap, bool whole_script) : trap_(trap), whole_script_(whole_script) {}
+  virtual ~CheckRule() = default;
+  /// Looks at the next line.
+  virtual void Look(const CheckedScript& script, const CheckedLine& line, Findings& findings) = 0;
+  /// After the last line.
+  virtual void End(const CheckedScript& /*script*/, Findings& /*findings*/) {}
+  const char* Trap() const { return trap_; }
+  bool WholeScript() const { return whole_script_; }
+
+ private:
+  const char* trap_;
+  bool whole_script_;
 };
 
-/// Every rule, in the order their findings on one line are listed.
-const std::vector<CheckRule>& CheckRules();
+/// A new set of every rule, in the order their findings on one line are listed.
+std::vector<std::unique_ptr<CheckRule>> MakeCheckRules();

@@ -281,6 +281,36 @@ TEST(Check, AScriptThatCannotBeReadStopsTheCheckAsARun) {
       Error);
 }
 
+// A name longer than any path names nothing, and no finding holds it whole: each shows its start and end
+// with "..." between, 240 bytes in all. A Setup name that long sets nothing and is passed over.
+TEST(Check, NamesLongerThanAnyPathAreShownShortened) {
+  const size_t kLong = 200000;
+  auto cut = [](char c) { return std::string(119, c) + "..." + std::string(118, c); };
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string findings;
+  } cases[] = {
+      {"a Copy line's source", kHead + "[Copy]\r\n" + std::string(kLong, 'x') + "\r\n",
+       "5: error: " + cut('x') + " does not exist in <src> - correct the name or the Source folder, or add the file"},
+      {"the fields after the target", kHead + "[Copy]\r\na.htm b.htm " + std::string(kLong, 'c') + "\r\n",
+       "5: warning: the line has more than two fields: \"" + cut('c') + "\" after the target b.htm is ignored - a "
+       "Copy line is SOURCE or SOURCE TARGET with one blank between; put comments on lines of their own, and match "
+       "a name with blanks by a pattern such as my?file.htm"},
+      {"a text block's name", kHead + "[TextBegin]" + std::string(kLong, 'N') + "\r\nx\r\n[TextEnd]\r\n",
+       "4: note: the file is written as " + cut('n') + " (a safe lower-case name) - write [TextBegin] " + cut('n') +
+           " to name it as it is written"},
+      {"a Setup name", kHead + std::string(kLong, 's') + "=x\r\n[Copy]\r\na.htm\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    MakeTree(run);
+    WriteFileBytes(run.host.script, Filled(c.script, run));
+    EXPECT_EQ(Rows(CheckScript(run.files, {run.host.script, ""}).findings), Filled(c.findings, run));
+  }
+}
+
 TEST(Check, CountLine) {
   std::vector<Finding> findings = {{1, Finding::Level::kError, "a", "b"}, {2, Finding::Level::kNote, "c", "d"},
                                    {3, Finding::Level::kNote, "e", "f"}};

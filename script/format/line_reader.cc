@@ -1,5 +1,6 @@
 #include "line_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
@@ -38,10 +39,15 @@ LineReader::LineReader(ByteSource& source, size_t buffer_size, WantWholeLine wan
     : source_(source),
       buffer_(new char[buffer_size ? buffer_size : 1]),
       size_(buffer_size ? buffer_size : 1),
+      starting_size_(size_),
       want_whole_(std::move(want_whole)) {}
 
 bool LineReader::Fill() {
   if (ended_) return false;
+  if (size_ != starting_size_) {  // nothing is kept: a grown buffer is given back
+    buffer_.reset(new char[starting_size_]);
+    size_ = starting_size_;
+  }
   pos_ = 0;
   end_ = source_.Read(buffer_.get(), size_);
   if (end_ == 0) ended_ = true;
@@ -49,28 +55,47 @@ bool LineReader::Fill() {
 }
 
 // Keeps the unfinished line [pos_, end_) and reads more after it: the line moves to the front of the
-// buffer, or of a buffer twice the size when the line fills this one. Returns how many bytes came; 0 at the
-// end.
+// buffer, or of a buffer eight times the size when the line fills this one. Returns how many bytes came; 0
+// at the end. A grown buffer is touched only as far as bytes are read into it, so its room to spare costs
+// no memory in use, while each growth copies the line again: growing eightfold, a line of 100 MB is copied
+// 37 MB over, where doubling copied it 128 MB over (each copy first touching fresh pages, which costs more
+// than reading the bytes).
 size_t LineReader::ReadMore() {
   if (ended_) return 0;
   const size_t kept = end_ - pos_;
   if (pos_ == 0 && end_ == size_) {
-    std::unique_ptr<char[]> grown(new char[size_ * 2]);
+    constexpr size_t kGrowth = 8;
+    std::unique_ptr<char[]> grown(new char[size_ * kGrowth]);
     std::memcpy(grown.get(), buffer_.get(), kept);
     buffer_ = std::move(grown);
-    size_ *= 2;
+    size_ *= kGrowth;
   } else if (pos_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
   }
   pos_ = 0;
   end_ = kept;
-  size_t got = source_.Read(buffer_.get() + end_, size_ - end_);
+  // No more than the starting size at a time, so that a grown buffer holds little beyond the long line, and
+  // is given back soon after it (ShrinkAfterLongLine).
+  size_t got = source_.Read(buffer_.get() + end_, std::min(size_ - end_, starting_size_));
   if (got == 0) ended_ = true;
   end_ += got;
   return got;
 }
 
+// Once the line that made the buffer grow is done, the bytes after it move to a buffer of the starting size
+// as soon as they fit in one, and the grown buffer is given back.
+void LineReader::ShrinkAfterLongLine() {
+  if (size_ == starting_size_ || end_ - pos_ > starting_size_) return;
+  std::unique_ptr<char[]> small(new char[starting_size_]);
+  std::memcpy(small.get(), buffer_.get() + pos_, end_ - pos_);
+  buffer_ = std::move(small);
+  size_ = starting_size_;
+  end_ -= pos_;
+  pos_ = 0;
+}
+
 bool LineReader::Next(std::string_view& line) {
+  ShrinkAfterLongLine();
   if (pos_ == end_ && !Fill()) return false;
   if (skip_lf_) {
     skip_lf_ = false;

@@ -9,7 +9,8 @@
 
 
 /// Cuts a byte stream into script lines, streaming through a buffer that grows only to hold the longest
-/// line. A line ends at CR; an LF right after that CR belongs to the line end, any other LF is an ordinary
+/// line, and is given back once that line is done: a long line costs its length while it is read and used,
+/// not for the rest of the script. A line ends at CR; an LF right after that CR belongs to the line end, any other LF is an ordinary
 /// byte. Ctrl+Z ends the input. The last line counts without a final CR, and a CR or CR LF at the very end
 /// adds no empty line. No byte-order mark is recognised.
 class LineReader {
@@ -39,9 +40,12 @@ class LineReader {
   size_t ReadMore();
   bool SkipRestOfLine(std::string_view& line);
 
+  void ShrinkAfterLongLine();
+
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;  // not zero-filled: a grown buffer touches only the memory read into
   size_t size_;                     // the buffer's size
+  const size_t starting_size_;      // its size before any line made it grow
   WantWholeLine want_whole_;
   size_t pos_ = 0;           // start of the next line in the buffer
   size_t end_ = 0;           // end of the bytes read into the buffer

@@ -84,8 +84,8 @@ TEST(LineReader, LongLinesAndManyLines) {
 }
 
 TEST(LineReader, PassesOverLongLinesTheCallerDoesNotWant) {
-  // The caller is asked once for each line that outgrows the buffer, with the bytes the buffer holds: 8 at
-  // first, 64 once the wanted line of 50 "k" has made the buffer grow.
+  // The caller is asked once for each line that outgrows the buffer, with the bytes the buffer holds: 8
+  // each time, as the buffer that the wanted line of 50 "k" made grow is given back once that line is done.
   const std::string text = "short\r\n" + std::string(50, 'k') + "\r\n" + std::string(100, 's') + "\r\nend" +
                            "\r\n" + std::string(200, 'z') + "\x1a" + "after";
   for (size_t step : {1, 3, 1000}) {
@@ -99,9 +99,9 @@ TEST(LineReader, PassesOverLongLinesTheCallerDoesNotWant) {
     std::vector<std::string> lines;
     std::string_view line;
     while (!reader.AtEnd() && reader.Next(line)) lines.emplace_back(line);
-    const std::string s64(64, 's'), z64(64, 'z');
-    EXPECT_EQ(lines, (std::vector<std::string>{"short", std::string(50, 'k'), s64, "end", z64}));
-    EXPECT_EQ(asked, (std::vector<std::string>{"kkkkkkkk", s64, z64}));
+    const std::string s8(8, 's'), z8(8, 'z');
+    EXPECT_EQ(lines, (std::vector<std::string>{"short", std::string(50, 'k'), s8, "end", z8}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"kkkkkkkk", s8, z8}));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "script_line.h"
 
 #include "../../lib/text.h"
+#include "setup_values.h"
 
 namespace {
 constexpr std::string_view kTextBegin = "[TextBegin]";
@@ -39,6 +40,12 @@ bool LongLineMatters(std::string_view head, Section section) {
   const bool decided = i < n && (head[i] != '/' || i + 2 < n);
   if (!decided) return true;
   if (IsCommentOrBlank(head)) return false;
+  if (section == Section::kSetup && head.substr(0, kTextBegin.size()) != kTextBegin) {
+    // A Setup line sets a value that a run reads only when its name is one of kSetupNames, trimmed or not:
+    // a name that weighs more than any of them, as far as the first bytes show it, sets nothing.
+    const std::string_view name = head.substr(0, FindEitherByte(head, '=', '='));
+    return WeighedName(Trim(name)).has_value();
+  }
   if (section == Section::kSetup || section == Section::kCopy || section == Section::kText) return true;
   return head.substr(0, kTextBegin.size()) == kTextBegin;
 }
@@ -57,17 +64,28 @@ Section SectionAfter(LineKind kind, Section section) {
 }
 
 SetupLine ParseSetupLine(std::string_view line) {
-  size_t eq = line.find('=');
+  const size_t eq = FindEitherByte(line, '=', '=');
   if (eq == std::string_view::npos) return {{}, line};
   return {line.substr(0, eq), line.substr(eq + 1)};
 }
 
+CopyLineView SplitCopyLine(std::string_view line) {
+  const size_t first_blank = FindEitherByte(line, ' ', ' ');
+  CopyLineView fields;
+  fields.source = Trim(line.substr(0, first_blank));
+  if (first_blank != std::string_view::npos) {
+    const std::string_view rest = line.substr(first_blank + 1);
+    fields.dest_field = Trim(rest.substr(0, FindEitherByte(rest, ' ', ' ')));
+  }
+  return fields;
+}
+
 CopyLine ParseCopyLine(std::string_view line) {
-  std::string text = ReplaceChar('/', '\\', std::string(line));
+  // The fields are cut from the line in place, and only they are copied, slashes turned on the way.
+  const CopyLineView view = SplitCopyLine(line);
   CopyLine fields;
-  fields.source = std::string(Trim(ExtractField(text, 1, ' ')));
-  fields.dest = std::string(Trim(ExtractField(text, 2, ' ')));
-  if (fields.dest.empty()) fields.dest = fields.source;
+  fields.source = ReplaceChar('/', '\\', std::string(view.source));
+  fields.dest_field = ReplaceChar('/', '\\', std::string(view.dest_field));
   return fields;
 }
 

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "../../lib/text.h"
+
 // How one line of a copy script is read: its kind, and the fields of Setup, Copy and "[TextBegin]" lines.
 
 enum class LineKind {
@@ -29,7 +31,8 @@ LineKind ClassifyLine(std::string_view line);
 
 /// Whether a line too long for the reader's buffer must be read whole, judged from its first bytes and the
 /// section it stands in. A comment does nothing anywhere, and in no section, or in "[REM]", only a
-/// "[TextBegin]" header does something; the rest of such a line can be passed over unread. First bytes that
+/// "[TextBegin]" header does something; nor does a Setup line whose name, trimmed, weighs more than any name
+/// a run reads (WeighedName). The rest of such a line can be passed over unread. First bytes that
 /// are all blank, end in the middle of "//", or are shorter than "[TextBegin]" decide nothing: that line is
 /// needed.
 bool LongLineMatters(std::string_view head, Section section);
@@ -43,13 +46,25 @@ SetupLine ParseSetupLine(std::string_view line);
 
 /// A Copy line's source and destination fields, slashes turned into backslashes, each trimmed; an empty
 /// destination means the source. Only the single blank separates fields and later fields are ignored.
+/// Each field is one copy of its bytes, and an empty destination field is not filled with a second copy of
+/// the source: a line of 100 MB holds 100 MB once more, not twice.
 struct CopyLine {
   std::string source;
-  std::string dest;
+  std::string dest_field;  // as written: empty when the line names no destination
+  /// The destination: the destination field, or the source when that is empty.
+  const std::string& Dest() const { return dest_field.empty() ? source : dest_field; }
   /// A source holding "*" or "?" is a pattern, copied under the names of the files it matches.
-  bool IsPattern() const { return source.find_first_of("*?") != std::string::npos; }
+  bool IsPattern() const { return FindEitherByte(source, '*', '?') != std::string::npos; }
 };
 CopyLine ParseCopyLine(std::string_view line);
+
+/// The same fields as views into the line, trimmed, their slashes not yet turned: what ParseCopyLine
+/// copies, for a reader that need not copy a field of 100 MB.
+struct CopyLineView {
+  std::string_view source;
+  std::string_view dest_field;  // empty when the line names no destination
+};
+CopyLineView SplitCopyLine(std::string_view line);
 
 /// The name a "[TextBegin]" line gives: the text after the header, trimmed, slashes turned into
 /// backslashes.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../lib/ansi.h"
+
 namespace {
 
 TEST(ScriptLine, ClassifiesByTheFirstKindThatFits) {
@@ -50,6 +52,14 @@ TEST(ScriptLine, LongLineMattersUnlessItCanDoNothing) {
       {"[TextBegin] name", Section::kNone, true},
       {"[TextBegin] name", Section::kRem, true},
       {"Source=d:/work/site", Section::kSetup, true},
+      // A Setup name that weighs more than any name a run reads sets nothing, whatever follows it.
+      {std::string(65, 'n') + "=value", Section::kSetup, false},
+      {std::string(200, 'n'), Section::kSetup, false},  // no "=" yet: the name is longer still
+      {std::string(64, 'n') + "=value", Section::kSetup, true},
+      {std::string(100, ' ') + "Source " + std::string(100, ' ') + "=x", Section::kSetup, true},  // trimmed
+      // As the comparison takes a soft hyphen: passed over under Windows-1252.
+      {std::string(100, '\xAD') + "Source=x", Section::kSetup, WeighsNothing(0xAD)},
+      {"[TextBegin]" + std::string(100, 'n'), Section::kSetup, true},
       {"img/*.gif pics/", Section::kCopy, true},
       {"a line of text", Section::kText, true},
       {"//kept as text", Section::kText, true},
@@ -99,7 +109,7 @@ TEST(ScriptLine, CopyLineFields) {
     SCOPED_TRACE(c.line);
     CopyLine f = ParseCopyLine(c.line);
     EXPECT_EQ(f.source, c.source);
-    EXPECT_EQ(f.dest, c.dest);
+    EXPECT_EQ(f.Dest(), c.dest);
   }
   EXPECT_TRUE(ParseCopyLine("img/*.gif").IsPattern());
   EXPECT_TRUE(ParseCopyLine("img/?.gif").IsPattern());

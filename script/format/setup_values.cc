@@ -70,11 +70,11 @@ void NameValueList::Reindex(size_t slot_count) {
   }
 }
 
-std::string NameValueList::Value(std::string_view name) const {
+std::string_view NameValueList::ValueView(std::string_view name) const {
   const size_t found = Find(name, KeyHash(name));
   if (found == kFree) return {};
   const Entry& entry = entries_[found];
-  return entry.text.substr(entry.name_size + 1);
+  return std::string_view(entry.text).substr(entry.name_size + 1);
 }
 
 std::vector<std::string> NameValueList::Entries() const {
@@ -135,27 +135,38 @@ void NameValueList::SetValue(std::string_view name, std::string_view value) {
   ++live_;
 }
 
+std::optional<std::string> WeighedName(std::string_view name) {
+  std::string weighed;
+  for (char c : name) {
+    if (WeighsNothing(static_cast<unsigned char>(c))) continue;
+    if (weighed.size() == kLongSetupName) return std::nullopt;
+    weighed += c;
+  }
+  return weighed;
+}
+
 namespace {
 
 constexpr char kDefaultDestination[] = "c:\\temp\\lumarix\\";
 
-// Turns every "/" into "\" in place.
-void SlashesToBackslashes(std::string& text) {
-  for (char& c : text)
+// value as a folder path: every "/" turned into "\\", and a backslash after it unless it ends in one (or
+// "\\" for the empty value). Made in one piece, so that a value of 100 MB is copied once.
+std::string FolderPath(std::string_view value) {
+  std::string folder;
+  folder.reserve(value.size() + 1);
+  folder.assign(value);
+  for (char& c : folder)
     if (c == '/') c = '\\';
+  return AsFolderPath(std::move(folder));
 }
 
 }  // namespace
 
 RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback) {
   RunFolders folders;
-  folders.source = setup.Value("Source");
-  SlashesToBackslashes(folders.source);
-  folders.source = AsFolderPath(std::move(folders.source));
-  folders.dest = setup.Value("Destination");
-  if (folders.dest.empty()) folders.dest = fallback;
-  SlashesToBackslashes(folders.dest);
-  if (folders.dest.empty()) folders.dest = kDefaultDestination;
-  folders.dest = AsFolderPath(std::move(folders.dest));
+  folders.source = FolderPath(setup.ValueView("Source"));
+  const std::string_view dest = setup.ValueView("Destination");
+  folders.dest =
+      FolderPath(!dest.empty() ? dest : !fallback.empty() ? std::string_view(fallback) : kDefaultDestination);
   return folders;
 }

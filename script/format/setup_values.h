@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,9 @@
 /// list is: the entries are indexed by a key of their names that is equal exactly when the names are.
 class NameValueList {
  public:
-  std::string Value(std::string_view name) const;
+  std::string Value(std::string_view name) const { return std::string(ValueView(name)); }
+  /// The same as a view into the list, valid until the list changes: a value of 100 MB is not copied.
+  std::string_view ValueView(std::string_view name) const;
   void SetValue(std::string_view name, std::string_view value);
   void Clear();
   /// The entries in their order, each as its text name=value.
@@ -47,6 +50,19 @@ class NameValueList {
   size_t live_ = 0;
   unsigned long long stamp_ = 0;  // 0: the empty list as made
 };
+
+/// The Setup names a run reads.
+inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update"};
+
+/// Setup names longer than this many bytes are looked at through WeighedName.
+inline constexpr size_t kLongSetupName = 64;
+
+/// A long Setup name as SameTextIgnoreCase (ansi.h) sees it: without the bytes the comparison passes over
+/// (WeighsNothing), which compares as the name does. Nothing when more than kLongSetupName bytes remain:
+/// then no name of kSetupNames (11 letters at most, and no rule of the comparison takes more than three
+/// characters for one) can be equal to it. One pass over the name, no copy of it and no key, so that a
+/// name of 100 MB costs the run what reading it costs.
+std::optional<std::string> WeighedName(std::string_view name);
 
 /// The folders a Copy line or "[TextEnd]" works with.
 struct RunFolders {

@@ -170,3 +170,24 @@ TEST(SetupValues, EveryChangeGivesANewStamp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long name as the comparison of names sees it: without the bytes it passes over; nothing when more than
+// 64 bytes that it weighs remain, as no name a run reads is that long.
+TEST(SetupValues, WeighedNameDropsWhatTheComparisonPassesOver) {
+  const std::string soft_hyphens(1000, '\xAD');
+  const bool passed_over = WeighsNothing(0xAD);
+  EXPECT_EQ(WeighedName("Source"), std::optional<std::string>("Source"));
+  EXPECT_EQ(WeighedName(std::string(64, 'n')), std::optional<std::string>(std::string(64, 'n')));
+  EXPECT_EQ(WeighedName(std::string(65, 'n')), std::nullopt);
+  EXPECT_EQ(WeighedName(std::string(100000000, 'n')), std::nullopt);
+  EXPECT_EQ(WeighedName("Sou" + soft_hyphens + "rce"),
+            passed_over ? std::optional<std::string>("Source") : std::nullopt);
+  // What it keeps compares as the whole name does.
+  if (passed_over) {
+    EXPECT_TRUE(SameTextIgnoreCase("Sou" + soft_hyphens + "rce", "SOURCE"));
+  }
+}
+
+}  // namespace

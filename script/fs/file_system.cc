@@ -33,30 +33,61 @@ size_t RootLength(std::string_view path) {
 
 uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed) {
   if (path.empty()) return fs_error::kPathNotFound;
-  // Every folder on the way is a leading part of path, so the missing ones are kept as lengths: walking up
-  // from the innermost until a folder that exists, the root, or the first folder of a relative path.
-  // A loop rather than a call per level, so that no depth can exhaust the stack.
+  // Every folder on the way is a leading part of path, so the folders are kept as lengths: innermost
+  // first, as a walk up from path finds them, up to the root or the first folder of a relative path. A
+  // loop rather than a call per level, so that no depth can exhaust the stack; and positions in path
+  // rather than copies of its parts, so that a path thousands of folders deep costs its length once.
   const size_t root = RootLength(path);
-  std::vector<size_t> missing;
-  std::string folder;
-  size_t length = path.size();
-  FileInfo info;
-  for (;;) {
-    if (Utf8EndsWithBackslash(std::string_view(path.data(), length))) --length;
+  std::vector<size_t> levels;
+  for (size_t length = path.size();;) {
+    if (length > 0 && path[length - 1] == '\\') --length;
     if (length <= root) break;
-    folder.assign(path, 0, length);
-    if (files.Stat(folder, info) == fs_error::kNone && info.IsFolder()) break;
-    const size_t parent = Utf8FolderPart(folder).size();
+    // The parent: up to and including the last backslash or colon (no byte of another UTF-8 character is one).
+    const size_t cut = std::string_view(path.data(), length).find_last_of("\\:");
+    const size_t parent = cut == std::string_view::npos ? 0 : cut + 1;
     if (parent == length) break;  // still ends in a backslash or a colon
-    missing.push_back(length);
+    levels.push_back(length);
     if (parent == 0) break;
     length = parent;
   }
+  // The innermost folder that exists. A folder's parents exist when it does, so the levels that exist are
+  // the outer ones, and the first of them is found by halving: a path whose N last folders are missing
+  // costs about log2 N looks, not N, each at a path as long as the target's. The target itself and its
+  // parent are looked at first, as most targets exist or lack one folder.
+  std::string folder;
+  FileInfo info;
+  auto exists = [&](size_t level) {
+    folder.assign(path, 0, levels[level]);
+    return files.Stat(folder, info) == fs_error::kNone && info.IsFolder();
+  };
+  size_t missing = 0;  // the levels before this one are missing, this one exists (or is past the root)
+  if (!levels.empty() && !exists(0)) {
+    missing = 1;
+    if (levels.size() > 1 && !exists(1)) {
+      size_t low = 2, high = levels.size();  // levels before low are missing; high and past exist
+      while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (exists(middle)) high = middle;
+        else low = middle + 1;
+      }
+      missing = low;
+    }
+  }
+  if (missing == 0) return fs_error::kNone;
   // Made outermost first; the first that cannot be made ends the chain.
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    folder.assign(path, 0, *it);
-    if (const uint32_t error = files.MakeFolder(folder)) {
-      if (failed) *failed = std::move(folder);
+  std::vector<size_t> chain(levels.rend() - static_cast<std::ptrdiff_t>(missing), levels.rend());
+  size_t failed_at = 0;
+  const uint32_t error = files.MakeFolderChain(path, chain, failed_at);
+  if (error != fs_error::kNone && failed) failed->assign(path, 0, chain[failed_at]);
+  return error;
+}
+
+uint32_t FileSystem::MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed) {
+  std::string folder;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    folder.assign(path, 0, lengths[i]);
+    if (const uint32_t error = MakeFolder(folder)) {
+      failed = i;
       return error;
     }
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "byte_source.h"
 
@@ -74,6 +75,13 @@ class FileSystem {
   /// Makes the one folder path (its parent must exist) and returns 0, or the system's error code.
   virtual uint32_t MakeFolder(const std::string& path) = 0;
 
+  /// Makes the folders that the leading parts path[0, lengths[i]) name, in the order given: each inside the
+  /// one before, the first inside a folder that exists. Stops at the first that cannot be made, returning
+  /// its error and putting its index in failed; returns 0 when all were made. By default MakeFolder on each
+  /// whole path. A file system that makes a folder more cheaply inside one it has just made (without the
+  /// whole path) does so, with the same outcome.
+  virtual uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed);
+
   /// Creates or replaces the text file path with bytes. Raises "Cannot create file <path>" when the file
   /// cannot be made (read-only files included) and "Stream write error" when a write falls short.
   virtual void WriteTextFile(const std::string& path, std::string_view bytes) = 0;
@@ -104,5 +112,7 @@ class FileSystem {
 /// path is then put in failed. The empty path gives kPathNotFound. A root counts as made and is never
 /// asked for: a drive ("c:", "c:\"), a share ("\\server\share"), the current drive's root ("\"), and a
 /// leading "." or "..". Any other relative path's first component ("ex", "q" of "q\r") lies in the current
-/// folder, which exists, and is made there like any other. Works at any depth with constant stack.
+/// folder, which exists, and is made there like any other. Works at any depth with constant stack, and N
+/// missing folders cost N makes (MakeFolderChain) and about log2 N + 2 looks (Stat), so that a target
+/// thousands of folders deep is made in time linear in its depth where the file system makes it so.
 uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed = nullptr);

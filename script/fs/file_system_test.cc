@@ -158,6 +158,74 @@ TEST(MakeFolderPath, AnyDepthEndsInAResult) {
   EXPECT_EQ(failed, "q:\\b");
 }
 
+// Removes a chain of single folders, top down: each folder in turn is moved up beside the chain's top and
+// then removed empty, so that no call needs a path more than two folders below folder, however deep the
+// chain (under Wine no whole path reaches past the 4,096 bytes of its Unix side). Returns how many of the
+// folders were found.
+size_t RemoveChain(const std::string& folder, const std::vector<std::string>& names) {
+  const std::wstring base = L"\\\\?\\" + WideOf(folder, CP_ACP);
+  size_t found = 0;
+  std::wstring top = base + WideOf(names[0], CP_ACP);
+  const DWORD attributes = GetFileAttributesW(top.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) ++found;
+  for (size_t i = 1; i < names.size(); ++i) {
+    const std::wstring moved = base + L"up" + std::to_wstring(i);
+    if (!MoveFileW((top + L"\\" + WideOf(names[i], CP_ACP)).c_str(), moved.c_str())) break;
+    ++found;
+    RemoveDirectoryW(top.c_str());
+    top = moved;
+  }
+  RemoveDirectoryW(top.c_str());
+  return found;
+}
+
+// Below its first, each missing folder is made by its name inside the one made before: a chain deeper than
+// any whole path reaches under Wine (40 folders of 150 characters, 6,000 in all, where its Unix side takes
+// 4,096 bytes) is made whole. Made by whole paths, it stopped at about the 27th folder.
+TEST(MakeFolderPath, MakesEachFolderInsideTheOneBefore) {
+  ScopedTempDir t;
+  std::vector<std::string> names;
+  std::string path = t.path();
+  for (int i = 0; i < 40; ++i) {
+    names.push_back(std::string(146, static_cast<char>('a' + i % 26)) + std::to_string(1000 + i));
+    path += names.back() + (i + 1 < 40 ? "\\" : "");
+  }
+  std::string failed;
+  EXPECT_EQ(Make(path, &failed), 0u) << failed.size();
+  EXPECT_EQ(RemoveChain(t.path(), names), names.size());
+}
+
+// Makes every folder by its whole path, as MakeFolder does: what a chain came to before it was made
+// inside the folder before.
+class WholePathFileSystem : public Win32FileSystem {
+ public:
+  uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed) override {
+    return FileSystem::MakeFolderChain(path, lengths, failed);
+  }
+};
+
+// A name that means something else at the end of a whole path than by itself (a trailing dot or blank,
+// which a whole path may lose; a device; a wildcard the system refuses; "." and "..") is made by the whole
+// path, as are the folders after it: the same folders come out, and the same failure, as when every folder
+// is made by its whole path.
+TEST(MakeFolderPath, NamesThatDoNotStandAloneAreMadeByTheWholePath) {
+  const char* paths[] = {"a\\b.\\c\\d", "a\\b \\c\\d", "a\\b\\c.", "a\\nul\\c", "a\\b*\\c",
+                         "a\\.\\b\\..\\c", "a\\b\\..\\..\\c"};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    ScopedTempDir made, wanted;
+    Win32FileSystem files;
+    WholePathFileSystem whole_paths;
+    std::string failed, wanted_failed;
+    const uint32_t error = MakeFolderPath(files, made / path, &failed);
+    const uint32_t wanted_error = MakeFolderPath(whole_paths, wanted / path, &wanted_failed);
+    EXPECT_EQ(FoldersUnder(made.path()), FoldersUnder(wanted.path()));
+    EXPECT_EQ(error, wanted_error);
+    EXPECT_EQ(failed.substr(std::min(failed.size(), made.path().size())),
+              wanted_failed.substr(std::min(wanted_failed.size(), wanted.path().size())));
+  }
+}
+
 struct CopyCase {
   const char* name;
   const char* target_before;  // nullptr: no target

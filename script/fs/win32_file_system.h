@@ -16,6 +16,8 @@ class Win32FileSystem : public FileSystem {
   uint32_t Copy(const std::string& source, const std::string& target) override;
   uint32_t CopyNew(const std::string& source, const std::string& target) override;
   uint32_t MakeFolder(const std::string& path) override;
+  /// Each folder after the first by its name inside the one before, through a handle of it.
+  uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;
   void RunEnded() override;

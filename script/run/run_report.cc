@@ -1,21 +1,6 @@
 #include "run_report.h"
 
-#include "../../lib/text.h"
-
-namespace {
-
-// ShortenMiddle for UTF-8 text: neither cut splits a character.
-std::string ShortenUtf8(std::string_view text, size_t max_length) {
-  if (text.size() <= max_length) return std::string(text);
-  const size_t keep = max_length - 3;
-  size_t head = keep - keep / 2;
-  size_t tail = text.size() - keep / 2;
-  while (head > 0 && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80) --head;
-  while (tail < text.size() && (static_cast<unsigned char>(text[tail]) & 0xC0) == 0x80) ++tail;
-  return std::string(text.substr(0, head)) + "..." + std::string(text.substr(tail));
-}
-
-}  // namespace
+#include "../../lib/utf8.h"
 
 void RunReport::BeginLine(size_t line, LineRecord::Kind kind, std::string_view text) {
   LineRecord record;

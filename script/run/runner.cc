@@ -9,11 +9,10 @@
 #include "../format/script_line.h"
 #include "../format/script_reading.h"
 #include "../format/script_walker.h"
+#include "long_names.h"
 
 namespace {
 
-// The longest path the system takes in any form; a longer one names nothing, and is not even built.
-constexpr size_t kLongestPath = 32767;
 // Entries a pattern copy passes over without a word: folders (".", ".." among them) and volume labels.
 constexpr uint32_t kNotFiles = attribute::kFolder | attribute::kVolumeLabel;
 constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
@@ -50,37 +49,9 @@ bool IsOn(std::string_view value) {
   return false;
 }
 
-// text, in the script's reading, in UTF-8: text itself when it is ASCII or the script is UTF-8; else
-// converted into holder. A field may be as long as the line, so it is not copied for nothing.
-const std::string& InUtf8(const std::string& text, ScriptEncoding encoding, std::string& holder) {
-  if (encoding == ScriptEncoding::kUtf8 || IsAscii(text)) return text;
-  holder = AnsiToUtf8(text);
-  return holder;
-}
-
 // The file name of a UTF-8 path.
 std::string_view FileNamePart(const std::string& path) {
   return std::string_view(path).substr(Utf8FolderPart(path).size());
-}
-
-// The length of UTF-8 text in the system's UTF-16 characters: one for each character, two for one
-// beyond U+FFFF.
-size_t Utf16Length(std::string_view text) {
-  size_t length = 0;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) != 0x80) ++length;
-    if (byte >= 0xF0) ++length;
-  }
-  return length;
-}
-
-// folder + name (UTF-8), or, when that would be longer than any path, a shortened form of it for messages
-// only.
-std::string JoinPath(const std::string& folder, std::string_view name, bool& too_long) {
-  too_long = folder.size() + name.size() > kLongestPath && Utf16Length(folder) + Utf16Length(name) > kLongestPath;
-  if (!too_long) return folder + std::string(name);
-  return ShortenMiddle(folder, 120) + ShortenMiddle(name, 120);
 }
 
 // One run of a script: its state, made when the run starts and dropped when it ends, and the work of
@@ -100,8 +71,8 @@ class RunOfScript {
   void ResolveFolders();
   void RunLine(const WalkedLine& line);
   void RunCopyLine(std::string_view line);
-  void CopySingleFile(const std::string& source_field, const std::string& dest_field);
-  void CopyPattern(const std::string& source_field, const std::string& dest_field);
+  void CopySingleFile(const RunField& source_field, const RunField& dest_field);
+  void CopyPattern(const RunField& source_field, const RunField& target_folder_field);
   bool MakeFolders(const std::string& folder);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
@@ -109,6 +80,8 @@ class RunOfScript {
   void ShowFile(const std::string& name, uint64_t bytes);
   void StopWhenAsked();
   void EndTextBlock();
+  void WriteTextBlock(const std::string& name);
+  [[noreturn]] void RefuseTextBlock(const std::string& path, const RunField& folder);
 
   RunnerHost& host_;
   FileSystem& files_;
@@ -123,15 +96,17 @@ class RunOfScript {
   bool read_to_end_ = false;  // every line has been read
   NameValueList setup_;       // the Setup values, as the script's bytes have them
   // The text block being collected: the name after "[TextBegin]", trimmed, "/" made "\\" (made safe at
-  // "[TextEnd]"), its line, that line's text (kept only when the report keeps files) and its lines.
+  // "[TextEnd]"), its line, that line's text (kept only when the report keeps files, and no longer than
+  // the report keeps it) and its lines.
   std::string text_file_name_;
   size_t text_begin_line_ = 0;
   std::string text_begin_text_;
   TextLineList text_lines_;
   // The folders as ResolveFolders last made them from the Setup values, in UTF-8 as the file system takes
-  // them, and the Setup values' stamp then: they are made again only after a change.
-  std::string source_folder_;
-  std::string dest_folder_;
+  // them, with what the lines need of them, and the Setup values' stamp then: they are made again only
+  // after a change.
+  RunFolder source_folder_;
+  RunFolder dest_folder_;
   bool setup_read_ = false;
   unsigned long long setup_stamp_ = 0;
   bool update_ = false;  // the Setup value "update" is on: targets that are up to date are not copied again
@@ -179,8 +154,8 @@ RunOutcome RunOfScript::Run(bool keep_files) {
     Announce(false);
   }
   outcome.encoding = encoding_;
-  outcome.source_folder = ValidUtf8(source_folder_);
-  outcome.dest_folder = ValidUtf8(dest_folder_);
+  outcome.source_folder = ValidUtf8(source_folder_.Shown());
+  outcome.dest_folder = ValidUtf8(dest_folder_.Shown());
   if (!outcome.stop) {
     outcome.file_manager_wanted = !setup_.Value("explorer").empty();
     if (outcome.report.DidNothing())
@@ -233,7 +208,7 @@ void RunOfScript::Announce(bool may_read) {
 }
 
 bool RunOfScript::FoldersAreUtf8() const {
-  return encoding_ == ScriptEncoding::kCodePage || (IsUtf8(source_folder_) && IsUtf8(dest_folder_));
+  return encoding_ == ScriptEncoding::kCodePage || (source_folder_.utf8 && dest_folder_.utf8);
 }
 
 std::string RunOfScript::ForReport(std::string_view text) const {
@@ -254,7 +229,7 @@ void RunOfScript::RunLine(const WalkedLine& walked) {
       // The safe name is made at "[TextEnd]", when the script's reading is surely known.
       text_file_name_ = TextBlockName(line);
       text_begin_line_ = line_number_;
-      if (report_->KeepsFiles()) text_begin_text_ = line;
+      if (report_->KeepsFiles()) text_begin_text_ = ShortenMiddle(line, 2 * kLineTextMax);
       return;
     case LineKind::TextEndHeader: EndTextBlock(); return;
     case LineKind::Other: break;
@@ -262,6 +237,14 @@ void RunOfScript::RunLine(const WalkedLine& walked) {
   switch (walked.section) {
     case Section::kSetup: {
       SetupLine setup = ParseSetupLine(line);
+      // The run reads only the names of kSetupNames: a long name is set only when it may be one of them,
+      // as the comparison sees it, so that no key is made of a name of 100 MB and the list never holds it.
+      std::optional<std::string> weighed;
+      if (setup.name.size() > kLongSetupName) {
+        weighed = WeighedName(setup.name);
+        if (!weighed) return;
+        setup.name = *weighed;
+      }
       setup_.SetValue(setup.name, setup.value);
       return;
     }
@@ -277,10 +260,13 @@ void RunOfScript::ResolveFolders() {
   if (setup_read_ && setup_stamp_ == setup_.Stamp()) return;
   // The script's folders are in its reading; the fallback folder is UTF-8 already, as the host gives it.
   const bool own_destination = !setup_.Value("Destination").empty();
+  // The folders before go first, so that a long one is not held twice.
+  source_folder_ = RunFolder();
+  dest_folder_ = RunFolder();
   RunFolders folders = FoldersFromSetup(setup_, own_destination ? std::string() : fallback_folder_);
   const bool convert = encoding_ == ScriptEncoding::kCodePage;
-  source_folder_ = convert ? AnsiToUtf8(folders.source) : std::move(folders.source);
-  dest_folder_ = convert && own_destination ? AnsiToUtf8(folders.dest) : std::move(folders.dest);
+  source_folder_ = RunFolderOf(std::move(folders.source), encoding_);
+  dest_folder_ = RunFolderOf(std::move(folders.dest), convert && own_destination ? encoding_ : ScriptEncoding::kUtf8);
   update_ = IsOn(setup_.Value("update"));
   setup_stamp_ = setup_.Stamp();
   setup_read_ = true;
@@ -289,55 +275,65 @@ void RunOfScript::ResolveFolders() {
 void RunOfScript::RunCopyLine(std::string_view line) {
   Announce(true);
   ResolveFolders();
-  CopyLine fields = ParseCopyLine(line);
-  const bool pattern = fields.IsPattern();
-  // The fields go to the file system, and to the status line, in UTF-8.
-  std::string source_utf8, dest_utf8;
-  const std::string& source = InUtf8(fields.source, encoding_, source_utf8);
-  const std::string& dest = InUtf8(fields.dest, encoding_, dest_utf8);
-  if (encoding_ == ScriptEncoding::kUtf8 && !(FoldersAreUtf8() && IsUtf8(source) && IsUtf8(dest))) {
+  // The fields go to the file system, and to the status line, in UTF-8 with slashes turned (ParseCopyLine);
+  // a field too long for any path only as what a message shows of it, never copied whole.
+  const CopyLineView fields = SplitCopyLine(line);
+  const bool pattern = FindEitherByte(fields.source, '*', '?') != std::string_view::npos;
+  const RunField source = RunFieldOf(fields.source, encoding_);
+  const RunField dest = fields.dest_field.empty() ? source : RunFieldOf(fields.dest_field, encoding_);
+  if (encoding_ == ScriptEncoding::kUtf8 && !(FoldersAreUtf8() && source.utf8 && dest.utf8)) {
     // Bytes that are not UTF-8 name no file that could be told: the line fails, shown as near as can be.
     report_->BeginLine(line_number_, pattern ? LineRecord::Kind::kPattern : LineRecord::Kind::kCopy,
                        ForReport(line_text_));
-    report_->CopyFailed(ValidUtf8(source), ValidUtf8(source_folder_ + source), ValidUtf8(dest_folder_ + dest),
-                        kNotUtf8);
+    bool too_long = false;
+    report_->CopyFailed(ValidUtf8(source.Shown()), ValidUtf8(JoinPath(source_folder_, source, too_long)),
+                        ValidUtf8(JoinPath(dest_folder_, dest, too_long)), kNotUtf8);
     return;
   }
-  if (!pattern) CopySingleFile(source, dest);
-  else CopyPattern(source, dest);
+  if (!pattern) {
+    CopySingleFile(source, dest);
+    return;
+  }
+  // Of a pattern's destination only the folder part counts.
+  const std::string_view dest_bytes = fields.dest_field.empty() ? fields.source : fields.dest_field;
+  CopyPattern(source, RunFieldOf(FolderPartOf(dest_bytes, encoding_), encoding_));
 }
 
-void RunOfScript::CopySingleFile(const std::string& source_field, const std::string& dest_field) {
+void RunOfScript::CopySingleFile(const RunField& source_field, const RunField& dest_field) {
   report_->BeginLine(line_number_, LineRecord::Kind::kCopy, ForReport(line_text_));
   bool source_too_long = false, target_too_long = false;
   const std::string source = JoinPath(source_folder_, source_field, source_too_long);
   const std::string target = JoinPath(dest_folder_, dest_field, target_too_long);
   if (source_field.empty()) {
-    report_->CopyFailed(dest_field, source, target, "the line names no source file (its text before the first blank is empty)");
+    report_->CopyFailed(dest_field.Shown(), source, target,
+                        "the line names no source file (its text before the first blank is empty)");
     return;
   }
   if (source_too_long || target_too_long) {
-    report_->CopyFailed(source_field, source, target, files_.ErrorText(fs_error::kNameTooLong));
+    report_->CopyFailed(source_field.Shown(), source, target, files_.ErrorText(fs_error::kNameTooLong));
     return;
   }
+  // Both fields fit in a path from here on, and are whole.
+  const std::string& source_name = source_field.text;
+  const std::string& dest_name = dest_field.text;
   // The source must be an existing file. A path that ends in a backslash names a folder, never a file,
   // though the system would drop the backslash and find the file.
   FileInfo info;
   uint32_t error = files_.Stat(source, info);
   if (error == fs_error::kNone && (info.IsFolder() || Utf8EndsWithBackslash(source))) {
-    report_->CopyFailed(source_field, source, target,
+    report_->CopyFailed(source_name, source, target,
                         info.IsFolder() ? "is a folder; a Copy line copies files" : "not found");
     return;
   }
   if (error != fs_error::kNone) {
     const bool missing = error == fs_error::kFileNotFound || error == fs_error::kPathNotFound;
-    report_->CopyFailed(source_field, source, target, missing ? "not found" : files_.ErrorText(error));
+    report_->CopyFailed(source_name, source, target, missing ? "not found" : files_.ErrorText(error));
     return;
   }
   // A single file: the destination field names the target file itself.
-  ShowFile(dest_field, info.size);
+  ShowFile(dest_name, info.size);
   if (IsDeviceName(FileNamePart(target))) {
-    report_->CopyFailed(dest_field, source, target, "names a device, not a file; nothing is written");
+    report_->CopyFailed(dest_name, source, target, "names a device, not a file; nothing is written");
     return;
   }
   std::string folder = Utf8FolderPart(target);
@@ -351,20 +347,22 @@ void RunOfScript::CopySingleFile(const std::string& source_field, const std::str
     single_file_folder_.clear();
   }
   if (MakeFolders(folder)) single_file_folder_ = std::move(folder);
-  CopyFile(dest_field, source, target, info);
+  CopyFile(dest_name, source, target, info);
 }
 
-void RunOfScript::CopyPattern(const std::string& source_field, const std::string& dest_field) {
+void RunOfScript::CopyPattern(const RunField& source_field, const RunField& target_folder_field) {
   report_->BeginLine(line_number_, LineRecord::Kind::kPattern, ForReport(line_text_));
   bool too_long = false;
   const std::string pattern = JoinPath(source_folder_, source_field, too_long);
   if (too_long) {
-    report_->Fail(source_field, "cannot search " + pattern, files_.ErrorText(fs_error::kNameTooLong));
+    report_->Fail(source_field.Shown(), "cannot search " + pattern, files_.ErrorText(fs_error::kNameTooLong));
     return;
   }
-  // Every match keeps its own name; of the destination field only the folder part counts.
-  const std::string target_folder = Utf8FolderPart(dest_folder_ + dest_field);
-  std::string source = source_folder_ + Utf8FolderPart(source_field);
+  // Every match keeps its own name. A target folder longer than any path is not made, and no file is
+  // copied into it.
+  bool target_too_long = false;
+  const std::string target_folder = JoinPath(dest_folder_, target_folder_field, target_too_long);
+  std::string source = source_folder_.text + Utf8FolderPart(source_field.text);
   std::string target = target_folder;
   const size_t source_base = source.size();
   const size_t target_base = target.size();
@@ -380,7 +378,11 @@ void RunOfScript::CopyPattern(const std::string& source_field, const std::string
     ++matched;
     ShowFile(name, info.size);
     // Making the folder once per line is enough: later matches find it made (or failing again).
-    if (!folder_made) MakeFolders(target_folder);
+    if (!folder_made && target_too_long) {
+      report_->Fail(target_folder, "cannot make folder " + target_folder, files_.ErrorText(fs_error::kNameTooLong));
+    } else if (!folder_made) {
+      MakeFolders(target_folder);
+    }
     folder_made = true;
     source.resize(source_base);
     source += name;
@@ -390,10 +392,14 @@ void RunOfScript::CopyPattern(const std::string& source_field, const std::string
       report_->CopyFailed(name, source, target, "names a device, not a file; nothing is written");
       return;
     }
+    if (target_too_long) {
+      report_->CopyFailed(name, source, target, files_.ErrorText(fs_error::kNameTooLong));
+      return;
+    }
     CopyFile(name, source, target, info);
   });
   if (matched == 0)
-    report_->Warn(line_number_, source_field, "no file matches " + pattern,
+    report_->Warn(line_number_, source_field.text, "no file matches " + pattern,
                   passed_over ? "only hidden or system files match, and a pattern passes them over" : "");
 }
 
@@ -467,23 +473,51 @@ void RunOfScript::EndTextBlock() {
   Announce(true);
   ResolveFolders();
   if (!text_lines_.empty()) {
-    // The safe name, by the rule of the script's reading, in UTF-8.
     const bool utf8 = encoding_ == ScriptEncoding::kUtf8;
     report_->BeginLine(text_begin_line_, LineRecord::Kind::kText, ForReport(text_begin_text_));
     if (utf8 && !(IsUtf8(text_file_name_) && FoldersAreUtf8())) {
-      report_->Fail(ValidUtf8(text_file_name_), "cannot write " + ValidUtf8(dest_folder_ + text_file_name_), kNotUtf8);
-    } else {
-      text_file_name_ = utf8 ? MakeFileNameUtf8(text_file_name_) : MakeFileName(text_file_name_);
-      const std::string name = utf8 ? text_file_name_ : AnsiToUtf8(text_file_name_);
-      const std::string path = dest_folder_ + name;
-      ShowFile(name, text_lines_.Bytes().size());
+      bool too_long = false;
+      const std::string path = JoinPath(dest_folder_, RunFieldOf(text_file_name_, encoding_), too_long);
+      report_->Fail(ValidUtf8(ShownName(text_file_name_)), "cannot write " + ValidUtf8(path), kNotUtf8);
+    } else if (SurelyTooLong(text_file_name_)) {
+      // A name of 100 MB is not made safe whole: what the run does with it is worked out from its ends.
+      const LongSafeName name = LongSafeNameOf(text_file_name_, encoding_);
+      ShowFile(name.shown, text_lines_.Bytes().size());
       files_.AtLine(text_begin_line_);
-      // A device takes the bytes and no file is made: that text file cannot be created.
-      if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + path);
-      MakeFolders(Utf8FolderPart(path));
-      files_.WriteTextFile(path, text_lines_.Bytes());
-      report_->Written(path, text_lines_.Bytes().size());
+      bool too_long = false;
+      const std::string path = JoinPath(dest_folder_, RunField{name.shown, true}, too_long);
+      if (name.device) throw Error("Cannot create file " + path);
+      RefuseTextBlock(path, RunField{name.folder, name.folder_too_long});
+    } else {
+      // The safe name, by the rule of the script's reading, in UTF-8.
+      text_file_name_ = utf8 ? MakeFileNameUtf8(text_file_name_) : MakeFileName(std::move(text_file_name_));
+      WriteTextBlock(utf8 ? text_file_name_ : AnsiToUtf8(text_file_name_));
     }
   }
   text_lines_.clear();
+}
+
+void RunOfScript::WriteTextBlock(const std::string& name) {
+  bool too_long = false;
+  const std::string path = JoinPath(dest_folder_, RunField{name}, too_long);
+  ShowFile(ShownName(name), text_lines_.Bytes().size());
+  files_.AtLine(text_begin_line_);
+  // A device takes the bytes and no file is made: that text file cannot be created.
+  if (IsDeviceName(FileNamePart(name))) throw Error("Cannot create file " + path);
+  if (too_long) RefuseTextBlock(path, RunField{Utf8FolderPart(name)});
+  MakeFolders(Utf8FolderPart(path));
+  files_.WriteTextFile(path, text_lines_.Bytes());
+  report_->Written(path, text_lines_.Bytes().size());
+}
+
+void RunOfScript::RefuseTextBlock(const std::string& path, const RunField& folder) {
+  // The file's folder is made as for any other text file, unless it too is longer than any path; then the
+  // run stops as on any file that cannot be created.
+  bool too_long = false;
+  const std::string folder_path = JoinPath(dest_folder_, folder, too_long);
+  if (too_long)
+    report_->Fail(folder_path, "cannot make folder " + folder_path, files_.ErrorText(fs_error::kNameTooLong));
+  else
+    MakeFolders(folder_path);
+  throw Error("Cannot create file " + path);
 }

@@ -301,4 +301,57 @@ TEST(RunnerNames, PathsOfAnyLength) {
   }
 }
 
+// A name longer than any path names nothing, and no status, message or report text holds it whole: each
+// shows its start and end with "..." between (a message about a path too long as before, 120 bytes a part;
+// a name on its own in 240 bytes). Nothing is made for it, and the lines around it run as ever.
+TEST(RunnerNames, NamesLongerThanAnyPathAreShownShortened) {
+  const size_t kLong = 200000;
+  // What a message shows of a name of n letters c, cut to max bytes.
+  auto cut = [](char c, size_t max) { return std::string((max - 3) - (max - 3) / 2, c) + "..." + std::string((max - 3) / 2, c); };
+  const std::string too_long = Win32FileSystem().ErrorText(fs_error::kNameTooLong);
+  const std::string folder_f = std::string(59, 'f') + "..." + std::string(57, 'f') + "\\";  // f...f\ cut to 120
+  struct Case {
+    const char* what;
+    std::string body;      // after the Setup lines that point the folders at src and dst
+    std::string problems;  // as ScriptRun::Problems gives them, "<dir>" for the work folder
+    std::string statuses;
+    std::string error;
+    std::string tree;      // what dst holds afterwards
+  } cases[] = {
+      {"a Copy line's source", "[Copy]\r\n" + std::string(kLong, 'x') + "\r\na.htm\r\n",
+       "5: error: cannot copy <dir>src\\" + cut('x', 120) + " to <dir>dst\\" + cut('x', 120) + ": " + too_long,
+       "Start|a.htm|", "", "a.htm=A"},
+      {"a Copy line's target", "[Copy]\r\na.htm " + std::string(kLong, 'y') + "\r\n",
+       "5: error: cannot copy <dir>src\\a.htm to <dir>dst\\" + cut('y', 120) + ": " + too_long, "Start|", "", ""},
+      {"a pattern's target folder", "[Copy]\r\n*.htm " + std::string(kLong, 'f') + "\\\r\n",
+       "5: error: cannot make folder <dir>dst\\" + folder_f + ": " + too_long +
+           "|5: error: cannot copy <dir>src\\a.htm to <dir>dst\\" + folder_f + "a.htm: " + too_long,
+       "Start|a.htm|", "", ""},
+      {"a text block's name", "[TextBegin]" + std::string(kLong, 'n') + "\r\nline\r\n[TextEnd]\r\n", "",
+       "Start|" + cut('n', 240), "Cannot create file <dir>dst\\" + cut('n', 120), ""},
+      {"a Setup name, which sets nothing", std::string(kLong, 's') + "=x\r\n[Copy]\r\na.htm\r\n", "",
+       "Start|a.htm|", "", "a.htm=A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.RunWithFolders(c.body);
+    EXPECT_EQ(run.Problems(), c.problems);
+    EXPECT_EQ(Join(run.host.statuses), c.statuses);
+    std::string error = run.error;
+    for (size_t at; (at = error.find(run.dir.path())) != std::string::npos;) error.replace(at, run.dir.path().size(), "<dir>");
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(Tree(run.dst), c.tree);
+    for (const Problem& p : run.outcome.report.Problems()) EXPECT_LE(p.name.size(), 240u);
+    for (const LineRecord& line : run.outcome.report.Lines()) EXPECT_LE(line.text.size(), kLineTextMax);
+  }
+  // A Source of 200,000 characters: the report's folder and every message show it shortened.
+  ScriptRun run;
+  run.Run("[Setup]\r\nSource=" + std::string(kLong, 'S') + "\r\nDestination=" + run.dst + "\r\n[Copy]\r\na.htm\r\n");
+  const std::string folder = std::string(59, 'S') + "..." + std::string(57, 'S') + "\\";
+  EXPECT_EQ(run.Problems(), "5: error: cannot copy " + folder + "a.htm to <dir>dst\\a.htm: " + too_long);
+  EXPECT_EQ(run.outcome.source_folder, folder);
+}
+
 }  // namespace
