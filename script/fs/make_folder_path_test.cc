@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "file_system.h"
 #include "memory_file_system.h"
+#include "plan_file_system.h"
 
 namespace {
 
@@ -77,6 +79,20 @@ TEST(MakeFolderPath, MissingFoldersCostOneMakeEachAndLooksLogarithmicInTheirNumb
     EXPECT_EQ(tree.files.MemoryFileSystem::Stat(tree.path, info), fs_error::kNone);
     EXPECT_TRUE(info.IsFolder());
   }
+}
+
+// The dry run's plan makes the same folders, outermost first, and looks at the disk below it about as
+// often: a folder inside one it has only planned cannot be on the disk.
+TEST(MakeFolderPath, ThePlanLooksAtTheDiskAboutLog2NTimes) {
+  Tree tree(2000, 700);
+  std::vector<std::string> planned;
+  PlanFileSystem plan(tree.files, [&](const FileOperation& operation) { planned.push_back(operation.target); });
+  EXPECT_EQ(MakeFolderPath(plan, tree.path), fs_error::kNone);
+  ASSERT_EQ(planned.size(), 1300u);
+  EXPECT_EQ(planned.front(), tree.path.substr(0, 1 + 2 * 701));
+  EXPECT_EQ(planned.back(), tree.path);
+  EXPECT_LE(tree.files.looks, 2 + 11 + 2u) << "the halving, and the first folder and its parent";
+  EXPECT_EQ(tree.files.made, 0u) << "a plan makes nothing";
 }
 
 // The first folder that cannot be made ends the chain and is named, however deep it lies; the folders

@@ -67,13 +67,32 @@ uint32_t PlanFileSystem::Copy(const std::string& source, const std::string& targ
 
 uint32_t PlanFileSystem::MakeFolder(const std::string& path) {
   if (const uint32_t error = MakeFolderError(*this, path)) return error;
+  PlanFolder(path);
+  return fs_error::kNone;
+}
+
+uint32_t PlanFileSystem::MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths,
+                                         size_t& failed) {
+  std::string folder;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    folder.assign(path, 0, lengths[i]);
+    if (i > 0) {
+      PlanFolder(folder);
+    } else if (const uint32_t error = MakeFolder(folder)) {
+      failed = 0;
+      return error;
+    }
+  }
+  return fs_error::kNone;
+}
+
+void PlanFileSystem::PlanFolder(const std::string& path) {
   FileInfo info;
   info.attributes = attribute::kFolder;
   FileOperation operation;
   operation.kind = FileOperation::Kind::kMakeFolder;
   operation.target = path;
   Plan(path, info, std::move(operation));
-  return fs_error::kNone;
 }
 
 void PlanFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {

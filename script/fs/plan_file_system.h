@@ -6,7 +6,7 @@
 // is wanted, a missing or blocked folder, a read-only target) fails here the same way; what only writing
 // shows (a full disk, a file held open) does not.
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,10 @@ class PlanFileSystem : public FileSystem {
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
   uint32_t MakeFolder(const std::string& path) override;
+  /// The first folder as MakeFolder makes it; each after it inside a folder only planned, where nothing
+  /// can stand yet, so that it is planned without a look at the disk (a path thousands of folders deep
+  /// costs the system the same as a shallow one).
+  uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override { return real_.ErrorText(code); }
   void AtLine(size_t line) override { line_ = line; }
@@ -35,10 +39,13 @@ class PlanFileSystem : public FileSystem {
     FileInfo info;
   };
   void Plan(const std::string& path, const FileInfo& info, FileOperation operation);
+  void PlanFolder(const std::string& path);
 
   FileSystem& real_;
   Planned planned_;
   size_t line_ = 0;
-  std::map<std::string, Entry> made_;  // by PathKey: the files and folders the plan made
-  std::map<std::string, std::vector<std::string>> in_folder_;  // the keys of made_ by their folder's key
+  // Hashed, not ordered: the keys of a deep path share long starts, which an ordered map compares again
+  // and again.
+  std::unordered_map<std::string, Entry> made_;  // by PathKey: the files and folders the plan made
+  std::unordered_map<std::string, std::vector<std::string>> in_folder_;  // the keys of made_ by their folder's key
 };

@@ -229,14 +229,16 @@ TEST(ScriptFaults, AReadThatFailsStopsTheRunAfterTheLinesReadBefore) {
   }
 }
 
-// What memory_probe.exe saw: the working set before the run and the peak after it, in bytes.
+// What memory_probe.exe saw: the working set before the run (or the check) and the peak after it, in bytes.
 struct MemoryUse {
   double before = 0, peak = 0;
   std::string line;
 };
 
-MemoryUse ProbeMemory(const Work& work, const std::string& script) {
-  ChildResult r = RunChild("memory_probe.exe", {script, work.fallback}, work.dir.path());
+MemoryUse ProbeMemory(const Work& work, const std::string& script, bool check) {
+  std::vector<std::string> args = {script, work.fallback};
+  if (check) args.insert(args.begin(), "--check");
+  ChildResult r = RunChild("memory_probe.exe", args, work.dir.path());
   MemoryUse use;
   use.line = r.out;
   unsigned long long before = 0, peak = 0;
@@ -244,49 +246,89 @@ MemoryUse ProbeMemory(const Work& work, const std::string& script) {
   return use;
 }
 
-// Lines of 100 MB: the run reads them through a fixed buffer and keeps at most the line itself and the
-// little made from it, so its memory grows by a small multiple of the line, never by the whole file twice
-// over. memory_probe.exe runs the same runner and reads its own peak working set, because Wine reports
-// zeros for the counters of another process.
+// Long lines and many: a run and a check read them through a buffer that holds the longest line and is
+// given back after it, keep of a line only what its work needs (a name longer than any path only as far as
+// a message shows it), and so peak at no more than twice the longest line and 32 MB, whatever the number of
+// lines; no message holds a name of 100 MB. memory_probe.exe runs the same runner and check and reads its
+// own peak working set, because Wine reports zeros for the counters of another process.
 TEST(ScriptFaults, HundredMegabyteLinesRunInBoundedMemory) {
   constexpr size_t kLine = 100u << 20;
+  constexpr double kMB = 1 << 20;
   struct Case {
     const char* input;
     std::function<std::string(const Work&)> bytes;
-    double bound;  // the most the peak may exceed the working set before the run, in lines
+    size_t longest;  // the longest line's bytes
+    DWORD exit_code;
     std::string out;
     std::vector<std::string> written;
+    size_t run_extra = 0;  // what the run may hold besides: a text block's bytes, written in one piece
   } cases[] = {
-      {"100 MB on one line with no line end", [](const Work&) { return std::string(kLine, 'x'); }, 2.0, "Start",
+      {"100 MB on one line with no line end", [](const Work&) { return std::string(kLine, 'x'); }, kLine, 0, "Start",
        {}},
       {"one 100 MB line that begins with [TextBegin] (LF line ends only, so it is all one line)",
-       [](const Work&) { return "[TextBegin]" + std::string(kLine, 'N') + "\n[TextEnd]\nx\n"; }, 3.0, "Start", {}},
+       [](const Work&) { return "[TextBegin]" + std::string(kLine, 'N') + "\n[TextEnd]\nx\n"; }, kLine + 24, 0,
+       "Start", {}},
       {"a 100 MB line in a text block",
        [](const Work& w) { return w.Setup() + "[TextBegin]t.txt\r\n" + std::string(kLine, 'y') + "\r\n[TextEnd]\r\n"; },
-       3.0, "Start|t.txt", {"t.txt=<104857602 bytes>"}},
+       kLine, 0, "Start|t.txt", {"t.txt=<104857602 bytes>"}},
+      {"a 100 MB Copy line",
+       [](const Work& w) { return w.Setup() + "[Copy]\r\n" + std::string(kLine, 'x') + "\r\na.htm\r\n"; }, kLine, 3,
+       "Start|a.htm", {"a.htm=A"}},
+      {"a 100 MB [TextBegin] name",
+       [](const Work& w) { return w.Setup() + "[TextBegin]" + std::string(kLine, 'n') + "\r\nline\r\n[TextEnd]\r\n"; },
+       kLine + 11, 1, "Start|" + std::string(119, 'n') + "..." + std::string(118, 'n'), {}},
+      {"three 100 MB Setup names",
+       [](const Work& w) {
+         std::string bytes = w.Setup();
+         for (char c : {'p', 'q', 'r'}) bytes += std::string(kLine, c) + "=1\r\n";
+         return bytes + "[Copy]\r\na.htm\r\n";
+       },
+       kLine + 2, 0, "Start|a.htm", {"a.htm=A"}},
+      {"1,000,000 lines outside any section",
+       [](const Work&) {
+         std::string bytes;
+         for (int i = 0; i < 1000000; ++i) bytes += "an ignored line\r\n";
+         return bytes;
+       },
+       15, 0, "Start", {}},
+      {"a text block of 1,000,000 lines",
+       [](const Work& w) {
+         std::string bytes = w.Setup() + "[TextBegin]t.txt\r\n";
+         for (int i = 0; i < 1000000; ++i) bytes += "a line of text\r\n";
+         return bytes + "[TextEnd]\r\n";
+       },
+       23, 0, "Start|t.txt", {"t.txt=<16000000 bytes>"}, 2 * 16000000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
     Work work;
     std::string script = work.Script(c.bytes(work));
     ChildResult r = work.Run(script);
-    EXPECT_EQ(r.exit_code, 0u);
-    EXPECT_EQ(r.err.empty(), !c.written.empty()) << "a run that wrote nothing says so";
+    EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_EQ(OutLines(r.out), c.out);
+    EXPECT_LT(r.err.size(), 4096u) << "no message holds a long name whole";
     EXPECT_EQ(Listing(work.dst), c.written);
-    if (!c.written.empty()) {
+    if (c.input == std::string("a 100 MB line in a text block")) {
       std::string text = ReadFileBytes(work.dst + "t.txt");
       EXPECT_TRUE(text == std::string(kLine, 'y') + "\r\n") << "the line is written whole";
     }
-    MemoryUse use = ProbeMemory(work, script);
-    ASSERT_GT(use.peak, 0) << "memory_probe.exe printed: " << use.line;
-    double grown = (use.peak - use.before) / kLine;
-    std::printf("%s: working set before %.0f MB, peak %.0f MB: grew by %.2f lines\n", c.input, use.before / 1048576,
-                use.peak / 1048576, grown);
-    EXPECT_LT(grown, c.bound);
-    char bound[64];
-    std::snprintf(bound, sizeof bound, "; memory grew by less than %.0fx the line", c.bound);
-    AddRow("Script", c.input, Did(r, work) + (grown < c.bound ? bound : "; MEMORY GREW MORE"),
+    ChildResult checked = RunChild("lumarixc.exe", {"--check", script, work.fallback}, work.dir.path());
+    EXPECT_TRUE(checked.exit_code == 0 || checked.exit_code == 4) << checked.exit_code;
+    EXPECT_LT(checked.out.size(), 4096u) << "no finding holds a long name whole";
+    const double bound = 2.0 * c.longest + 32 * kMB;
+    bool within = true;
+    for (bool check : {false, true}) {
+      MemoryUse use = ProbeMemory(work, script, check);
+      ASSERT_GT(use.peak, 0) << "memory_probe.exe printed: " << use.line;
+      const double allowed = bound + (check ? 0 : c.run_extra);
+      std::printf("%s, %s: working set before %.0f MB, peak %.0f MB, allowed %.0f MB\n", c.input,
+                  check ? "check" : "run", use.before / kMB, use.peak / kMB, allowed / kMB);
+      EXPECT_LE(use.peak, allowed) << (check ? "the check" : "the run");
+      within = within && use.peak <= allowed;
+    }
+    AddRow("Script", c.input,
+           Did(r, work) + (within ? "; run and check peak below twice the longest line and 32 MB" : "; MEMORY PEAKED HIGHER") +
+               (c.run_extra ? " (the run: and the text block's bytes)" : ""),
            Written({}, Listing(work.dst)));
   }
 }
