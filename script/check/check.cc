@@ -127,16 +127,6 @@ bool IsKnownSetupName(std::string_view name) {
   return false;
 }
 
-// True when path has a ".." component.
-bool HasParentComponent(std::string_view path) {
-  for (size_t start = 0; start <= path.size();) {
-    size_t end = path.find('\\', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (path.substr(start, end - start) == "..") return true;
-    start = end + 1;
-  }
-  return false;
-}
 
 // What the safe-name rule makes of a text block's name (slashes turned).
 BlockName BlockNameOf(std::string_view name) {
@@ -148,13 +138,13 @@ BlockName BlockNameOf(std::string_view name) {
     block.too_long = true;
     block.device = safe.device;
     block.unchanged = SafeNameUtf8Unchanged(name);
-    block.climbs_out = HasParentComponent(name);  // the rule makes "." and "\\" of nothing else
+    block.climbs_out = ClimbsOut(name);  // the rule makes "." and "\\" of nothing else
     return block;
   }
   block.text = MakeFileNameUtf8(name);
   block.device = IsDeviceName(std::string_view(block.text).substr(Utf8FolderPart(block.text).size()));
   block.unchanged = block.text == name;
-  block.climbs_out = HasParentComponent(block.text);
+  block.climbs_out = ClimbsOut(block.text);
   return block;
 }
 
@@ -352,4 +342,14 @@ std::string FindingCount(const std::vector<Finding>& findings) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
   };
   return counted(counts[0], "error") + ", " + counted(counts[1], "warning") + ", " + counted(counts[2], "note");
+}
+
+bool ClimbsOut(std::string_view path) {
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
 }

@@ -48,16 +48,6 @@ bool IsHeader(LineKind kind) { return kind != LineKind::Other && kind != LineKin
 
 std::string_view FileNamePart(std::string_view path) { return path.substr(Utf8FolderPart(path).size()); }
 
-// True when a relative path climbs with a ".." component.
-bool ClimbsOut(std::string_view path) {
-  for (size_t start = 0; start <= path.size();) {
-    size_t end = path.find('\\', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (path.substr(start, end - start) == "..") return true;
-    start = end + 1;
-  }
-  return false;
-}
 
 // A folder from the Setup values that does not depend on the current folder: "X:\..." or "\\server\...".
 bool IsFullPath(std::string_view folder) {

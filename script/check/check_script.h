@@ -119,3 +119,6 @@ class CheckRule {
 
 /// A new set of every rule, in the order their findings on one line are listed.
 std::vector<std::unique_ptr<CheckRule>> MakeCheckRules();
+
+/// True when a path (backslashes) has a ".." component, by which a relative path climbs out of its folder.
+bool ClimbsOut(std::string_view path);

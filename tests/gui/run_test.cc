@@ -170,17 +170,18 @@ TEST(Run, OverLongErrorIsShortenedInTheBoxAndTheWindowGoesOn) {
   WriteLines(script, {"[Setup]", "Destination=" + app.dir() / "out", "[TextBegin] " + name, "a line", "[TextEnd]"});
   ASSERT_TRUE(app.Launch(Quoted(script)));
   app.Click(kBBgo);
-  // A box text of 32,767 characters or more makes the system's box fail once OK is pressed; the box keeps
-  // the two ends of the message, 1,024 characters in all. The name has no blank, so the box breaks it into
-  // lines (only on the screen) to stay on the screen.
-  const std::string message = "Cannot create file " + app.dir() / "out\\" + name + ".";
+  // The name is longer than any path: the stop message shows it shortened in its middle, as the status line
+  // does, never the whole 100,000 characters (a box text of 32,767 characters or more would make the
+  // system's box fail once OK is pressed). Its long word is broken into lines only on the screen.
+  const std::string start = "Cannot create file " + app.dir() / "out\\";
   std::string shown;
   RECT box{};
   ASSERT_TRUE(app.TakeErrorBox(shown, 30000, &box));
-  EXPECT_NE(shown.find('\n'), std::string::npos);
   std::erase(shown, '\n');
-  EXPECT_EQ(shown.size(), 1024u);
-  EXPECT_EQ(shown, message.substr(0, 511) + "..." + message.substr(message.size() - 510));
+  EXPECT_EQ(shown.rfind(start, 0), 0u) << shown;
+  EXPECT_NE(shown.find("x...x"), std::string::npos) << shown;
+  EXPECT_LT(shown.size(), 400u);
+  EXPECT_EQ(shown.substr(shown.size() - 2), "x.");
   const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   EXPECT_TRUE(box.left >= screen.left && box.top >= screen.top && box.right <= screen.right &&
               box.bottom <= screen.bottom)
