@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "byte_source.h"
 
@@ -22,6 +23,7 @@ constexpr uint32_t kHidden = 0x02;
 constexpr uint32_t kSystem = 0x04;
 constexpr uint32_t kVolumeLabel = 0x08;
 constexpr uint32_t kFolder = 0x10;
+constexpr uint32_t kReparsePoint = 0x400;  // a junction or a symbolic link (of a folder: it leads elsewhere)
 }  // namespace attribute
 
 /// The system error codes a run tells apart, with the system's values. 0 means success.
@@ -89,9 +91,18 @@ class FileSystem {
   /// a file system that lists what it does lists that too.
   virtual void LeftUpToDate(const std::string& /*source*/, const std::string& /*target*/) {}
 
+  /// Told by the runner that it left source out of a pattern or tree line (the Setup value "exclude"; a
+  /// folder's path ends in a backslash): a file system that lists what it does lists that too.
+  virtual void LeftOut(const std::string& /*source*/) {}
+
   /// Told by the runner when a run ends, however it ended: a file system that made scratch folders for its
   /// work (the Win32 one, for the copies that replace a file) removes them.
   virtual void RunEnded() {}
+
+  /// The absolute form of path by which two folders are compared (the current folder, "." and ".."
+  /// resolved, each existing part as it is spelt on disk), with no trailing backslash but a drive root's
+  /// ("c:\"). By default path as it is, so trimmed.
+  virtual std::string FullPath(const std::string& path);
 };
 
 /// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.

@@ -38,7 +38,9 @@ void MemoryFileSystem::Put(const std::string& path, uint32_t attributes, std::st
   it->second.content = std::move(content);
 }
 
-void MemoryFileSystem::AddFolder(const std::string& path) { Put(path, attribute::kFolder, {}); }
+void MemoryFileSystem::AddFolder(const std::string& path, uint32_t attributes) {
+  Put(path, attribute::kFolder | attributes, {});
+}
 
 void MemoryFileSystem::AddFile(const std::string& path, std::string content, uint32_t attributes) {
   Put(path, attributes, std::move(content));

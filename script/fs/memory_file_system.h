@@ -11,8 +11,9 @@
 
 class MemoryFileSystem : public FileSystem {
  public:
-  /// Adds a folder (its parents must have been added) or a file with its content and attributes.
-  void AddFolder(const std::string& path);
+  /// Adds a folder (its parents must have been added; attributes beside kFolder, such as kReparsePoint, may
+  /// be given) or a file with its content and attributes.
+  void AddFolder(const std::string& path, uint32_t attributes = 0);
   void AddFile(const std::string& path, std::string content, uint32_t attributes = 0);
 
   /// Reads the file path; a missing one or a folder raises "File not found".
@@ -28,6 +29,9 @@ class MemoryFileSystem : public FileSystem {
   void AtLine(size_t line) override { line_ = line; }
   void LeftUpToDate(const std::string& source, const std::string& target) override {
     operations_.push_back({line_, FileOperation::Kind::kUpToDate, source, target, 0, 0});
+  }
+  void LeftOut(const std::string& source) override {
+    operations_.push_back({line_, FileOperation::Kind::kExclude, source, {}, 0, 0});
   }
 
   /// What was copied, made and written, in order.

@@ -96,3 +96,11 @@ void PlanFileSystem::LeftUpToDate(const std::string& source, const std::string& 
   operation.target = target;
   if (planned_) planned_(operation);
 }
+
+void PlanFileSystem::LeftOut(const std::string& source) {
+  FileOperation operation;
+  operation.line = line_;
+  operation.kind = FileOperation::Kind::kExclude;
+  operation.source = source;
+  if (planned_) planned_(operation);
+}

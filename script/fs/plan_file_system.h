@@ -28,6 +28,7 @@ class PlanFileSystem : public FileSystem {
   std::string ErrorText(uint32_t code) override { return real_.ErrorText(code); }
   void AtLine(size_t line) override { line_ = line; }
   void LeftUpToDate(const std::string& source, const std::string& target) override;
+  void LeftOut(const std::string& source) override;
 
  private:
   struct Entry {

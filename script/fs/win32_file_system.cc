@@ -140,3 +140,24 @@ std::string Win32FileSystem::ErrorText(uint32_t code) {
     message.pop_back();
   return message;
 }
+
+std::string Win32FileSystem::FullPath(const std::string& path) {
+  const std::wstring system = SystemPath(path);
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(system.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameW(system.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return FileSystem::FullPath(path);
+  full.resize(length);
+  // Each existing part as it is spelt on disk (a short 8.3 name made long); a path that does not exist stays
+  // as written.
+  std::wstring long_form(full.size() + MAX_PATH, L'\0');
+  const DWORD long_length = GetLongPathNameW(full.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
+  if (long_length > 0 && long_length < long_form.size()) full.assign(long_form.data(), long_length);
+  // Back from the form that lifts the length limit to the one a script writes.
+  if (full.rfind(L"\\\\?\\UNC\\", 0) == 0) full.replace(0, 8, L"\\\\");
+  else if (full.rfind(L"\\\\?\\", 0) == 0) full.erase(0, 4);
+  return FileSystem::FullPath(WideToUtf8(full));
+}

@@ -16,6 +16,7 @@ class Win32FileSystem : public FileSystem {
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;
   void RunEnded() override;
+  std::string FullPath(const std::string& path) override;
   ~Win32FileSystem() override { RunEnded(); }
 
  private:
