@@ -12,13 +12,14 @@
 /// A line that did file work, and what it did. Line numbers count from 1, as the script's lines are read:
 /// CR or CR LF ends a line, a lone LF does not.
 struct LineRecord {
-  enum class Kind { kCopy, kPattern, kText };
+  enum class Kind { kCopy, kPattern, kText, kTree };
   size_t line = 0;
   Kind kind = Kind::kCopy;
   size_t copied = 0;       // files copied
   uint64_t bytes = 0;      // bytes of the files copied or written
   size_t passed_over = 0;  // hidden and system files a pattern passed over
   size_t up_to_date = 0;   // files not copied because the target was already up to date (Setup "update")
+  size_t excluded = 0;     // files, and folders with all they hold, left out by the Setup value "exclude"
   size_t written = 0;      // text files written
   size_t failed = 0;       // files that could not be copied or written
   std::string text;        // the line as the script has it, in UTF-8, kept only when the report keeps files;
@@ -69,6 +70,11 @@ class RunReport {
     ++Current().passed_over;
     ++passed_over_;
   }
+  /// A file, or a folder with all it holds, left out by the Setup value "exclude".
+  void Excluded() {
+    ++Current().excluded;
+    ++excluded_;
+  }
   /// A file that could not be copied: counted on its line, and reported.
   void CopyFailed(const std::string& name, const std::string& source, const std::string& target,
                   const std::string& reason);
@@ -85,6 +91,7 @@ class RunReport {
   size_t TextFilesWritten() const { return written_; }
   size_t PassedOverTotal() const { return passed_over_; }
   size_t UpToDateTotal() const { return up_to_date_; }
+  size_t ExcludedTotal() const { return excluded_; }
   size_t Failures() const { return failures_; }
   size_t Warnings() const { return problems_.size() - failures_; }
   /// Nothing was copied or written, no file was found up to date and nothing failed: the run had nothing
@@ -104,6 +111,7 @@ class RunReport {
   size_t written_ = 0;
   size_t passed_over_ = 0;
   size_t up_to_date_ = 0;
+  size_t excluded_ = 0;
   size_t failures_ = 0;
 };
 

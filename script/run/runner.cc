@@ -9,6 +9,8 @@
 #include "../format/script_line.h"
 #include "../format/script_reading.h"
 #include "../format/script_walker.h"
+#include "../format/tree_line.h"
+#include "../fs/exclude.h"
 
 namespace {
 
@@ -102,6 +104,8 @@ class RunOfScript {
   void RunCopyLine(std::string_view line);
   void CopySingleFile(const std::string& source_field, const std::string& dest_field);
   void CopyPattern(const std::string& source_field, const std::string& dest_field);
+  void CopyTree(const std::string& source_field, const std::string& dest_field);
+  void LeaveOut(const std::string& source);
   bool MakeFolders(const std::string& folder);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
@@ -140,6 +144,7 @@ class RunOfScript {
   bool targets_new_ = true;
   // The target folder that the last single-file line made or found; empty when none.
   std::string single_file_folder_;
+  ExcludeList exclude_;  // the Setup value "exclude", in UTF-8, for the pattern and tree lines
 };
 
 }  // namespace
@@ -275,6 +280,8 @@ void RunOfScript::ResolveFolders() {
   source_folder_ = convert ? AnsiToUtf8(folders.source) : std::move(folders.source);
   dest_folder_ = convert && own_destination ? AnsiToUtf8(folders.dest) : std::move(folders.dest);
   update_ = IsOn(setup_.Value("update"));
+  std::string exclude_utf8;
+  exclude_ = ExcludeList(InUtf8(setup_.Value("exclude"), encoding_, exclude_utf8));
   setup_stamp_ = setup_.Stamp();
   setup_read_ = true;
 }
@@ -290,13 +297,17 @@ void RunOfScript::RunCopyLine(std::string_view line) {
   const std::string& dest = InUtf8(fields.dest, encoding_, dest_utf8);
   if (encoding_ == ScriptEncoding::kUtf8 && !(FoldersAreUtf8() && IsUtf8(source) && IsUtf8(dest))) {
     // Bytes that are not UTF-8 name no file that could be told: the line fails, shown as near as can be.
-    report_->BeginLine(line_number_, pattern ? LineRecord::Kind::kPattern : LineRecord::Kind::kCopy,
+    report_->BeginLine(line_number_,
+                       fields.IsTree() ? LineRecord::Kind::kTree
+                       : pattern       ? LineRecord::Kind::kPattern
+                                       : LineRecord::Kind::kCopy,
                        ForReport(line_text_));
     report_->CopyFailed(ValidUtf8(source), ValidUtf8(source_folder_ + source), ValidUtf8(dest_folder_ + dest),
                         kNotUtf8);
     return;
   }
   if (!pattern) CopySingleFile(source, dest);
+  else if (IsTreeSource(source)) CopyTree(source, dest);
   else CopyPattern(source, dest);
 }
 
@@ -360,12 +371,17 @@ void RunOfScript::CopyPattern(const std::string& source_field, const std::string
   const size_t source_base = source.size();
   const size_t target_base = target.size();
   bool folder_made = false;
-  size_t matched = 0, passed_over = 0;
+  size_t matched = 0, passed_over = 0, left_out = 0;
   files_.Search(pattern, [&](const std::string& name, const FileInfo& info) {
     if (info.attributes & kNotFiles) return;
     if (info.attributes & kHiddenOrSystem) {
       ++passed_over;
       report_->PassedOver();
+      return;
+    }
+    if (exclude_.Match(name, false) != ExcludeList::kNone) {
+      ++left_out;
+      LeaveOut(source_folder_ + Utf8FolderPart(source_field) + name);
       return;
     }
     ++matched;
@@ -385,7 +401,9 @@ void RunOfScript::CopyPattern(const std::string& source_field, const std::string
   });
   if (matched == 0)
     report_->Warn(line_number_, source_field, "no file matches " + pattern,
-                  passed_over ? "only hidden or system files match, and a pattern passes them over" : "");
+                  left_out      ? "the files that match are left out by the Setup value exclude"
+                  : passed_over ? "only hidden or system files match, and a pattern passes them over"
+                                : "");
 }
 
 bool RunOfScript::MakeFolders(const std::string& folder) {
@@ -471,4 +489,94 @@ void RunOfScript::EndTextBlock() {
     }
   }
   text_lines_.clear();
+}
+
+// --- Tree lines and "exclude" ------------------------------------------------------------------------------
+
+void RunOfScript::LeaveOut(const std::string& source) {
+  report_->Excluded();
+  files_.LeftOut(source);
+}
+
+void RunOfScript::CopyTree(const std::string& source_field, const std::string& dest_field) {
+  report_->BeginLine(line_number_, LineRecord::Kind::kTree, ForReport(line_text_));
+  bool too_long = false;
+  const std::string whole = JoinPath(source_folder_, source_field, too_long);
+  if (too_long) {
+    report_->Fail(source_field, "cannot search " + whole, files_.ErrorText(fs_error::kNameTooLong));
+    return;
+  }
+  const TreeSource tree = ParseTreeSource(source_field);
+  if (!tree.error.empty()) {
+    report_->Fail(source_field, "cannot copy the tree " + whole, tree.error);
+    return;
+  }
+  // Each file goes to its own path below the target folder, as it stands below the base.
+  CopyLine fields;
+  fields.source = source_field;
+  fields.dest = dest_field;
+  const std::string base = source_folder_ + tree.base;
+  const std::string target_root = dest_folder_ + TreeTargetFolder(fields);
+
+  class TreeCopy : public TreeLineSink {
+   public:
+    TreeCopy(RunOfScript& run, const std::string& base, const std::string& target_root)
+        : run_(run), base_(base), target_root_(target_root) {}
+    void Matched(const std::string& relative, const FileInfo& info) override {
+      ++matched;
+      run_.ShowFile(relative, info.size);
+      bool source_too_long = false, target_too_long = false;
+      const std::string source = JoinPath(base_, relative, source_too_long);
+      const std::string target = JoinPath(target_root_, relative, target_too_long);
+      if (source_too_long || target_too_long) {
+        run_.report_->CopyFailed(relative, source, target, run_.files_.ErrorText(fs_error::kNameTooLong));
+        return;
+      }
+      if (IsDeviceName(FileNamePart(relative))) {
+        run_.report_->CopyFailed(relative, source, target, "names a device, not a file; nothing is written");
+        return;
+      }
+      // A folder's files come one after another: its target folder is made (or found) once, at the first.
+      std::string folder = Utf8FolderPart(target);
+      if (folder != folder_made_) {
+        run_.MakeFolders(folder);
+        folder_made_ = std::move(folder);
+      }
+      run_.CopyFile(relative, source, target, info);
+    }
+    void PassedOver(const std::string&) override {
+      ++passed_over;
+      run_.report_->PassedOver();
+    }
+    void LeftOut(const std::string& relative, bool) override {
+      ++left_out;
+      run_.LeaveOut(base_ + relative);
+    }
+    void LinkNotEntered(const std::string& relative) override {
+      run_.report_->Warn(run_.line_number_, relative, "the folder " + base_ + relative + " is not entered",
+                         "it is a junction or a symbolic link, which a tree line does not follow");
+    }
+    void TargetNotEntered(const std::string& relative) override {
+      run_.report_->Warn(run_.line_number_, relative, "the folder " + base_ + relative + " is not entered",
+                         "it is where the line's files go; leave it out with the Setup value exclude, or "
+                         "choose a Destination outside the Source folder");
+    }
+    void Unlisted(const std::string& relative, uint32_t error) override {
+      run_.report_->Fail(relative, "cannot list the folder " + base_ + relative, run_.files_.ErrorText(error));
+    }
+    size_t matched = 0, passed_over = 0, left_out = 0;
+
+   private:
+    RunOfScript& run_;
+    const std::string& base_;
+    const std::string& target_root_;
+    std::string folder_made_;
+  } copy(*this, base, target_root);
+
+  WalkTreeLine(files_, base, tree, exclude_, files_.FullPath(target_root), copy);
+  if (copy.matched == 0)
+    report_->Warn(line_number_, source_field, "no file matches " + whole,
+                  copy.left_out      ? "the files that match are left out by the Setup value exclude"
+                  : copy.passed_over ? "only hidden or system files match, and a pattern passes them over"
+                                     : "");
 }
