@@ -11,6 +11,9 @@
 #include "../format/script_line.h"
 #include "../format/script_reading.h"
 #include "../format/script_walker.h"
+#include "../format/tree_line.h"
+#include "../fs/exclude.h"
+#include "../fs/tree_walk.h"
 
 namespace {
 
@@ -172,6 +175,8 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
           // Set as meant: the name without blanks, or the known name it is close to, and the value trimmed.
           const SetupLine parsed = ParseSetupLine(body);
           if (!parsed.name.empty()) setup.SetValue(MeantSetupName(parsed.name), Trim(parsed.value));
+          if (!parsed.name.empty() && MeantSetupName(parsed.name) == "exclude")
+            LookForExcluded(files, FoldersFromSetup(setup, request.fallback_folder).source, Trim(parsed.value), line);
         }
         if (section == Section::kCopy && !line.not_utf8) LookAtCopyLine(files, setup, request.fallback_folder, line);
         break;
@@ -183,6 +188,64 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   return script;
 }
 
+namespace {
+
+// Gathers what a tree line copies and passes over, as a run meets it.
+class TreeFacts : public TreeLineSink {
+ public:
+  explicit TreeFacts(CopyFacts& facts) : facts_(facts) {}
+  void Matched(const std::string& relative, const FileInfo&) override { facts_.matches.push_back(relative); }
+  void PassedOver(const std::string&) override { ++facts_.hidden_matches; }
+  void LeftOut(const std::string&, bool) override { ++facts_.excluded; }
+
+ private:
+  CopyFacts& facts_;
+};
+
+// Notes which patterns of an exclude list match an entry under source, at any depth, as a run's lines and a
+// prune may meet it; the walk stops once each has matched, or after kMostEntries entries, when nothing is
+// known.
+class ExcludeSearch : public TreeVisitor {
+ public:
+  static constexpr size_t kMostEntries = 100000;
+  explicit ExcludeSearch(const ExcludeList& list) : found(list.Patterns().size(), false) {
+    for (const ExcludeList::Pattern& pattern : list.Patterns()) singles_.emplace_back(pattern.text);
+  }
+  void File(const std::string& relative, const FileInfo& info) override { Look(relative, info, false); }
+  bool Enter(const std::string& relative, const FileInfo& info) override {
+    Look(relative.substr(0, relative.size() - 1), info, true);
+    return !Done() && !(info.attributes & (attribute::kHidden | attribute::kSystem | attribute::kReparsePoint));
+  }
+  bool Done() const { return left == 0 || seen > kMostEntries; }
+  bool Whole() const { return seen <= kMostEntries; }
+
+ private:
+  void Look(const std::string& relative, const FileInfo& info, bool folder) {
+    if (Done() || (info.attributes & (attribute::kHidden | attribute::kSystem))) return;
+    ++seen;
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (found[i]) continue;
+      if (singles_[i].MatchAtAnyDepth(relative, folder) != ExcludeList::kNone) found[i] = true, --left;
+    }
+  }
+  std::vector<ExcludeList> singles_;  // each pattern alone, so that each is known to match or not
+
+ public:
+  std::vector<bool> found;
+  size_t left = found.size();
+  size_t seen = 0;
+};
+
+}  // namespace
+
+void LookForExcluded(FileSystem& files, const std::string& source, std::string_view value, CheckedLine& line) {
+  line.sets_exclude = true;
+  const ExcludeList list(value);
+  ExcludeSearch search(list);
+  if (!list.Empty()) WalkTree(files, source, search);
+  if (search.Whole()) line.exclude_found = search.found;
+}
+
 void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::string& fallback, CheckedLine& line) {
   const RunFolders folders = FoldersFromSetup(setup, fallback);
   line.source_folder = folders.source;
@@ -190,10 +253,22 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
   line.has_destination = !setup.Value("Destination").empty();
   line.resolves = true;
   line.copy = ParseCopyLine(line.text);
+  line.exclude = setup.Value("exclude");
   CopyFacts& facts = line.facts;
   const std::string& source = line.copy.source;
   facts.pattern = line.copy.IsPattern();
+  facts.tree = line.copy.IsTree();
   if (source.empty()) return;
+  const ExcludeList exclude(line.exclude);
+  if (facts.tree) {
+    const TreeSource tree = ParseTreeSource(source);
+    facts.tree_error = tree.error;
+    if (!tree.error.empty()) return;
+    TreeFacts gather(facts);
+    const std::string target = folders.dest + TreeTargetFolder(line.copy);
+    WalkTreeLine(files, folders.source + tree.base, tree, exclude, files.FullPath(target), gather);
+    return;
+  }
   // The line's text is UTF-8, as the file system takes it.
   const std::string path = folders.source + source;
   if (!facts.pattern) {
@@ -206,9 +281,10 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
     else if (Utf8EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
     return;
   }
-  files.Search(path, [&facts](const std::string& name, const FileInfo& info) {
+  files.Search(path, [&facts, &exclude](const std::string& name, const FileInfo& info) {
     if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
     if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
+    else if (exclude.Match(name, false) != ExcludeList::kNone) ++facts.excluded;
     else facts.matches.push_back(name);
   });
 }

@@ -4,6 +4,8 @@
 
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
+#include "../format/script_line.h"
+#include "../fs/exclude.h"
 #include "check_script.h"
 
 namespace {
@@ -203,7 +205,7 @@ void SetupRepeats(const CheckedScript& script, Findings& findings) {
   for (const CheckedLine& line : script.lines) {
     if (line.resolves) {
       // Copy lines and "[TextEnd]" use the folders and update; explorer is read at the end of the run.
-      for (const char* name : {"Source", "Destination", "update"}) unused.erase(name);
+      for (const char* name : {"Source", "Destination", "update", "exclude"}) unused.erase(name);
       continue;
     }
     if (line.section != Section::kSetup || !line.IsContent()) continue;
@@ -287,11 +289,15 @@ void CopySources(const CheckedScript& script, Findings& findings) {
     const std::string& source = line.copy.source;
     const CopyFacts& facts = line.facts;
     if (facts.pattern) {
-      if (facts.matches.empty())
+      if (!facts.tree_error.empty())
+        findings.Error(line.number, "the tree " + source + " copies nothing: " + facts.tree_error,
+                       "write one \"**\" after the folders the tree starts from, such as assets/**/*.jpg");
+      else if (facts.matches.empty())
         findings.Warning(line.number,
                          "no file matches " + line.source_folder + source + " now" +
-                             (facts.hidden_matches ? " (only hidden or system files, which a pattern passes over)"
-                                                   : ""),
+                             (facts.excluded         ? " (the files that match are left out by exclude)"
+                              : facts.hidden_matches ? " (only hidden or system files, which a pattern passes over)"
+                                                     : ""),
                          "correct the pattern or the Source folder, or remove the line");
       continue;
     }
@@ -360,10 +366,56 @@ void SameTarget(const CheckedScript& script, Findings& findings) {
         write(line, line.source_folder + line.copy.source, line.dest_folder + line.copy.dest);
       continue;
     }
-    const std::string from = line.source_folder + Utf8FolderPart(line.copy.source);
-    const std::string to = Utf8FolderPart(line.dest_folder + line.copy.dest);
+    const bool tree = line.facts.tree;
+    const std::string from =
+        line.source_folder + (tree ? ParseTreeSource(line.copy.source).base : Utf8FolderPart(line.copy.source));
+    const std::string to =
+        tree ? line.dest_folder + TreeTargetFolder(line.copy) : Utf8FolderPart(line.dest_folder + line.copy.dest);
     for (const std::string& name : line.facts.matches)
       if (write(line, from + name, to + name)) break;  // one finding a line
+  }
+}
+
+// --- Trees and exclude ------------------------------------------------------------------------------------
+
+void Trees(const CheckedScript& script, Findings& findings) {
+  for (const CheckedLine& line : script.lines) {
+    if (!IsCopyLine(line) || !line.facts.tree || !line.facts.tree_error.empty()) continue;
+    const std::string base = ParseTreeSource(line.copy.source).base;
+    findings.Note(line.number,
+                  "\"**\" enters every visible folder below " + line.source_folder + base +
+                      ", and each file goes to its own folder below " + line.dest_folder +
+                      TreeTargetFolder(line.copy),
+                  "a script written when \"**\" matched as \"*\" does copied only the files of " +
+                      (base.empty() ? std::string("the Source folder") : base) + " itself: write " + base +
+                      "* for that");
+  }
+}
+
+void Excludes(const CheckedScript& script, Findings& findings) {
+  for (const CheckedLine& line : script.lines) {
+    if (line.sets_exclude) {
+      const ExcludeList list(Trim(ParseSetupLine(line.text).value));
+      if (list.EmptyBetween())
+        findings.Warning(line.number, "the value holds an empty pattern between two \";\", which leaves out nothing",
+                         "remove the extra \";\"");
+      for (size_t i = 0; i < line.exclude_found.size(); ++i)
+        if (!line.exclude_found[i])
+          findings.Warning(line.number,
+                           "the exclude pattern " + Quoted(list.Patterns()[i].text) +
+                               " matches nothing under the Source folder now",
+                           "correct the pattern (a final / matches folders only; a / inside matches a path from the "
+                           "line's folder), or remove it");
+      continue;
+    }
+    if (!IsCopyLine(line) || line.facts.pattern || line.exclude.empty() || line.facts.problem != CopyFacts::kNone ||
+        line.copy.source.empty())
+      continue;
+    if (ExcludeList(line.exclude).Match(line.copy.source, false) != ExcludeList::kNone)
+      findings.Warning(line.number,
+                       line.copy.source + " is copied, though exclude names it: exclude leaves files out of pattern "
+                                          "and tree lines only",
+                       "remove the line if the file is to stay out");
   }
 }
 
@@ -459,6 +511,8 @@ const std::vector<CheckRule>& CheckRules() {
       {"Copy sources", CopySources, false},
       {"Copy targets", CopyTargets, false},
       {"two lines, one target", SameTarget, false},
+      {"trees", Trees, false},
+      {"exclude", Excludes, false},
       {"text blocks", TextBlocks, false},
   };
   return rules;

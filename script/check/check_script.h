@@ -11,16 +11,20 @@
 #include "../format/setup_values.h"
 
 /// The Setup names a run reads.
-inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update"};
+inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update", "exclude"};
 
 /// What the file system holds now for a Copy line's source.
 struct CopyFacts {
   enum Problem { kNone, kMissing, kFolder, kUnreadable };
   bool pattern = false;             // the source field holds "*" or "?"
+  bool tree = false;                // the source field holds "**" as a whole component
+  std::string tree_error;           // why a tree line copies nothing (ParseTreeSource), or empty
   Problem problem = kNone;          // a single file's source
   std::string error_text;           // the system's text, for kUnreadable
-  std::vector<std::string> matches;  // a pattern's visible files, in the system's order
+  std::vector<std::string> matches;  // a pattern's visible files, in the system's order (a tree's: their paths
+                                     // below its base, in the walk's order); none that exclude leaves out
   size_t hidden_matches = 0;        // the hidden and system files a pattern passes over
+  size_t excluded = 0;              // the files and folders that the Setup value exclude leaves out
 };
 
 /// One line as a run reads it, and as its author probably meant it.
@@ -43,9 +47,14 @@ struct CheckedLine {
   bool has_destination = false;
   std::string source_folder;
   std::string dest_folder;
-  // A Copy line: its fields and what the file system holds.
+  // A Copy line: its fields, what the file system holds, and the Setup value exclude then (UTF-8, trimmed).
   CopyLine copy;
   CopyFacts facts;
+  std::string exclude;
+  // A Setup line that sets exclude (as meant): each pattern's index that matches something under the
+  // Source folder then, at any depth (nothing is known when the Source cannot be walked whole).
+  bool sets_exclude = false;
+  std::vector<bool> exclude_found;
   // "[TextBegin]": the name as written (slashes turned) and as written out; "[TextEnd]": the block it ends.
   std::string name_field;
   std::string block_name;
@@ -65,6 +74,8 @@ struct CheckedScript {
 /// Reads the script as a run does, looking at what its Copy lines name.
 CheckedScript ReadScript(FileSystem& files, const CheckRequest& request);
 void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::string& fallback, CheckedLine& line);
+/// For a Setup line that sets exclude to value: which of its patterns match something under source now.
+void LookForExcluded(FileSystem& files, const std::string& source, std::string_view value, CheckedLine& line);
 
 /// The known Setup name that name means: equal ignoring case and blanks, or at most two letters apart;
 /// otherwise name without its blanks.

@@ -164,6 +164,42 @@ const Case kCases[] = {
      "6: warning: no file matches <src>*.txt now (only hidden or system files, which a pattern passes over) - "
      "correct the pattern or the Source folder, or remove the line",
      kHead + "[Copy]\r\nh.txt\r\n"},
+    {"a tree line", kHead + "[Copy]\r\nimg/**\r\n",
+     "5: note: \"**\" enters every visible folder below <src>img\\, and each file goes to its own folder below "
+     "<dst>img\\ - a script written when \"**\" matched as \"*\" does copied only the files of img\\ itself: "
+     "write img\\* for that",
+     kHead + "[Copy]\r\nimg/*\r\n"},
+    {"a tree with two \"**\"", kHead + "[Copy]\r\nimg/**/**\r\n",
+     "5: error: the tree img\\**\\** copies nothing: a line may hold one \"**\" only - write one \"**\" after the "
+     "folders the tree starts from, such as assets/**/*.jpg",
+     kHead + "[Copy]\r\nimg/**\r\n"},
+    {"a tree that matches nothing", kHead + "[Copy]\r\n**/*.none\r\n",
+     "5: warning: no file matches <src>**\\*.none now - correct the pattern or the Source folder, or remove the "
+     "line|"
+     "5: note: \"**\" enters every visible folder below <src>, and each file goes to its own folder below <dst> - a "
+     "script written when \"**\" matched as \"*\" does copied only the files of the Source folder itself: write * "
+     "for that",
+     kHead + "[Copy]\r\n**/*.gif\r\n"},
+    {"an exclude pattern that matches nothing", kHead + "exclude=*.gif;*.none;sub/\r\n[Copy]\r\n*.htm\r\n",
+     "4: warning: the exclude pattern \"*.none\" matches nothing under the Source folder now - correct the pattern "
+     "(a final / matches folders only; a / inside matches a path from the line's folder), or remove it",
+     kHead + "exclude=*.gif;sub/\r\n[Copy]\r\n*.htm\r\n"},
+    {"an exclude pattern for folders that names a file", kHead + "exclude=a.htm/\r\n[Copy]\r\n*.htm\r\n",
+     "4: warning: the exclude pattern \"a.htm/\" matches nothing under the Source folder now - correct the pattern "
+     "(a final / matches folders only; a / inside matches a path from the line's folder), or remove it",
+     kHead + "exclude=a.htm\r\n[Copy]\r\n*.htm\r\n"},
+    {"an empty exclude pattern", kHead + "exclude=*.gif;;sub/\r\n[Copy]\r\n*.htm\r\n",
+     "4: warning: the value holds an empty pattern between two \";\", which leaves out nothing - remove the extra "
+     "\";\"",
+     kHead + "exclude=*.gif;sub/;\r\n[Copy]\r\n*.htm\r\n"},
+    {"a single file that exclude names", kHead + "exclude=*.htm\r\n[Copy]\r\na.htm\r\n",
+     "6: warning: a.htm is copied, though exclude names it: exclude leaves files out of pattern and tree lines only - "
+     "remove the line if the file is to stay out",
+     kHead + "exclude=*.gif\r\n[Copy]\r\na.htm\r\n"},
+    {"a pattern whose files exclude leaves out", kHead + "exclude=*.htm\r\n[Copy]\r\n?.htm\r\n",
+     "6: warning: no file matches <src>?.htm now (the files that match are left out by exclude) - correct the "
+     "pattern or the Source folder, or remove the line",
+     kHead + "exclude=b.htm\r\n[Copy]\r\n?.htm\r\n"},
     {"a pattern's target without a final slash", kHead + "[Copy]\r\nimg/*.gif pics\r\n",
      "5: warning: of a pattern's target only its folder counts: pics is ignored, and the files go to <dst> - write "
      "pics\\ to copy them into the folder pics",
