@@ -31,8 +31,9 @@ class QuietHost : public RunnerHost {
   int idle = 0;
 };
 
-// Sources of every kind a line meets, a destination with a read-only file and a file where a folder may be
-// wanted, and the script.
+// Sources of every kind a line meets (nested folders for tree lines, a hidden folder and a linked one that a
+// tree does not enter), a destination with a read-only file and a file where a folder may be wanted, and the
+// script.
 MemoryFileSystem Tree(const std::string& script) {
   MemoryFileSystem files;
   files.AddFolder("c:\\src");
@@ -43,6 +44,15 @@ MemoryFileSystem Tree(const std::string& script) {
   files.AddFolder("c:\\src\\img");
   files.AddFile("c:\\src\\img\\c.gif", "CCC");
   files.AddFile("c:\\src\\img\\d.htm", "");
+  files.AddFolder("c:\\src\\img\\sub");
+  files.AddFile("c:\\src\\img\\sub\\e.gif", "EEEE");
+  files.AddFile("c:\\src\\img\\sub\\f.psd", "FF");
+  files.AddFolder("c:\\src\\img\\sub\\deep");
+  files.AddFile("c:\\src\\img\\sub\\deep\\g.htm", "G");
+  files.AddFolder("c:\\src\\img\\.hid", attribute::kHidden);
+  files.AddFile("c:\\src\\img\\.hid\\h.gif", "H");
+  files.AddFolder("c:\\src\\link", attribute::kReparsePoint);
+  files.AddFile("c:\\src\\link\\l.htm", "L");
   files.AddFolder("c:\\dst");
   files.AddFile("c:\\dst\\ro.htm", "old", attribute::kReadOnly);
   files.AddFile("c:\\dst\\file", "F");
@@ -75,13 +85,14 @@ void CheckOutcome(const RunOutcome& outcome, const QuietHost& host, std::string_
   fuzz::Check(!outcome.stop || !outcome.stop->empty(), "a stop has a message", input);
   fuzz::Check(outcome.stop.has_value() == (host.idle == 0), "a run that is not stopped reaches its end", input);
   const RunReport& report = outcome.report;
-  size_t copied = 0, written = 0, passed_over = 0, failed = 0;
+  size_t copied = 0, written = 0, passed_over = 0, failed = 0, excluded = 0;
   uint64_t bytes = 0;
   for (const LineRecord& line : report.Lines()) {
     copied += line.copied;
     written += line.written;
     passed_over += line.passed_over;
     failed += line.failed;
+    excluded += line.excluded;
     bytes += line.bytes;
     fuzz::Check(line.text.size() <= kLineTextMax, "a kept line text is capped", input);
   }
@@ -97,6 +108,7 @@ void CheckOutcome(const RunOutcome& outcome, const QuietHost& host, std::string_
   fuzz::Check(written == report.TextFilesWritten() && written == file_written, "text files agree", input);
   fuzz::Check(bytes == report.Bytes(), "bytes agree", input);
   fuzz::Check(passed_over == report.PassedOverTotal(), "passed over agree", input);
+  fuzz::Check(excluded == report.ExcludedTotal(), "excluded agree", input);
   fuzz::Check(failed == file_failed && failed <= errors && errors == report.Failures(), "failures agree", input);
   const std::string json = ReportJson({kScript, false, 0}, outcome);
   fuzz::Check(std::none_of(json.begin(), json.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
@@ -130,12 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CheckEqual(Problems(planned.report), Problems(done.report), "the plan meets the run's problems", script);
   fuzz::CheckEqual(planned.stop.value_or("-"), done.stop.value_or("-"), "the plan stops as the run does", script);
   fuzz::Check(planned.encoding == done.encoding, "the plan reads the script as the run does", script);
-  size_t copies = 0, writes = 0;
+  size_t copies = 0, writes = 0, left_out = 0;
   for (const FileOperation& o : real.Operations()) {
     copies += o.kind == FileOperation::Kind::kCopy;
     writes += o.kind == FileOperation::Kind::kWrite;
+    left_out += o.kind == FileOperation::Kind::kExclude;
   }
-  fuzz::Check(copies == done.report.FilesCopied() && writes == done.report.TextFilesWritten(),
+  fuzz::Check(copies == done.report.FilesCopied() && writes == done.report.TextFilesWritten() &&
+                  left_out == done.report.ExcludedTotal(),
               "the report counts the operations done", script);
   return 0;
 }
