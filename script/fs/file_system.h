@@ -103,6 +103,36 @@ class FileSystem {
   /// resolved, each existing part as it is spelt on disk), with no trailing backslash but a drive root's
   /// ("c:\"). By default path as it is, so trimmed.
   virtual std::string FullPath(const std::string& path);
+
+  // --- Taking away what a mirror no longer holds (the Setup value "prune", prune.h) ----------------------
+
+  /// Folders a prune never cleans (absolute, as FullPath gives them), each with what it is ("the Windows
+  /// folder"), and whether every folder inside it is refused too. By default none.
+  struct GuardedFolder {
+    std::string path;
+    std::string what;
+    bool inside_too = false;
+  };
+  virtual std::vector<GuardedFolder> GuardedFolders() { return {}; }
+
+  /// True when the file path can be moved into a Recycle Bin that keeps it: its volume has one that
+  /// answers, and the path is short enough for it. By default false.
+  virtual bool CanRecycle(const std::string& /*path*/) { return false; }
+
+  /// True when the link path (an entry with kReparsePoint) can be removed alone, without reaching what it
+  /// leads to. By default false: the link is kept.
+  virtual bool CanRemoveLinkAlone(const std::string& /*path*/) { return false; }
+
+  /// How Remove takes an entry away.
+  enum class Removal {
+    kRecycle,      // a file, into the Recycle Bin
+    kDelete,       // a file, deleted outright
+    kEmptyFolder,  // a folder that holds nothing
+    kLink,         // a link alone, never what it leads to
+  };
+  /// Takes the entry path away as removal says and returns 0, or the system's error code (the entry then
+  /// stays). By default kAccessDenied: nothing is removed.
+  virtual uint32_t Remove(const std::string& /*path*/, Removal /*removal*/) { return fs_error::kAccessDenied; }
 };
 
 /// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.

@@ -34,6 +34,12 @@ class MemoryFileSystem : public FileSystem {
     operations_.push_back({line_, FileOperation::Kind::kExclude, source, {}, 0, 0});
   }
 
+  /// No folder is guarded; a file can go to the Recycle Bin unless it lies on drive n: (a volume with none)
+  /// or its path is 260 bytes or longer; a link is removed alone (what lies below it stays).
+  bool CanRecycle(const std::string& path) override;
+  bool CanRemoveLinkAlone(const std::string&) override { return true; }
+  uint32_t Remove(const std::string& path, Removal removal) override;
+
   /// What was copied, made and written, in order.
   const std::vector<FileOperation>& Operations() const { return operations_; }
   /// Every entry as "path [attributes] content", sorted, one a line: two equal texts are equal trees.

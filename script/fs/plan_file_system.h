@@ -29,6 +29,12 @@ class PlanFileSystem : public FileSystem {
   void AtLine(size_t line) override { line_ = line; }
   void LeftUpToDate(const std::string& source, const std::string& target) override;
   void LeftOut(const std::string& source) override;
+  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+  std::vector<GuardedFolder> GuardedFolders() override { return real_.GuardedFolders(); }
+  bool CanRecycle(const std::string& path) override { return real_.CanRecycle(path); }
+  bool CanRemoveLinkAlone(const std::string& path) override { return real_.CanRemoveLinkAlone(path); }
+  /// Plans the removal ("remove F") and takes the entry out of what the plan sees.
+  uint32_t Remove(const std::string& path, Removal removal) override;
 
  private:
   struct Entry {
@@ -41,5 +47,6 @@ class PlanFileSystem : public FileSystem {
   Planned planned_;
   size_t line_ = 0;
   std::map<std::string, Entry> made_;  // by PathKey: the files and folders the plan made
+  std::map<std::string, bool> removed_;  // by PathKey: the entries the plan removed
   std::map<std::string, std::vector<std::string>> in_folder_;  // the keys of made_ by their folder's key
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <set>
 
 #include "file_system.h"
@@ -17,6 +18,18 @@ class Win32FileSystem : public FileSystem {
   std::string ErrorText(uint32_t code) override;
   void RunEnded() override;
   std::string FullPath(const std::string& path) override;
+  /// The Windows folder (and all in it), the Program Files folders, the user's profile folder, Desktop and
+  /// Documents, as SHGetKnownFolderPath gives them.
+  std::vector<GuardedFolder> GuardedFolders() override;
+  /// The path is shorter than MAX_PATH (the shell's limit) and lies on a fixed drive whose Recycle Bin
+  /// answers SHQueryRecycleBinW; asked once per volume.
+  bool CanRecycle(const std::string& path) override;
+  /// The link opened as itself (FILE_FLAG_OPEN_REPARSE_POINT) is another file than what it leads to.
+  bool CanRemoveLinkAlone(const std::string& path) override;
+  /// kRecycle through SHFileOperationW with FOF_ALLOWUNDO (a file that is still there after it, or a folder,
+  /// is an error); kDelete DeleteFileW (read-only cleared first); kEmptyFolder RemoveDirectoryW; kLink
+  /// RemoveDirectoryW or DeleteFileW on the link, only when CanRemoveLinkAlone.
+  uint32_t Remove(const std::string& path, Removal removal) override;
   ~Win32FileSystem() override { RunEnded(); }
 
  private:
@@ -26,4 +39,5 @@ class Win32FileSystem : public FileSystem {
   std::wstring ReplacementFor(const std::string& target);
 
   std::set<std::string> scratch_folders_;  // the scratch folders made (UTF-8), until the run ends
+  std::map<std::wstring, bool> recycle_bins_;  // by volume root: whether its Recycle Bin keeps files
 };
