@@ -161,6 +161,10 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     object.Text("reason", problem.reason);
     object.End();
   }));
+  // What a prune took away (or, in a dry run, would), files and folders in the order they went.
+  top.Raw("removed", JsonArray(report.RemovedPaths(), "  ", [](const std::string& path, std::string& out) {
+    out += JsonString(path);
+  }));
   {
     std::string totals;
     JsonObject object(totals, "  ");
@@ -172,6 +176,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     object.Number("passed_over", report.PassedOverTotal());
     object.Number("up_to_date", report.UpToDateTotal());
     object.Number("excluded", report.ExcludedTotal());
+    object.Number("removed", report.RemovedTotal());
     object.Raw("seconds", Seconds(context.seconds));
     object.End();
     top.Raw("totals", totals);
@@ -190,6 +195,8 @@ std::string SummaryText(const RunReport& report, double seconds, bool dry_run) {
   if (report.UpToDateTotal() > 0) text += ", " + std::to_string(report.UpToDateTotal()) + " up to date";
   // So are the entries left out by "exclude".
   if (report.ExcludedTotal() > 0) text += ", " + std::to_string(report.ExcludedTotal()) + " excluded";
+  // And what a prune took away, whenever the script asked for one.
+  if (report.WasPruneAsked()) text += ", " + std::to_string(report.RemovedTotal()) + (dry_run ? " to remove" : " removed");
   text += ", " + Count(report.Bytes(), "byte", "bytes") + ", " + Count(report.Failures(), "failure", "failures") +
           ", " + Count(report.Warnings(), "warning", "warnings") + ", " + std::to_string(report.PassedOverTotal()) +
           " passed over, " + Seconds(seconds) + " s";

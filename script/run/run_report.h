@@ -5,6 +5,7 @@
 // becomes "?" (Utf8ToAnsi, ansi.h).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,7 +81,22 @@ class RunReport {
                   const std::string& reason);
   /// A failure that concerns no single file (a folder that could not be made).
   void Fail(const std::string& name, const std::string& what, const std::string& reason);
+  /// The same, on a line that did no file work of its own (a Setup line).
+  void FailAt(size_t line, const std::string& name, const std::string& what, const std::string& reason);
   void Warn(size_t line, const std::string& name, const std::string& what, const std::string& reason = {});
+
+  /// Told of every target the run copied, left up to date or wrote, as it goes (what a prune keeps).
+  void WatchTargets(std::function<void(const std::string& target)> watch) { watch_ = std::move(watch); }
+  /// The run was asked to prune (the Setup value "prune"): --summary counts what it removed.
+  void PruneAsked() { prune_asked_ = true; }
+  bool WasPruneAsked() const { return prune_asked_; }
+  /// An entry a prune took away (a folder's path ends in a backslash); listed when the report keeps files.
+  void Removed(const std::string& path) {
+    ++removed_;
+    if (keep_files_) removed_paths_.push_back(path);
+  }
+  size_t RemovedTotal() const { return removed_; }
+  const std::vector<std::string>& RemovedPaths() const { return removed_paths_; }
 
   const std::vector<LineRecord>& Lines() const { return lines_; }
   const std::vector<Problem>& Problems() const { return problems_; }
@@ -96,7 +112,9 @@ class RunReport {
   size_t Warnings() const { return problems_.size() - failures_; }
   /// Nothing was copied or written, no file was found up to date and nothing failed: the run had nothing
   /// to do.
-  bool DidNothing() const { return copied_ == 0 && written_ == 0 && up_to_date_ == 0 && failures_ == 0; }
+  bool DidNothing() const {
+    return copied_ == 0 && written_ == 0 && up_to_date_ == 0 && failures_ == 0 && removed_ == 0;
+  }
 
  private:
   LineRecord& Current() { return lines_.back(); }
@@ -113,6 +131,10 @@ class RunReport {
   size_t up_to_date_ = 0;
   size_t excluded_ = 0;
   size_t failures_ = 0;
+  bool prune_asked_ = false;
+  size_t removed_ = 0;
+  std::vector<std::string> removed_paths_;
+  std::function<void(const std::string&)> watch_;
 };
 
 /// The last line of the warning box: where to learn more.

@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <new>
+#include <unordered_set>
 
 #include "../../lib/ansi.h"
 #include "../../lib/error.h"
@@ -11,6 +12,8 @@
 #include "../format/script_walker.h"
 #include "../format/tree_line.h"
 #include "../fs/exclude.h"
+#include "../fs/file_operation.h"
+#include "../fs/prune.h"
 
 namespace {
 
@@ -106,6 +109,11 @@ class RunOfScript {
   void CopyPattern(const std::string& source_field, const std::string& dest_field);
   void CopyTree(const std::string& source_field, const std::string& dest_field);
   void LeaveOut(const std::string& source);
+  void NoteFolders();
+  void NoteKept(const std::string& target);
+  void Prune();
+  void PruneDestination(const std::string& dest, PruneMode mode, const std::function<bool(const std::string&)>& kept);
+  void NoPruneAfterStop(const std::string& stop);
   bool MakeFolders(const std::string& folder);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
@@ -145,6 +153,19 @@ class RunOfScript {
   // The target folder that the last single-file line made or found; empty when none.
   std::string single_file_folder_;
   ExcludeList exclude_;  // the Setup value "exclude", in UTF-8, for the pattern and tree lines
+  // What a prune needs: the folders the lines used, every exclude list they had, the line that set "prune",
+  // and the targets the run copied, left up to date or wrote, by the Destination (as spelt) they went to.
+  struct KeptUnder {
+    std::string folder;
+    std::unordered_set<std::string> relative;  // PathKey of each target below folder
+  };
+  std::vector<KeptUnder> kept_;
+  size_t kept_now_ = 0;                      // the entry of kept_ for dest_folder_
+  std::vector<std::string> kept_elsewhere_;  // targets not below their Destination (a ".." in the target)
+  std::vector<std::string> used_sources_;
+  std::vector<std::string> used_destinations_;
+  std::vector<std::string> exclude_values_;  // every exclude value a line had (UTF-8)
+  size_t prune_line_ = 0;
 };
 
 }  // namespace
@@ -158,6 +179,7 @@ RunOutcome RunOfScript::Run(bool keep_files) {
   RunOutcome outcome;
   outcome.report = RunReport(keep_files);
   report_ = &outcome.report;
+  report_->WatchTargets([this](const std::string& target) { NoteKept(target); });
   BusyScope busy(host_);
   // The file system's scratch work goes when the run does, however it ends.
   struct RunEnd {
@@ -177,6 +199,8 @@ RunOutcome RunOfScript::Run(bool keep_files) {
     outcome.stop = "Out of memory";
     Announce(false);
   }
+  if (outcome.stop) NoPruneAfterStop(*outcome.stop);
+  outcome.report.WatchTargets(nullptr);
   outcome.encoding = encoding_;
   outcome.source_folder = ValidUtf8(source_folder_);
   outcome.dest_folder = ValidUtf8(dest_folder_);
@@ -212,6 +236,7 @@ void RunOfScript::Walk() {
     Announce(true);
     walker_ = nullptr;
   }
+  Prune();
   host_.ShowIdle();
 }
 
@@ -261,6 +286,7 @@ void RunOfScript::RunLine(const WalkedLine& walked) {
     case Section::kSetup: {
       SetupLine setup = ParseSetupLine(line);
       setup_.SetValue(setup.name, setup.value);
+      if (SameTextIgnoreCase(setup.name, "prune")) prune_line_ = line_number_;
       return;
     }
     case Section::kCopy: RunCopyLine(line); return;
@@ -283,6 +309,7 @@ void RunOfScript::ResolveFolders() {
   std::string exclude_utf8;
   exclude_ = ExcludeList(InUtf8(setup_.Value("exclude"), encoding_, exclude_utf8));
   setup_stamp_ = setup_.Stamp();
+  NoteFolders();
   setup_read_ = true;
 }
 
@@ -579,4 +606,131 @@ void RunOfScript::CopyTree(const std::string& source_field, const std::string& d
                   copy.left_out      ? "the files that match are left out by the Setup value exclude"
                   : copy.passed_over ? "only hidden or system files match, and a pattern passes them over"
                                      : "");
+}
+
+// --- Prune -------------------------------------------------------------------------------------------------
+
+void RunOfScript::NoteFolders() {
+  auto note = [](std::vector<std::string>& list, const std::string& value) {
+    for (const std::string& known : list)
+      if (known == value) return;
+    list.push_back(value);
+  };
+  note(used_sources_, source_folder_);
+  note(used_destinations_, dest_folder_);
+  std::string exclude_utf8;
+  const std::string& exclude = InUtf8(setup_.Value("exclude"), encoding_, exclude_utf8);
+  if (!exclude.empty()) note(exclude_values_, exclude);
+  for (kept_now_ = 0; kept_now_ < kept_.size() && kept_[kept_now_].folder != dest_folder_; ++kept_now_) {
+  }
+  if (kept_now_ == kept_.size()) kept_.push_back({dest_folder_, {}});
+}
+
+void RunOfScript::NoteKept(const std::string& target) {
+  // Kept below the Destination as spelt, so that the prune compares them with its folders as the system
+  // resolves them; a target the system would name otherwise (".", "..", a final dot) is resolved on its own.
+  const std::string& folder = kept_[kept_now_].folder;
+  std::string_view relative = std::string_view(target).substr(std::min(folder.size(), target.size()));
+  while (!relative.empty() && (relative.front() == '\\' || relative.front() == '/')) relative.remove_prefix(1);
+  if (target.compare(0, folder.size(), folder) == 0 && IsPlainRelative(relative))
+    kept_[kept_now_].relative.insert(FoldedPath(relative));
+  else
+    kept_elsewhere_.push_back(target);
+}
+
+void RunOfScript::NoPruneAfterStop(const std::string& stop) {
+  if (PruneModeOf(setup_.Value("prune")) == PruneMode::kOff) return;
+  report_->PruneAsked();
+  report_->Warn(prune_line_, {}, "prune removed nothing", "the run stopped: " + stop);
+}
+
+void RunOfScript::Prune() {
+  const PruneMode mode = PruneModeOf(setup_.Value("prune"));
+  if (mode == PruneMode::kOff) return;
+  report_->PruneAsked();
+  files_.AtLine(prune_line_);
+  std::string refused;
+  for (const std::string& dest : used_destinations_) {
+    const std::string reason = PruneRefusal(files_, dest, used_sources_, script_path_);
+    if (reason.empty()) continue;
+    report_->FailAt(prune_line_, dest, "prune refuses the Destination " + dest, reason);
+    if (refused.empty()) refused = dest;
+  }
+  if (report_->Failures() > 0) {
+    const size_t failures = report_->Failures();
+    report_->Warn(prune_line_, {}, "prune removed nothing",
+                  !refused.empty() ? "the Destination " + refused + " is refused"
+                                   : "the run had " + std::to_string(failures) +
+                                         (failures == 1 ? " failure" : " failures") +
+                                         ", so what it left may be less than the mirror holds");
+    return;
+  }
+  // What the run kept, by the folders as the system resolves them: each Destination's targets under the
+  // key of its full path.
+  struct Under {
+    std::string prefix;
+    const std::unordered_set<std::string>* relative;
+  };
+  std::vector<Under> under;
+  for (const KeptUnder& kept : kept_) under.push_back({FoldedPath(files_.FullPath(kept.folder)), &kept.relative});
+  std::unordered_set<std::string> elsewhere;
+  for (const std::string& target : kept_elsewhere_) elsewhere.insert(FoldedPath(files_.FullPath(target)));
+  const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
+    const std::string key = FoldedPath(path);
+    for (const Under& folder : under)
+      if (key.size() > folder.prefix.size() + 1 && key.compare(0, folder.prefix.size(), folder.prefix) == 0 &&
+          key[folder.prefix.size()] == '\\' && folder.relative->count(key.substr(folder.prefix.size() + 1)))
+        return true;
+    return elsewhere.count(key) > 0;
+  };
+  // Each Destination once, by its full path; one inside another is pruned with it.
+  std::vector<std::string> folders;
+  for (const std::string& dest : used_destinations_) folders.push_back(files_.FullPath(dest));
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const std::string key = PathKey(folders[i]);
+    bool inside = false;
+    for (size_t j = 0; j < folders.size() && !inside; ++j) {
+      const std::string other = PathKey(folders[j]);
+      inside = j != i && ((other == key && j < i) ||
+                          (key.size() > other.size() && key.compare(0, other.size(), other) == 0 &&
+                           key[other.size()] == '\\'));
+    }
+    if (!inside) PruneDestination(AsFolderPath(folders[i]), mode, kept);
+  }
+}
+
+void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
+                                   const std::function<bool(const std::string&)>& kept) {
+  std::vector<ExcludeList> excludes;
+  for (const std::string& value : exclude_values_) excludes.emplace_back(value);
+  const PruneList list = ListPrune(files_, dest, kept, excludes, mode);
+  for (const std::string& folder : list.unlisted)
+    report_->Warn(prune_line_, folder, "prune keeps the folder " + folder, "it cannot be listed");
+  for (const std::string& link : list.links_kept)
+    report_->Warn(prune_line_, link, "prune keeps the link " + link,
+                  "this system cannot remove the link without reaching what it leads to");
+  if (!list.no_bin.empty())
+    report_->Warn(prune_line_, list.no_bin.front(),
+                  "prune keeps " + std::to_string(list.no_bin.size()) +
+                      (list.no_bin.size() == 1 ? " file in " : " files in ") + dest + ", first " +
+                      list.no_bin.front(),
+                  "they cannot go to a Recycle Bin (their volume has none, or the path is too long for it); "
+                  "prune=delete deletes such files outright");
+  std::vector<std::string> failed;
+  for (const PruneEntry& entry : list.entries) {
+    // A folder whose contents could not all go stays, without a word more.
+    if (entry.removal == FileSystem::Removal::kEmptyFolder) {
+      bool holds_failed = false;
+      for (const std::string& path : failed) holds_failed |= path.compare(0, entry.path.size(), entry.path) == 0;
+      if (holds_failed) continue;
+    }
+    host_.ShowStatus("remove " + entry.path.substr(dest.size()));
+    const uint32_t error = files_.Remove(entry.path, entry.removal);
+    if (error == fs_error::kNone) {
+      report_->Removed(entry.path);
+      continue;
+    }
+    failed.push_back(entry.path);
+    report_->Warn(prune_line_, entry.path, "prune cannot remove " + entry.path, files_.ErrorText(error));
+  }
 }
