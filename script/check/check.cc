@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <unordered_set>
 
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
@@ -13,6 +15,8 @@
 #include "../format/script_walker.h"
 #include "../format/tree_line.h"
 #include "../fs/exclude.h"
+#include "../fs/file_operation.h"
+#include "../fs/prune.h"
 #include "../fs/tree_walk.h"
 
 namespace {
@@ -116,6 +120,7 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   // bytes when they settle it, else from all of them before the lines are read.
   script.encoding = walker.EarlyReading() ? *walker.EarlyReading() : walker.WholeReading();
   NameValueList setup;  // the Setup values as they were meant
+  size_t prune_line = 0;
   size_t block_begin = 0, block_lines = 0;
   std::string block_name;
   while (!walker.AtEnd()) {
@@ -175,6 +180,7 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
           // Set as meant: the name without blanks, or the known name it is close to, and the value trimmed.
           const SetupLine parsed = ParseSetupLine(body);
           if (!parsed.name.empty()) setup.SetValue(MeantSetupName(parsed.name), Trim(parsed.value));
+          if (!parsed.name.empty() && MeantSetupName(parsed.name) == "prune") prune_line = line.number;
           if (!parsed.name.empty() && MeantSetupName(parsed.name) == "exclude")
             LookForExcluded(files, FoldersFromSetup(setup, request.fallback_folder).source, Trim(parsed.value), line);
         }
@@ -185,7 +191,68 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   }
   walker.ReadRest([&watch] { return watch.WantsMore(); });
   script.ctrl_z_line = watch.CtrlZLine();
+  if (PruneModeOf(setup.Value("prune")) != PruneMode::kOff) {
+    script.prune.line = prune_line;
+    LookAtPrune(files, request, script);
+  }
   return script;
+}
+
+void LookAtPrune(FileSystem& files, const CheckRequest& request, CheckedScript& script) {
+  // What the lines make, as the run would key it, and the folders and exclude lists they use.
+  std::unordered_set<std::string> made;
+  std::vector<std::string> sources, destinations, exclude_values;
+  auto note = [](std::vector<std::string>& list, const std::string& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+  };
+  auto keep = [&](const std::string& target) { made.insert(FoldedPath(files.FullPath(target))); };
+  PruneMode mode = PruneMode::kRecycle;
+  for (const CheckedLine& line : script.lines) {
+    if (!line.resolves) continue;
+    note(destinations, line.dest_folder);
+    if (line.meant == LineKind::TextEndHeader) {
+      if (line.block_lines && !line.block_name.empty()) keep(line.dest_folder + line.block_name);
+      continue;
+    }
+    note(sources, line.source_folder);
+    if (!line.exclude.empty()) note(exclude_values, line.exclude);
+    const CopyFacts& facts = line.facts;
+    if (line.copy.source.empty()) continue;
+    if (!facts.pattern) {
+      if (facts.problem == CopyFacts::kNone) keep(line.dest_folder + line.copy.dest);
+      continue;
+    }
+    const std::string to = facts.tree ? line.dest_folder + TreeTargetFolder(line.copy)
+                                      : Utf8FolderPart(line.dest_folder + line.copy.dest);
+    for (const std::string& match : facts.matches) keep(to + match);
+  }
+  for (const CheckedLine& line : script.lines)
+    if (line.number == script.prune.line) mode = PruneModeOf(Trim(ParseSetupLine(line.text).value));
+  for (const std::string& dest : destinations) {
+    const std::string why = PruneRefusal(files, dest, sources, request.script);
+    if (!why.empty()) script.prune.refused.push_back(dest + ": " + why);
+  }
+  if (!script.prune.refused.empty()) return;
+  std::vector<ExcludeList> excludes;
+  for (const std::string& value : exclude_values) excludes.emplace_back(value);
+  const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
+    return made.count(FoldedPath(path)) > 0;
+  };
+  // Each Destination once; one inside another is pruned with it, as a run does.
+  std::vector<std::string> keys;
+  for (const std::string& dest : destinations) keys.push_back(PathKey(files.FullPath(dest)));
+  for (size_t i = 0; i < destinations.size(); ++i) {
+    bool inside = false;
+    for (size_t j = 0; j < keys.size() && !inside; ++j)
+      inside = j != i && ((keys[j] == keys[i] && j < i) ||
+                          (keys[i].size() > keys[j].size() && keys[i].compare(0, keys[j].size(), keys[j]) == 0 &&
+                           keys[i][keys[j].size()] == '\\'));
+    if (inside) continue;
+    const PruneList list = ListPrune(files, AsFolderPath(files.FullPath(destinations[i])), kept, excludes, mode);
+    script.prune.removals += list.entries.size();
+    for (const PruneEntry& entry : list.entries)
+      if (script.prune.first.size() < 5) script.prune.first.push_back(entry.path);
+  }
 }
 
 namespace {

@@ -191,6 +191,10 @@ void SetupValues(const CheckedScript& script, Findings& findings) {
     if (meant == "update" && !value.empty() && lower != "yes" && lower != "1" && lower != "true")
       findings.Warning(line.number, name + "=" + std::string(value) + " is ignored: only yes, 1 or true turn it on",
                        "write " + name + "=yes, or remove the line");
+    if (meant == "prune" && !value.empty() && lower != "yes" && lower != "1" && lower != "true" && lower != "delete")
+      findings.Warning(line.number,
+                       name + "=" + std::string(value) + " takes nothing away: only yes, 1, true or delete turn it on",
+                       "write " + name + "=yes, or remove the line");
     if ((meant == "Source" || meant == "Destination") && !value.empty() &&
         !IsFullPath(ReplaceChar('/', '\\', std::string(value))))
       findings.Note(line.number,
@@ -419,6 +423,24 @@ void Excludes(const CheckedScript& script, Findings& findings) {
   }
 }
 
+void Prune(const CheckedScript& script, Findings& findings) {
+  const PruneFacts& prune = script.prune;
+  if (!prune.line) return;
+  for (const std::string& refused : prune.refused)
+    findings.Error(prune.line, "prune refuses the Destination " + refused + ", so the run fails and removes nothing",
+                   "give the mirror a Destination folder of its own, or remove the prune line");
+  if (!prune.refused.empty()) return;
+  std::string first;
+  for (const std::string& path : prune.first) first += (first.empty() ? "" : ", ") + path;
+  if (prune.removals > prune.first.size()) first += ", ...";
+  findings.Note(prune.line,
+                prune.removals == 0
+                    ? std::string("prune would take nothing away now")
+                    : "prune would take away " + std::to_string(prune.removals) +
+                          (prune.removals == 1 ? " file or folder" : " files and folders") + " now: " + first,
+                "a run with no failure takes them into the Recycle Bin; lumarixc -n lists each one");
+}
+
 // --- Text blocks -------------------------------------------------------------------------------------------
 
 void SkippedBlockLine(const CheckedLine& line, Findings& findings) {
@@ -513,6 +535,7 @@ const std::vector<CheckRule>& CheckRules() {
       {"two lines, one target", SameTarget, false},
       {"trees", Trees, false},
       {"exclude", Excludes, false},
+      {"prune", Prune, false},
       {"text blocks", TextBlocks, false},
   };
   return rules;

@@ -11,7 +11,7 @@
 #include "../format/setup_values.h"
 
 /// The Setup names a run reads.
-inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update", "exclude"};
+inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update", "exclude", "prune"};
 
 /// What the file system holds now for a Copy line's source.
 struct CopyFacts {
@@ -62,8 +62,17 @@ struct CheckedLine {
   size_t block_lines = 0;
 };
 
+/// What a prune would do now, when the script's last "prune" value turns it on.
+struct PruneFacts {
+  size_t line = 0;                           // the Setup line that set it; 0 when prune is off
+  std::vector<std::string> refused;          // "DESTINATION: why", for each Destination refused
+  size_t removals = 0;                       // the files and folders it would take away now
+  std::vector<std::string> first;            // the first few of them
+};
+
 struct CheckedScript {
   std::vector<CheckedLine> lines;
+  PruneFacts prune;
   ScriptEncoding encoding = ScriptEncoding::kCodePage;  // the reading a run gives the script
   bool byte_order_mark = false;  // the script begins with EF BB BF
   size_t first_beyond_ascii = 0; // the first line holding a byte outside ASCII, or 0
@@ -74,6 +83,8 @@ struct CheckedScript {
 /// Reads the script as a run does, looking at what its Copy lines name.
 CheckedScript ReadScript(FileSystem& files, const CheckRequest& request);
 void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::string& fallback, CheckedLine& line);
+/// What the script's prune would do now, from what its lines copy and write (LookAtCopyLine).
+void LookAtPrune(FileSystem& files, const CheckRequest& request, CheckedScript& script);
 /// For a Setup line that sets exclude to value: which of its patterns match something under source now.
 void LookForExcluded(FileSystem& files, const std::string& source, std::string_view value, CheckedLine& line);
 

@@ -303,6 +303,41 @@ TEST(Check, TellsTheReadingARunGives) {
   }
 }
 
+// prune: the check notes what it would take away now (the files no line makes, and the folders they leave
+// empty), refuses what a run refuses, and warns of a value that turns nothing on.
+TEST(Check, WhatPruneWouldTakeAway) {
+  ScriptRun run;
+  MakeTree(run);
+  for (const char* stale : {"stale.htm", "old\\x.htm", "a.htm", "logo.gif"}) {
+    ScriptRun::MakeFolders(run.dst + stale);
+    WriteFileBytes(run.dst + stale, "S");
+  }
+  auto check = [&](const std::string& script) {
+    WriteFileBytes(run.host.script, Filled(script, run));
+    return Rows(CheckScript(run.files, {run.host.script, ""}).findings);
+  };
+  const std::string found = check(kHead + "prune=yes\r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n");
+  const std::string note = "4: note: prune would take away 3 files and folders now: ";
+  ASSERT_EQ(found.substr(0, note.size()), note) << found;
+  for (const std::string& path : {run.dst + "stale.htm", run.dst + "old\\x.htm", run.dst + "old\\"})
+    EXPECT_NE(found.find(path), std::string::npos) << path;
+  EXPECT_EQ(found.find(run.dst + "a.htm"), std::string::npos);
+  EXPECT_EQ(found.find(run.dst + "logo.gif"), std::string::npos);
+  // Every file made by a line, a text block's too: nothing to take away.
+  EXPECT_EQ(check(kHead + "prune=yes\r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n[TextBegin]old/x.htm\r\nx\r\n[TextEnd]\r\n"
+                          "[TextBegin]stale.htm\r\nx\r\n[TextEnd]\r\n"),
+            "4: note: prune would take nothing away now - a run with no failure takes them into the Recycle Bin; "
+            "lumarixc -n lists each one");
+  const std::string refused = check("[Setup]\r\nSource=<src>\r\nDestination=<src>img\\..\r\nprune=yes\r\n"
+                                    "[Copy]\r\na.htm b.htm\r\n");
+  EXPECT_NE(refused.find("4: error: prune refuses the Destination " + run.src + "img\\..\\: it holds the Source folder"),
+            std::string::npos) << refused;
+  EXPECT_EQ(check(kHead + "prune=maybe\r\n[Copy]\r\na.htm\r\n"),
+            "4: warning: prune=maybe takes nothing away: only yes, 1, true or delete turn it on - write prune=yes, or "
+            "remove the line");
+  EXPECT_EQ(Tree(run.dst), "a.htm=S|logo.gif=S|old\\x.htm=S|stale.htm=S") << "a check writes nothing";
+}
+
 TEST(Check, AScriptThatCannotBeReadStopsTheCheckAsARun) {
   ScriptRun run;
   EXPECT_THROW(
