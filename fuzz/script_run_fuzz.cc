@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -32,8 +33,9 @@ class QuietHost : public RunnerHost {
 };
 
 // Sources of every kind a line meets (nested folders for tree lines, a hidden folder and a linked one that a
-// tree does not enter), a destination with a read-only file and a file where a folder may be wanted, and the
-// script.
+// tree does not enter), a destination with a read-only file, a file where a folder may be wanted, and what a
+// prune meets (stale files and folders, a hidden file, a scratch file, a linked folder, what exclude may name),
+// a volume with no Recycle Bin (n:), and the script.
 MemoryFileSystem Tree(const std::string& script) {
   MemoryFileSystem files;
   files.AddFolder("c:\\src");
@@ -56,6 +58,16 @@ MemoryFileSystem Tree(const std::string& script) {
   files.AddFolder("c:\\dst");
   files.AddFile("c:\\dst\\ro.htm", "old", attribute::kReadOnly);
   files.AddFile("c:\\dst\\file", "F");
+  files.AddFile("c:\\dst\\stale.htm", "S");
+  files.AddFolder("c:\\dst\\old");
+  files.AddFile("c:\\dst\\old\\x.htm", "X");
+  files.AddFile("c:\\dst\\old\\y.psd", "Y");
+  files.AddFile("c:\\dst\\.h", "H", attribute::kHidden);
+  files.AddFile("c:\\dst\\~lmx7.tmp", "T");
+  files.AddFolder("c:\\dst\\lnk", attribute::kReparsePoint);
+  files.AddFile("c:\\dst\\lnk\\kept.htm", "K");
+  files.AddFolder("n:\\site");
+  files.AddFile("n:\\site\\old.htm", "O");
   files.AddFile(kScript, script);
   return files;
 }
@@ -142,14 +154,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CheckEqual(Problems(planned.report), Problems(done.report), "the plan meets the run's problems", script);
   fuzz::CheckEqual(planned.stop.value_or("-"), done.stop.value_or("-"), "the plan stops as the run does", script);
   fuzz::Check(planned.encoding == done.encoding, "the plan reads the script as the run does", script);
-  size_t copies = 0, writes = 0, left_out = 0;
+  size_t copies = 0, writes = 0, left_out = 0, removals = 0;
+  std::set<std::string> made;  // by PathKey: what the run copied, wrote or left up to date
   for (const FileOperation& o : real.Operations()) {
     copies += o.kind == FileOperation::Kind::kCopy;
     writes += o.kind == FileOperation::Kind::kWrite;
     left_out += o.kind == FileOperation::Kind::kExclude;
+    if (o.kind == FileOperation::Kind::kCopy || o.kind == FileOperation::Kind::kWrite ||
+        o.kind == FileOperation::Kind::kUpToDate)
+      made.insert(PathKey(o.target));
+    if (o.kind != FileOperation::Kind::kRemove) continue;
+    ++removals;
+    const std::string key = PathKey(o.target);
+    fuzz::Check(made.count(key) == 0, "a prune never takes away what the run made", script);
+    for (const char* link : {"c:\\dst\\lnk\\", "c:\\src\\link\\"})
+      fuzz::Check(key.rfind(link, 0) != 0, "a prune never reaches into a link", script);
   }
   fuzz::Check(copies == done.report.FilesCopied() && writes == done.report.TextFilesWritten() &&
-                  left_out == done.report.ExcludedTotal(),
+                  left_out == done.report.ExcludedTotal() && removals == done.report.RemovedTotal(),
               "the report counts the operations done", script);
+  fuzz::Check(removals == 0 || (!done.stop && done.report.Failures() == 0),
+              "a run that stopped or had a failure takes nothing away", script);
   return 0;
 }

@@ -618,8 +618,9 @@ void RunOfScript::NoteFolders() {
   };
   note(used_sources_, source_folder_);
   note(used_destinations_, dest_folder_);
+  const std::string value = setup_.Value("exclude");
   std::string exclude_utf8;
-  const std::string& exclude = InUtf8(setup_.Value("exclude"), encoding_, exclude_utf8);
+  const std::string& exclude = InUtf8(value, encoding_, exclude_utf8);
   if (!exclude.empty()) note(exclude_values_, exclude);
   for (kept_now_ = 0; kept_now_ < kept_.size() && kept_[kept_now_].folder != dest_folder_; ++kept_now_) {
   }
