@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "../../lib/paths.h"
+#include "../../lib/system_function.h"
 #include "../../lib/text.h"
 #include "../../lib/unique_handle.h"
 #include "../../lib/wide.h"
@@ -178,12 +179,17 @@ std::vector<FileSystem::GuardedFolder> Win32FileSystem::GuardedFolders() {
       {FOLDERID_Desktop, "the user's Desktop folder", false},
       {FOLDERID_Documents, "the user's Documents folder", false},
   };
+  // shell32 and ole32 load only for a prune (SystemFunction): every other run starts without them.
+  static const auto known_folder =
+      SystemFunction<decltype(&SHGetKnownFolderPath)>("shell32.dll", "SHGetKnownFolderPath");
+  static const auto free_memory = SystemFunction<decltype(&CoTaskMemFree)>("ole32.dll", "CoTaskMemFree");
   std::vector<GuardedFolder> folders;
+  if (!known_folder || !free_memory) return folders;
   for (const Known& k : known) {
     wchar_t* path = nullptr;
-    if (SHGetKnownFolderPath(k.id, 0, nullptr, &path) == S_OK && path && *path)
+    if (known_folder(k.id, 0, nullptr, &path) == S_OK && path && *path)
       folders.push_back({FullPath(WideToUtf8(path)), k.what, k.inside_too});
-    CoTaskMemFree(path);
+    free_memory(path);
   }
   return folders;
 }
@@ -199,9 +205,10 @@ bool Win32FileSystem::CanRecycle(const std::string& path) {
   if (known != recycle_bins_.end()) return known->second;
   // Removable and network volumes have no Recycle Bin: the shell would delete outright. A fixed one whose
   // bin does not answer (under Wine, a trash folder it cannot reach) would too.
+  static const auto query = SystemFunction<decltype(&SHQueryRecycleBinW)>("shell32.dll", "SHQueryRecycleBinW");
   SHQUERYRBINFO info{};
   info.cbSize = sizeof info;
-  const bool bin = GetDriveTypeW(root.c_str()) == DRIVE_FIXED && SHQueryRecycleBinW(root.c_str(), &info) == S_OK;
+  const bool bin = GetDriveTypeW(root.c_str()) == DRIVE_FIXED && query && query(root.c_str(), &info) == S_OK;
   recycle_bins_[root] = bin;
   return bin;
 }
@@ -244,7 +251,10 @@ uint32_t Win32FileSystem::Remove(const std::string& path, Removal removal) {
       operation.wFunc = FO_DELETE;
       operation.pFrom = from.c_str();
       operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-      const int result = SHFileOperationW(&operation);
+      static const auto shell_operation =
+          SystemFunction<decltype(&SHFileOperationW)>("shell32.dll", "SHFileOperationW");
+      if (!shell_operation) return ERROR_PROC_NOT_FOUND;
+      const int result = shell_operation(&operation);
       if (result != 0) return static_cast<uint32_t>(result);
       if (operation.fAnyOperationsAborted) return ERROR_CANCELLED;
       return GetFileAttributesW(SystemPath(full).c_str()) == INVALID_FILE_ATTRIBUTES ? 0 : ERROR_ACCESS_DENIED;
