@@ -108,6 +108,56 @@ size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+namespace {
+
+// Gathers what a tree line copies and passes over, as a run meets it.
+class TreeFacts : public TreeLineSink {
+ public:
+  explicit TreeFacts(CopyFacts& facts) : facts_(facts) {}
+  void Matched(const std::string& relative, const FileInfo&) override { facts_.matches.push_back(relative); }
+  void PassedOver(const std::string&) override { ++facts_.hidden_matches; }
+  void LeftOut(const std::string&, bool) override { ++facts_.excluded; }
+
+ private:
+  CopyFacts& facts_;
+};
+
+// Notes which patterns of an exclude list match an entry under source, at any depth, as a run's lines and a
+// prune may meet it; the walk stops once each has matched, or after kMostEntries entries, when nothing is
+// known.
+class ExcludeSearch : public TreeVisitor {
+ public:
+  static constexpr size_t kMostEntries = 100000;
+  explicit ExcludeSearch(const ExcludeList& list) : found(list.Patterns().size(), false) {
+    for (const ExcludeList::Pattern& pattern : list.Patterns()) singles_.emplace_back(pattern.text);
+  }
+  void File(const std::string& relative, const FileInfo& info) override { Look(relative, info, false); }
+  bool Enter(const std::string& relative, const FileInfo& info) override {
+    Look(relative.substr(0, relative.size() - 1), info, true);
+    return !Done() && !(info.attributes & (attribute::kHidden | attribute::kSystem | attribute::kReparsePoint));
+  }
+  bool Done() const { return left == 0 || seen > kMostEntries; }
+  bool Whole() const { return seen <= kMostEntries; }
+
+ private:
+  void Look(const std::string& relative, const FileInfo& info, bool folder) {
+    if (Done() || (info.attributes & (attribute::kHidden | attribute::kSystem))) return;
+    ++seen;
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (found[i]) continue;
+      if (singles_[i].MatchAtAnyDepth(relative, folder) != ExcludeList::kNone) found[i] = true, --left;
+    }
+  }
+  std::vector<ExcludeList> singles_;  // each pattern alone, so that each is known to match or not
+
+ public:
+  std::vector<bool> found;
+  size_t left = found.size();
+  size_t seen = 0;
+};
+
+}  // namespace
+
 CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   CheckedScript script;
   script.fallback_folder = request.fallback_folder;
@@ -233,6 +283,20 @@ void LookAtPrune(FileSystem& files, const CheckRequest& request, CheckedScript& 
     if (!why.empty()) script.prune.refused.push_back(dest + ": " + why);
   }
   if (!script.prune.refused.empty()) return;
+  // An exclude pattern may be there to keep something of the Destination's own from the prune: one that
+  // matches there matches something.
+  for (CheckedLine& line : script.lines) {
+    if (!line.sets_exclude || std::find(line.exclude_found.begin(), line.exclude_found.end(), false) ==
+                                  line.exclude_found.end())
+      continue;
+    const ExcludeList list(Trim(ParseSetupLine(line.text).value));
+    for (const std::string& dest : destinations) {
+      ExcludeSearch search(list);
+      WalkTree(files, AsFolderPath(files.FullPath(dest)), search);
+      for (size_t i = 0; i < search.found.size() && i < line.exclude_found.size(); ++i)
+        if (search.found[i]) line.exclude_found[i] = true;
+    }
+  }
   std::vector<ExcludeList> excludes;
   for (const std::string& value : exclude_values) excludes.emplace_back(value);
   const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
@@ -255,55 +319,6 @@ void LookAtPrune(FileSystem& files, const CheckRequest& request, CheckedScript& 
   }
 }
 
-namespace {
-
-// Gathers what a tree line copies and passes over, as a run meets it.
-class TreeFacts : public TreeLineSink {
- public:
-  explicit TreeFacts(CopyFacts& facts) : facts_(facts) {}
-  void Matched(const std::string& relative, const FileInfo&) override { facts_.matches.push_back(relative); }
-  void PassedOver(const std::string&) override { ++facts_.hidden_matches; }
-  void LeftOut(const std::string&, bool) override { ++facts_.excluded; }
-
- private:
-  CopyFacts& facts_;
-};
-
-// Notes which patterns of an exclude list match an entry under source, at any depth, as a run's lines and a
-// prune may meet it; the walk stops once each has matched, or after kMostEntries entries, when nothing is
-// known.
-class ExcludeSearch : public TreeVisitor {
- public:
-  static constexpr size_t kMostEntries = 100000;
-  explicit ExcludeSearch(const ExcludeList& list) : found(list.Patterns().size(), false) {
-    for (const ExcludeList::Pattern& pattern : list.Patterns()) singles_.emplace_back(pattern.text);
-  }
-  void File(const std::string& relative, const FileInfo& info) override { Look(relative, info, false); }
-  bool Enter(const std::string& relative, const FileInfo& info) override {
-    Look(relative.substr(0, relative.size() - 1), info, true);
-    return !Done() && !(info.attributes & (attribute::kHidden | attribute::kSystem | attribute::kReparsePoint));
-  }
-  bool Done() const { return left == 0 || seen > kMostEntries; }
-  bool Whole() const { return seen <= kMostEntries; }
-
- private:
-  void Look(const std::string& relative, const FileInfo& info, bool folder) {
-    if (Done() || (info.attributes & (attribute::kHidden | attribute::kSystem))) return;
-    ++seen;
-    for (size_t i = 0; i < found.size(); ++i) {
-      if (found[i]) continue;
-      if (singles_[i].MatchAtAnyDepth(relative, folder) != ExcludeList::kNone) found[i] = true, --left;
-    }
-  }
-  std::vector<ExcludeList> singles_;  // each pattern alone, so that each is known to match or not
-
- public:
-  std::vector<bool> found;
-  size_t left = found.size();
-  size_t seen = 0;
-};
-
-}  // namespace
 
 void LookForExcluded(FileSystem& files, const std::string& source, std::string_view value, CheckedLine& line) {
   line.sets_exclude = true;

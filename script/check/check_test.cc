@@ -332,6 +332,12 @@ TEST(Check, WhatPruneWouldTakeAway) {
                                     "[Copy]\r\na.htm b.htm\r\n");
   EXPECT_NE(refused.find("4: error: prune refuses the Destination " + run.src + "img\\..\\: it holds the Source folder"),
             std::string::npos) << refused;
+  // An exclude pattern that keeps something of the Destination's own from the prune matches something.
+  EXPECT_EQ(check(kHead + "prune=yes\r\nexclude=old/;*.none\r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n"),
+            "4: note: prune would take away 1 file or folder now: " + run.dst + "stale.htm - a run with no failure "
+            "takes them into the Recycle Bin; lumarixc -n lists each one|"
+            "5: warning: the exclude pattern \"*.none\" matches nothing under the Source folder now - correct the "
+            "pattern (a final / matches folders only; a / inside matches a path from the line's folder), or remove it");
   EXPECT_EQ(check(kHead + "prune=maybe\r\n[Copy]\r\na.htm\r\n"),
             "4: warning: prune=maybe takes nothing away: only yes, 1, true or delete turn it on - write prune=yes, or "
             "remove the line");
