@@ -642,7 +642,10 @@ void RunOfScript::NoteKept(const std::string& target) {
 void RunOfScript::NoPruneAfterStop(const std::string& stop) {
   if (PruneModeOf(setup_.Value("prune")) == PruneMode::kOff) return;
   report_->PruneAsked();
-  report_->Warn(prune_line_, {}, "prune removed nothing", "the run stopped: " + stop);
+  const size_t removed = report_->RemovedTotal();
+  report_->Warn(prune_line_, {},
+                removed ? "prune stopped after it removed " + std::to_string(removed) : "prune removed nothing",
+                "the run stopped: " + stop);
 }
 
 void RunOfScript::Prune() {
