@@ -1,6 +1,6 @@
 # Turns the benchmark's results (group, job, round, seconds, peak KiB; tab-separated) into the Markdown table
 # that tools/bench.sh prints and writes to docs/benchmark.md. Round 0 is the warm-up and is not counted.
-# Variables: rounds, site_n, growth ("N N N"), setup_n ("N N N"), setup_only (1: the Setup group alone), sizes,
+# Variables: rounds, site_n, growth ("N N N"), setup_n ("N N N"), memory_n, setup_only (1: the Setup group alone), sizes,
 # machine, load_start, load, elapsed. A contender that was not run shows as "–" and its targets as not measured.
 BEGIN { FS = "\t" }
 $3 > 0 {
@@ -37,6 +37,12 @@ function pr_net(g, j1, j1e, j2, j2e,    r, n, v) {
   for (r = 1; r <= last_round; r++)
     if ((g, j1, r) in at && (g, j1e, r) in at && (g, j2, r) in at && (g, j2e, r) in at)
       v[++n] = (at[g, j1, r] - at[g, j1e, r]) / (at[g, j2, r] - at[g, j2e, r])
+  return median(v, "", n)
+}
+# The same for (j1 less j1e) over j2: what j1 adds to j1e, as a part of j2.
+function pr_added(g, j1, j1e, j2,    r, n, v) {
+  for (r = 1; r <= last_round; r++)
+    if ((g, j1, r) in at && (g, j1e, r) in at && (g, j2, r) in at) v[++n] = (at[g, j1, r] - at[g, j1e, r]) / at[g, j2, r]
   return median(v, "", n)
 }
 function ratio(g1, j1, g2, j2) {
@@ -140,6 +146,44 @@ END {
     print ""
   }
 
+  if (has("trees", "tree")) {
+    print "### Tree lines: the small files by one `**` line, and by one pattern line per folder"
+    print ""
+    printf "The site's N = %d small files (20 folders; %d visible) by `site/**` and by `site/d00/*` … `site/d19/*`: a first\n", site_n, taken(site_n)
+    print "run into an empty folder, and a second run with `update=yes` on the tree the first run of the same script left."
+    print ""
+    print "| run | `**` s | one line per folder s | `**` / per folder | `**` peak MiB |"
+    print "|---|---:|---:|---:|---:|"
+    printf "| first run | %s | %s | %s | %s |\n", ts("trees", "tree"), ts("trees", "folders"), ratio("trees", "tree", "trees", "folders"), ms("trees", "tree")
+    printf "| second run, `update=yes` | %s | %s | %s | %s |\n", ts("trees", "tree-2"), ts("trees", "folders-2"), ratio("trees", "tree-2", "trees", "folders-2"), ms("trees", "tree-2")
+    print ""
+  }
+  if (has("prune", "first")) {
+    pn = ns[3]
+    print "### Prune over an unchanged destination"
+    print ""
+    printf "`site/**` with `update=yes` over the N = %d tree (%d visible files): the first run into an empty folder, then\n", pn, taken(pn)
+    print "runs on the tree it left, without and with `prune=yes` (nothing to remove). The prune pass is what `prune` adds to"
+    print "the second run, as a part of the first run (median of the rounds' ratios)."
+    print ""
+    print "| run | median s | × first run | peak MiB |"
+    print "|---|---:|---:|---:|"
+    printf "| first run, `update=yes` | %s | 1.00 | %s |\n", ts("prune", "first"), ms("prune", "first")
+    printf "| second run, `update=yes` | %s | %s | %s |\n", ts("prune", "update-2"), ratio("prune", "update-2", "prune", "first"), ms("prune", "update-2")
+    printf "| second run, `update=yes` and `prune=yes` | %s | %s | %s |\n", ts("prune", "prune-2"), ratio("prune", "prune-2", "prune", "first"), ms("prune", "prune-2")
+    printf "\nThe prune pass: %s × the first run.\n\n", f("%.3f", pr_added("prune", "prune-2", "update-2", "first"), has("prune", "prune-2"))
+  }
+  if (has("memory", "mem-1")) {
+    print "### Peak memory of a large tree"
+    print ""
+    printf "%d files of 30 bytes in 100 folders (two levels), by one `site/**` line with `update=yes` and `prune=yes`.\n\n", memory_n
+    print "| run | median s | peak MiB |"
+    print "|---|---:|---:|"
+    printf "| first run into an empty folder | %s | %s |\n", ts("memory", "mem-1"), ms("memory", "mem-1")
+    printf "| second run on the tree it left (nothing to copy or remove) | %s | %s |\n", ts("memory", "mem-2"), ms("memory", "mem-2")
+    print ""
+  }
+
   print "### Growth: the small files only (patterns for 10 folders, single-file lines for 10)"
   print ""
   print "Time per file = (median at N − median at N = 0) / files copied, so process start-up is not counted."
@@ -229,6 +273,18 @@ END {
   printf "| `update`: after 1 %% changed, exactly those copied, ≤ 0.35 × | %s | %s |\n", f("%.3f", x, u && has("update", "console-u1pc")), verdict(u && has("update", "console-u1pc"), x <= 0.35)
   x = pr("update", "console-u1", "console")
   printf "| `update`: first run into an empty folder ≤ 1.05 × without | %s | %s |\n", f("%.3f", x, u && has("update", "console-u1")), verdict(u && has("update", "console-u1"), x <= 1.05)
+  tr = has("trees", "tree") && has("trees", "folders")
+  x = pr("trees", "tree", "folders")
+  printf "| `**` line / one line per folder ≤ 1.05 (N = %d, first run) | %s | %s |\n", site_n, f("%.3f", x, tr), verdict(tr, x <= 1.05)
+  tr = has("trees", "tree-2") && has("trees", "folders-2")
+  x = pr("trees", "tree-2", "folders-2")
+  printf "| the same, second run with `update=yes` | %s | %s |\n", f("%.3f", x, tr), verdict(tr, x <= 1.05)
+  pp = has("prune", "prune-2") && has("prune", "update-2")
+  x = pr_added("prune", "prune-2", "update-2", "first")
+  printf "| prune pass over an unchanged destination of %d files ≤ 0.15 × the first run | %s | %s |\n", ns[3], f("%.3f", x, pp), verdict(pp, x <= 0.15)
+  mm = has("memory", "mem-1")
+  x = mib("memory", "mem-1"); if (mm && mib("memory", "mem-2") > x) x = mib("memory", "mem-2")
+  printf "| peak memory for a tree of %d files < 64 MB | %s | %s |\n", memory_n, f("%.1f MiB", x, mm), verdict(mm, x * 1.048576 < 64)
   printf "| console faster than `xcopy` (site) | %s s against %s s | %s |\n", ts("site", "console"), ts("site", "xcopy"),
          verdict(sm && has("site", "xcopy"), t("site", "console") < t("site", "xcopy"))
   rd = has("reading", "console:comments")

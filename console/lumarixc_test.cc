@@ -618,6 +618,45 @@ TEST(Lumarixc, DryRunAndSummaryShowFilesLeftUpToDate) {
   EXPECT_EQ(ReadFileBytes(work.dst + "caf\xE9.htm"), "CC");
 }
 
+// A tree line and the Setup value "exclude": the dry run lists each folder made, each copy and each entry
+// left out (a folder with its trailing backslash, not entered); --summary counts what was left out; the run
+// then makes exactly that, with no folder for what was left out.
+TEST(Lumarixc, DryRunAndSummaryShowATreeAndWhatExcludeLeavesOut) {
+  Work work;
+  CreateDirectoryA((work.src + "img\\sub").c_str(), nullptr);
+  CreateDirectoryA((work.src + "img\\drafts").c_str(), nullptr);
+  WriteFileBytes(work.src + "img\\sub\\b.gif", "B");
+  WriteFileBytes(work.src + "img\\x.psd", "X");
+  WriteFileBytes(work.src + "img\\drafts\\d.gif", "D");
+  const std::string script =
+      work.Script("Destination=" + work.dst + "\r\nexclude=*.psd;drafts/\r\n[Copy]\r\nimg/** out/\r\n");
+  Result plan = RunConsole({"-n", "--summary", script}, work.dir.path());
+  EXPECT_EQ(plan.exit_code, 0u) << plan.err;
+  const std::string s = script + "(7): ", src = work.src, dst = work.dst;
+  // Sorted: the system decides the order of the entries of one folder.
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = plan.out.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(plan.out.substr(at, end - at));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       s + "copy " + src + "img\\logo.gif -> " + dst + "out\\logo.gif",
+                       s + "copy " + src + "img\\sub\\b.gif -> " + dst + "out\\sub\\b.gif",
+                       s + "exclude " + src + "img\\drafts\\",
+                       s + "exclude " + src + "img\\x.psd",
+                       s + "make folder " + dst.substr(0, dst.size() - 1),
+                       s + "make folder " + dst + "out",
+                       s + "make folder " + dst + "out\\sub",
+                   }));
+  const std::string planned = "dry run: 2 files to copy, 0 text files to write, 2 excluded, 2 bytes, 0 failures, ";
+  EXPECT_EQ(plan.err.substr(0, planned.size()), planned) << plan.err;
+
+  Result run = RunConsole({"--summary", script}, work.dir.path());
+  EXPECT_EQ(run.exit_code, 0u);
+  const std::string done = "2 files copied, 0 text files, 2 excluded, 2 bytes, 0 failures, ";
+  EXPECT_EQ(run.err.substr(0, done.size()), done) << run.err;
+  EXPECT_EQ(Listing(work.dst), "out\\\nout\\logo.gif=G\nout\\sub\\\nout\\sub\\b.gif=B\n");
+}
+
 // A dry run stops where the run would: a text file that cannot be made.
 TEST(Lumarixc, DryRunStopsWhereTheRunWould) {
   Work work;

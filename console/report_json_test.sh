@@ -22,6 +22,8 @@ printf '[Setup]\r\nSource=%s\r\nDestination=%s\r\n[Copy]\r\na.htm\r\ncaf\xe9.htm
 printf '[Setup]\r\nDestination=%s\r\n[TextBegin]\r\nx\r\n[TextEnd]\r\n' "$dst" >"$work/stops.lumarix"
 # Run twice with update=yes: the second run finds its one target up to date.
 printf '[Setup]\r\nSource=%s\r\nDestination=%s\\again\r\nupdate=yes\r\n[Copy]\r\na.htm\r\n' "$src" "$dst" >"$work/update.lumarix"
+# A tree line that exclude leaves two files out of.
+printf '[Setup]\r\nSource=%s\r\nDestination=%s\\tree\r\nexclude=*.htm\r\n[Copy]\r\n** all/\r\n' "$src" "$dst" >"$work/tree.lumarix"
 
 run() {  # run EXPECTED-EXIT ARGS...: runs lumarixc in the work folder
   local expected=$1
@@ -39,6 +41,7 @@ run 3 --report failures.json failures.lumarix
 run 1 --report=stops.json stops.lumarix
 run 0 update.lumarix
 run 0 --report update.json update.lumarix
+run 0 --report tree.json tree.lumarix
 
 python3 - "$work" "$src" "$dst" <<'PY'
 import json, sys
@@ -53,7 +56,7 @@ def check(ok, what):
 def totals_agree(report):
     lines, totals = report["lines"], report["totals"]
     for key, member in (("copied", "files_copied"), ("written", "text_files"), ("bytes", "bytes"),
-                        ("passed_over", "passed_over"), ("up_to_date", "up_to_date")):
+                        ("passed_over", "passed_over"), ("up_to_date", "up_to_date"), ("excluded", "excluded")):
         check(sum(line[key] for line in lines) == totals[member], f"{member}: the lines add up to the total")
     for line in lines:
         check(len(line["files"]) == line["copied"] + line["written"] + line["failed"] + line["up_to_date"],
@@ -82,7 +85,8 @@ check(r["problems"] == [
     "the problems name what failed")
 check({k: v for k, v in r["totals"].items() if k != "seconds"} ==
       {"files_copied": 3, "text_files": 1, "bytes": 10, "failures": 1, "warnings": 1, "passed_over": 0,
-       "up_to_date": 0}, "totals")
+       "up_to_date": 0, "excluded": 0, "removed": 0}, "totals")
+check(r["removed"] == [], "no prune, nothing removed")
 totals_agree(r)
 
 d = load("dry.json")
@@ -99,5 +103,12 @@ u = load("update.json")
 check([f["result"] for l in u["lines"] for f in l["files"]] == ["up to date"], "a file left up to date")
 check(u["totals"]["up_to_date"] == 1 and u["totals"]["files_copied"] == 0, "the up-to-date total")
 totals_agree(u)
+
+t = load("tree.json")
+check([(l["line"], l["kind"], l["copied"], l["excluded"]) for l in t["lines"]] == [(6, "tree", 1, 2)], "a tree line")
+check(t["lines"][0]["files"] == [{"source": src + "\\img\\logo.gif", "target": dst + "\\tree\\all\\img\\logo.gif",
+                                  "bytes": 1, "result": "copied"}], "a tree's file with its own target")
+check(t["totals"]["excluded"] == 2, "the excluded total")
+totals_agree(t)
 PY
 echo "report_json_test: passed"

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -31,8 +32,10 @@ class QuietHost : public RunnerHost {
   int idle = 0;
 };
 
-// Sources of every kind a line meets, a destination with a read-only file and a file where a folder may be
-// wanted, and the script.
+// Sources of every kind a line meets (nested folders for tree lines, a hidden folder and a linked one that a
+// tree does not enter), a destination with a read-only file, a file where a folder may be wanted, and what a
+// prune meets (stale files and folders, a hidden file, a scratch file, a linked folder, what exclude may name),
+// a volume with no Recycle Bin (n:), and the script.
 MemoryFileSystem Tree(const std::string& script) {
   MemoryFileSystem files;
   files.AddFolder("c:\\src");
@@ -43,9 +46,28 @@ MemoryFileSystem Tree(const std::string& script) {
   files.AddFolder("c:\\src\\img");
   files.AddFile("c:\\src\\img\\c.gif", "CCC");
   files.AddFile("c:\\src\\img\\d.htm", "");
+  files.AddFolder("c:\\src\\img\\sub");
+  files.AddFile("c:\\src\\img\\sub\\e.gif", "EEEE");
+  files.AddFile("c:\\src\\img\\sub\\f.psd", "FF");
+  files.AddFolder("c:\\src\\img\\sub\\deep");
+  files.AddFile("c:\\src\\img\\sub\\deep\\g.htm", "G");
+  files.AddFolder("c:\\src\\img\\.hid", attribute::kHidden);
+  files.AddFile("c:\\src\\img\\.hid\\h.gif", "H");
+  files.AddFolder("c:\\src\\link", attribute::kReparsePoint);
+  files.AddFile("c:\\src\\link\\l.htm", "L");
   files.AddFolder("c:\\dst");
   files.AddFile("c:\\dst\\ro.htm", "old", attribute::kReadOnly);
   files.AddFile("c:\\dst\\file", "F");
+  files.AddFile("c:\\dst\\stale.htm", "S");
+  files.AddFolder("c:\\dst\\old");
+  files.AddFile("c:\\dst\\old\\x.htm", "X");
+  files.AddFile("c:\\dst\\old\\y.psd", "Y");
+  files.AddFile("c:\\dst\\.h", "H", attribute::kHidden);
+  files.AddFile("c:\\dst\\~lmx7.tmp", "T");
+  files.AddFolder("c:\\dst\\lnk", attribute::kReparsePoint);
+  files.AddFile("c:\\dst\\lnk\\kept.htm", "K");
+  files.AddFolder("n:\\site");
+  files.AddFile("n:\\site\\old.htm", "O");
   files.AddFile(kScript, script);
   return files;
 }
@@ -75,13 +97,14 @@ void CheckOutcome(const RunOutcome& outcome, const QuietHost& host, std::string_
   fuzz::Check(!outcome.stop || !outcome.stop->empty(), "a stop has a message", input);
   fuzz::Check(outcome.stop.has_value() == (host.idle == 0), "a run that is not stopped reaches its end", input);
   const RunReport& report = outcome.report;
-  size_t copied = 0, written = 0, passed_over = 0, failed = 0;
+  size_t copied = 0, written = 0, passed_over = 0, failed = 0, excluded = 0;
   uint64_t bytes = 0;
   for (const LineRecord& line : report.Lines()) {
     copied += line.copied;
     written += line.written;
     passed_over += line.passed_over;
     failed += line.failed;
+    excluded += line.excluded;
     bytes += line.bytes;
     fuzz::Check(line.text.size() <= kLineTextMax, "a kept line text is capped", input);
   }
@@ -97,6 +120,7 @@ void CheckOutcome(const RunOutcome& outcome, const QuietHost& host, std::string_
   fuzz::Check(written == report.TextFilesWritten() && written == file_written, "text files agree", input);
   fuzz::Check(bytes == report.Bytes(), "bytes agree", input);
   fuzz::Check(passed_over == report.PassedOverTotal(), "passed over agree", input);
+  fuzz::Check(excluded == report.ExcludedTotal(), "excluded agree", input);
   fuzz::Check(failed == file_failed && failed <= errors && errors == report.Failures(), "failures agree", input);
   const std::string json = ReportJson({kScript, false, 0}, outcome);
   fuzz::Check(std::none_of(json.begin(), json.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }),
@@ -130,12 +154,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::CheckEqual(Problems(planned.report), Problems(done.report), "the plan meets the run's problems", script);
   fuzz::CheckEqual(planned.stop.value_or("-"), done.stop.value_or("-"), "the plan stops as the run does", script);
   fuzz::Check(planned.encoding == done.encoding, "the plan reads the script as the run does", script);
-  size_t copies = 0, writes = 0;
+  size_t copies = 0, writes = 0, left_out = 0, removals = 0;
+  std::set<std::string> made;  // by PathKey: what the run copied, wrote or left up to date
   for (const FileOperation& o : real.Operations()) {
     copies += o.kind == FileOperation::Kind::kCopy;
     writes += o.kind == FileOperation::Kind::kWrite;
+    left_out += o.kind == FileOperation::Kind::kExclude;
+    if (o.kind == FileOperation::Kind::kCopy || o.kind == FileOperation::Kind::kWrite ||
+        o.kind == FileOperation::Kind::kUpToDate)
+      made.insert(PathKey(o.target));
+    if (o.kind != FileOperation::Kind::kRemove) continue;
+    ++removals;
+    const std::string key = PathKey(o.target);
+    fuzz::Check(made.count(key) == 0, "a prune never takes away what the run made", script);
+    for (const char* link : {"c:\\dst\\lnk\\", "c:\\src\\link\\"})
+      fuzz::Check(key.rfind(link, 0) != 0, "a prune never reaches into a link", script);
   }
-  fuzz::Check(copies == done.report.FilesCopied() && writes == done.report.TextFilesWritten(),
+  fuzz::Check(copies == done.report.FilesCopied() && writes == done.report.TextFilesWritten() &&
+                  left_out == done.report.ExcludedTotal() && removals == done.report.RemovedTotal(),
               "the report counts the operations done", script);
+  fuzz::Check(removals == 0 || (!done.stop && done.report.Failures() == 0),
+              "a run that stopped or had a failure takes nothing away", script);
   return 0;
 }

@@ -7,7 +7,8 @@
 # Usage: tools/bench.sh [--quick] [--setup] [--rounds R] [--dir DIR] [--no-window] [--no-write] [--only GROUPS]
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
 #   --setup     the Setup-section group alone (console only); prints its table and leaves the document alone
-#   --only GROUPS  run only these groups (comma-separated: site, update, growth, reading, repaint, setup); the
+#   --only GROUPS  run only these groups (comma-separated: site, update, trees, prune, memory, growth, reading,
+#               repaint, setup); the
 #               others show as not measured, and docs/benchmark.md is left alone
 #   --rounds R  counted rounds after the warm-up round (default 5; the site and script groups take 3 R)
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
@@ -46,13 +47,13 @@ done
 
 if [ $quick -eq 1 ]; then
   sizes=(n=0,100,400,1600 big=10x1 text=10000 comments=500000 long=10 ignored=100000 setup=0,1000,3000,10000)
-  growth=(100 400 1600) site_n=400 setup_n=(1000 3000 10000)
+  growth=(100 400 1600) site_n=400 setup_n=(1000 3000 10000) memory_n=10000
   [ "$rounds" = 5 ] && rounds=2
   dir=${dir:-/tmp/lumarix-bench-quick}
   write=0
 else
   sizes=(n=0,1000,4000,16000 big=10x20 text=100000 comments=5000000 long=100 ignored=1000000 setup=0,10000,30000,100000)
-  growth=(1000 4000 16000) site_n=4000 setup_n=(10000 30000 100000)
+  growth=(1000 4000 16000) site_n=4000 setup_n=(10000 30000 100000) memory_n=100000
   dir=${dir:-/tmp/lumarix-bench}
 fi
 if [ $setup_only -eq 1 ]; then
@@ -132,6 +133,35 @@ if [ $setup_only -eq 0 ]; then
   # The ignored lines, then that small file: the program's cost per line, in a run that ends as a run does.
   [ -f "$dir/scripts/ignored-start.lumarix" ] ||
     cat "$dir/scripts/ignored.lumarix" "$dir/scripts/start.lumarix" >"$dir/scripts/ignored-start.lumarix"
+  # Tree lines: the small files by one "**" line, and by one pattern line per folder; each also with
+  # "update=yes", and with "prune=yes" too. The files and their folders are the same either way.
+  for tree in "$dir"/n*/; do
+    [ -f "$tree/tree-prune.lumarix" ] && continue
+    head -n 5 "$tree/files.lumarix" >"$tree/head.part"
+    { cat "$tree/head.part"; printf 'site/**\r\n'; } >"$tree/tree.lumarix"
+    { cat "$tree/head.part"; for f in $(seq -w 0 19); do printf 'site/d%s/*\r\n' "$f"; done; } >"$tree/folders.lumarix"
+    for s in tree folders; do
+      sed 's/^\[Setup\]\r$/[Setup]\r\nupdate=yes\r/' "$tree/$s.lumarix" >"$tree/$s-update.lumarix"
+    done
+    sed 's/^\[Setup\]\r$/[Setup]\r\nupdate=yes\r\nprune=yes\r/' "$tree/tree.lumarix" >"$tree/tree-prune.lumarix"
+  done
+  # The memory group: a tree of memory_n small files, 100 folders of 10 subfolders each, copied by one "**"
+  # line with update and prune, so that the run keeps every target it made.
+  mem=$dir/m$memory_n
+  if [ ! -f "$mem/tree.lumarix" ]; then
+    rm -rf "$mem"
+    python3 - "$mem/src/site" "$memory_n" <<'PY'
+import os, sys
+root, n = sys.argv[1], int(sys.argv[2])
+for i in range(n):
+    folder = os.path.join(root, "a%02d" % (i % 100 // 10), "b%02d" % (i % 10))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "page%06d.htm" % i), "w") as f:
+        f.write("<html><body>%d</body></html>\n" % i)
+PY
+    printf '[Setup]\r\nSource=%s\\m%s\\src\r\nDestination=%s\\out\r\nupdate=yes\r\nprune=yes\r\n[Copy]\r\nsite/**\r\n' \
+      "$wdir" "$memory_n" "$wdir" >"$mem/tree.lumarix"
+  fi
   hidden=$(wine attrib /s "$(win "$dir")\\n${site_n}\\src\\h*.htm" 2>/dev/null | grep -c ' H ' || true)
   [ "$hidden" -gt 0 ] || { echo "bench: the hidden attributes were not set" >&2; exit 1; }
 fi
@@ -179,8 +209,47 @@ check_changed() {
 }
 
 # Runs job $2 of group $1 once and appends "group job round seconds peak_kib" to the results.
+# The tree groups' jobs: a tree line against a line per folder (trees, at the site's size), the prune pass
+# over an unchanged destination (prune, at the largest growth size), and the peak memory of a large tree
+# (memory). A job ending in -2 runs on the tree its script's first run left (made untimed).
+run_tree_job() {
+  local group=$1 job=$2 round=$3 n tree wtree script first report seconds kib exit_code
+  case "$group" in
+    trees) n=$site_n ;;
+    prune) n=${growth[-1]} ;;
+    memory) n=m$memory_n ;;
+  esac
+  [ "$group" = memory ] && tree=$dir/$n wtree=$wdir\\$n || tree=$dir/n$n wtree=$wdir\\n$n
+  case "$job" in
+    tree | folders | tree-2 | folders-2) script=${job%-2}; [ "$job" != "$script" ] && script=$script-update ;;
+    first | update-2) script=tree-update ;;
+    prune-2 | mem-1 | mem-2) script=tree-prune; [ "$group" = memory ] && script=tree ;;
+  esac
+  first=$script
+  [ "$job" = prune-2 ] && first=tree-update
+  rm -rf "$out"
+  [[ "$job" == *-2 ]] && wine "$bin\\lumarixc.exe" "$wtree\\$first.lumarix" >/dev/null 2>&1 </dev/null
+  report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wtree\\$script.lumarix")
+  kib=$(awk '/^peak /{print $3}' <<<"$report")
+  seconds=$(sed -n 's/^seconds=\([0-9.]*\) exit=.*/\1/p' <<<"$report")
+  exit_code=$(sed -n 's/^seconds=.* exit=\([0-9]*\).*/\1/p' <<<"$report")
+  if [ -z "$seconds" ] || [ "${exit_code:-1}" != 0 ]; then
+    echo "bench: $group/$job failed: $report" >&2
+    cat "$dir/run.log" >&2 2>/dev/null || true
+    exit 1
+  fi
+  if [ "$round" = 0 ]; then
+    local want got
+    if [ "$group" = memory ]; then want="$memory_n"; else want=$(awk '$1 == "files" {print $2}' "$tree/expect"); fi
+    got=$(find "$out" -type f | wc -l)
+    [ "$want" = "$got" ] || { echo "bench: $group/$job left $got files in out/, expected $want" >&2; exit 1; }
+  fi
+  printf '%s\t%s\t%s\t%s\t%s\n' "$group" "$job" "$round" "$seconds" "$kib" >>"$results"
+}
+
 run_job() {
   local group=$1 job=$2 round=$3 n=${1#files-} report
+  case "$group" in trees | prune | memory) run_tree_job "$@"; return ;; esac
   local script=${group%%-*}
   if [ "$group" = update ]; then script=site; fi
   if [ "$script" = site ]; then n=$site_n; fi
@@ -281,6 +350,9 @@ fi
 if wanted update; then
   run_group "$short_rounds" update console console-u1 console-u2 console-u1pc floor-u1 floor-u2 xcopy xcopy-d2
 fi
+wanted trees && run_group "$short_rounds" trees tree folders tree-2 folders-2
+wanted prune && run_group "$rounds" prune first update-2 prune-2
+wanted memory && run_group 2 memory mem-1 mem-2
 if wanted growth; then
   for n in 0 "${growth[@]}"; do run_group "$rounds" "files-$n" console baseline xcopy cp; done
 fi
@@ -302,7 +374,7 @@ machine="$(nproc --all) cores, $(awk -F': ' '/model name/ {print $2; exit}' /pro
 machine+=" $(. /etc/os-release && echo "$PRETTY_NAME"), $(wine --version);"
 machine+=" all runs on CPU ${LUMARIX_BENCH_CPU_PINNED:-any}"
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-table=$(awk -v rounds="$rounds" -v site_n="$site_n" -v growth="${growth[*]}" -v setup_n="${setup_n[*]}" \
+table=$(awk -v rounds="$rounds" -v site_n="$site_n" -v growth="${growth[*]}" -v setup_n="${setup_n[*]}" -v memory_n="$memory_n" \
   -v setup_only="$setup_only" -v sizes="${sizes[*]}" \
   -v machine="$machine" -v load_start="$load_start" -v load="$load" -v elapsed="$elapsed" -f bench/report.awk "$results")
 echo "$table"

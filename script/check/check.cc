@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
@@ -14,6 +15,11 @@
 #include "../format/script_reading.h"
 #include "../format/long_safe_name.h"
 #include "../format/script_walker.h"
+#include "../format/tree_line.h"
+#include "../fs/exclude.h"
+#include "../fs/file_operation.h"
+#include "../fs/prune.h"
+#include "../fs/tree_walk.h"
 
 namespace {
 
@@ -128,6 +134,52 @@ bool IsKnownSetupName(std::string_view name) {
 }
 
 
+// Gathers what a tree line copies and passes over, as a run meets it.
+class TreeFacts : public TreeLineSink {
+ public:
+  explicit TreeFacts(CopyFacts& facts) : facts_(facts) {}
+  void Matched(const std::string& relative, const FileInfo&) override { facts_.matches.push_back(relative); }
+  void PassedOver(const std::string&) override { ++facts_.hidden_matches; }
+  void LeftOut(const std::string&, bool) override { ++facts_.excluded; }
+
+ private:
+  CopyFacts& facts_;
+};
+
+// Notes which patterns of an exclude list match an entry under source, at any depth, as a run's lines and a
+// prune may meet it; the walk stops once each has matched, or after kMostEntries entries, when nothing is
+// known.
+class ExcludeSearch : public TreeVisitor {
+ public:
+  static constexpr size_t kMostEntries = 100000;
+  explicit ExcludeSearch(const ExcludeList& list) : found(list.Patterns().size(), false) {
+    for (const ExcludeList::Pattern& pattern : list.Patterns()) singles_.emplace_back(pattern.text);
+  }
+  void File(const std::string& relative, const FileInfo& info) override { Look(relative, info, false); }
+  bool Enter(const std::string& relative, const FileInfo& info) override {
+    Look(relative.substr(0, relative.size() - 1), info, true);
+    return !Done() && !(info.attributes & (attribute::kHidden | attribute::kSystem | attribute::kReparsePoint));
+  }
+  bool Done() const { return left == 0 || seen > kMostEntries; }
+  bool Whole() const { return seen <= kMostEntries; }
+
+ private:
+  void Look(const std::string& relative, const FileInfo& info, bool folder) {
+    if (Done() || (info.attributes & (attribute::kHidden | attribute::kSystem))) return;
+    ++seen;
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (found[i]) continue;
+      if (singles_[i].MatchAtAnyDepth(relative, folder) != ExcludeList::kNone) found[i] = true, --left;
+    }
+  }
+  std::vector<ExcludeList> singles_;  // each pattern alone, so that each is known to match or not
+
+ public:
+  std::vector<bool> found;
+  size_t left = found.size();
+  size_t seen = 0;
+};
+
 // What the safe-name rule makes of a text block's name (slashes turned).
 BlockName BlockNameOf(std::string_view name) {
   BlockName block;
@@ -173,12 +225,22 @@ class CheckFolders {
   unsigned long long stamp_ = 0;
 };
 
-// Looks at what a Copy line names in the file system.
+// For a Setup line that sets exclude to value: which of its patterns match something under source now.
+void LookForExcluded(FileSystem& files, const std::string& source, std::string_view value, CheckedLine& line) {
+  line.sets_exclude = true;
+  const ExcludeList list(value);
+  ExcludeSearch search(list);
+  if (!list.Empty()) WalkTree(files, source, search);
+  if (search.Whole()) line.exclude_found = search.found;
+}
+
+// Looks at what a Copy line names in the file system, with the Setup value exclude of the line.
 void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
   line.copy = ParseCopyLine(line.text);
   CopyFacts& facts = line.facts;
   const std::string& source = line.copy.source;
   facts.pattern = line.copy.IsPattern();
+  facts.tree = line.copy.IsTree();
   if (source.empty()) return;
   // A path longer than any path names nothing, and is not even built.
   const bool too_long = SurelyTooLong(source) ||
@@ -186,6 +248,16 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
                          Utf16Length(line.source_folder) + Utf16Length(source) > kLongestPath);
   if (too_long) {
     if (!facts.pattern) facts.problem = CopyFacts::kMissing;
+    return;
+  }
+  const ExcludeList exclude(line.exclude);
+  if (facts.tree) {
+    const TreeSource tree = ParseTreeSource(source);
+    facts.tree_error = tree.error;
+    if (!tree.error.empty()) return;
+    TreeFacts gather(facts);
+    const std::string target = std::string(line.dest_folder) + TreeTargetFolder(line.copy);
+    WalkTreeLine(files, std::string(line.source_folder) + tree.base, tree, exclude, files.FullPath(target), gather);
     return;
   }
   // The line's text is UTF-8, as the file system takes it.
@@ -200,9 +272,10 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
     else if (Utf8EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
     return;
   }
-  files.Search(path, [&facts](const std::string& name, const FileInfo& info) {
+  files.Search(path, [&facts, &exclude](const std::string& name, const FileInfo& info) {
     if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
     if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
+    else if (exclude.Match(name, false) != ExcludeList::kNone) ++facts.excluded;
     else facts.matches.push_back(name);
   });
 }
@@ -221,6 +294,7 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
   script.encoding = walker.EarlyReading() ? *walker.EarlyReading() : walker.WholeReading();
   NameValueList setup;  // the Setup values that a run reads, as they were meant
   CheckFolders folders(request.fallback_folder);
+  size_t prune_line = 0;  // the last Setup line that set prune
   size_t block_begin = 0, block_lines = 0;
   BlockName block;
   std::string converted;  // a line's UTF-8 text when it is not its bytes
@@ -288,10 +362,15 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
           if (!parsed.name.empty()) {
             const std::string_view meant = MeantSetupName(parsed.name);
             if (IsKnownSetupName(meant)) setup.SetValue(meant, Trim(parsed.value));
+            if (meant == "prune") prune_line = line.number;
+            if (meant == "exclude")
+              LookForExcluded(files, FoldersFromSetup(setup, request.fallback_folder).source, Trim(parsed.value),
+                              line);
           }
         }
         if (section == Section::kCopy && !line.not_utf8) {
           folders.ResolveInto(setup, line);
+          line.exclude = setup.ValueView("exclude");
           LookAtCopyLine(files, line);
         }
         break;
@@ -301,7 +380,99 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
   walker.ReadRest([&watch] { return watch.WantsMore(); });
   script.ctrl_z_line = watch.CtrlZLine();
   script.one_line = script.lines == 1 && first_has_lf;
+  const PruneMode prune = PruneModeOf(setup.ValueView("prune"));
+  if (prune != PruneMode::kOff) {
+    script.prune.line = prune_line;
+    script.prune.mode = prune;
+  }
 }
+
+// What the lines of a script that prunes make, as the run would key it, and the folders and exclude lists
+// they use: gathered from a second reading, so that a check of a script that does not prune holds none of it.
+class PruneGather {
+ public:
+  explicit PruneGather(FileSystem& files) : files_(files) {}
+  void Look(const CheckedLine& line) {
+    if (line.sets_exclude && std::find(line.exclude_found.begin(), line.exclude_found.end(), false) !=
+                                 line.exclude_found.end())
+      unfound_.push_back({line.number, std::string(Trim(ParseSetupLine(line.text).value)), line.exclude_found});
+    if (!line.resolves) return;
+    Note(destinations, std::string(line.dest_folder));
+    if (line.meant == LineKind::TextEndHeader) {
+      if (line.block_lines && !line.block.text.empty() && !line.block.too_long)
+        Keep(std::string(line.dest_folder) + line.block.text);
+      return;
+    }
+    Note(sources, std::string(line.source_folder));
+    if (!line.exclude.empty()) Note(exclude_values, std::string(line.exclude));
+    const CopyFacts& facts = line.facts;
+    if (line.copy.source.empty()) return;
+    if (!facts.pattern) {
+      if (facts.problem == CopyFacts::kNone) Keep(std::string(line.dest_folder) + line.copy.Dest());
+      return;
+    }
+    const std::string to = facts.tree ? std::string(line.dest_folder) + TreeTargetFolder(line.copy)
+                                      : Utf8FolderPart(std::string(line.dest_folder) + line.copy.Dest());
+    for (const std::string& match : facts.matches) Keep(to + match);
+  }
+
+  // Fills in what the prune would do now.
+  void Weigh(const CheckRequest& request, PruneFacts& prune) {
+    for (const std::string& dest : destinations) {
+      const std::string why = PruneRefusal(files_, dest, sources, request.script);
+      if (!why.empty()) prune.refused.push_back(dest + ": " + why);
+    }
+    if (!prune.refused.empty()) return;
+    // An exclude pattern may be there to keep something of the Destination's own from the prune: one that
+    // matches there matches something.
+    for (const Unfound& setting : unfound_) {
+      const ExcludeList list(setting.value);
+      for (const std::string& dest : destinations) {
+        ExcludeSearch search(list);
+        WalkTree(files_, AsFolderPath(files_.FullPath(dest)), search);
+        for (size_t i = 0; i < search.found.size() && i < setting.found.size(); ++i)
+          if (search.found[i] && !setting.found[i]) prune.exclude_found_in_destination.push_back({setting.line, i});
+      }
+    }
+    std::vector<ExcludeList> excludes;
+    for (const std::string& value : exclude_values) excludes.emplace_back(value);
+    const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
+      return made_.count(FoldedPath(path)) > 0;
+    };
+    // Each Destination once; one inside another is pruned with it, as a run does.
+    std::vector<std::string> keys;
+    for (const std::string& dest : destinations) keys.push_back(PathKey(files_.FullPath(dest)));
+    for (size_t i = 0; i < destinations.size(); ++i) {
+      bool inside = false;
+      for (size_t j = 0; j < keys.size() && !inside; ++j)
+        inside = j != i && ((keys[j] == keys[i] && j < i) ||
+                            (keys[i].size() > keys[j].size() && keys[i].compare(0, keys[j].size(), keys[j]) == 0 &&
+                             keys[i][keys[j].size()] == '\\'));
+      if (inside) continue;
+      const PruneList list =
+          ListPrune(files_, AsFolderPath(files_.FullPath(destinations[i])), kept, excludes, prune.mode);
+      prune.removals += list.entries.size();
+      for (const PruneEntry& entry : list.entries)
+        if (prune.first.size() < 5) prune.first.push_back(entry.path);
+    }
+  }
+
+ private:
+  static void Note(std::vector<std::string>& list, const std::string& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+  }
+  void Keep(const std::string& target) { made_.insert(FoldedPath(files_.FullPath(target))); }
+
+  struct Unfound {
+    size_t line;
+    std::string value;
+    std::vector<bool> found;
+  };
+  FileSystem& files_;
+  std::unordered_set<std::string> made_;
+  std::vector<std::string> sources, destinations, exclude_values;
+  std::vector<Unfound> unfound_;
+};
 
 }  // namespace
 
@@ -318,6 +489,13 @@ CheckResult CheckScript(FileSystem& files, const CheckRequest& request) {
   ReadScript(files, request, script, [&](const CheckedLine& line) {
     for (size_t i = 0; i < rules.size(); ++i) rules[i]->Look(script, line, found[i]);
   });
+  if (script.prune.line) {
+    // What the prune would take away needs every target of the run: the script is read once more for them.
+    PruneGather gather(files);
+    CheckedScript again;
+    ReadScript(files, request, again, [&gather](const CheckedLine& line) { gather.Look(line); });
+    gather.Weigh(request, script.prune);
+  }
   // A script whose lines all end in LF alone is one line: findings about that line would only say so again.
   std::vector<Finding> sorted;
   for (size_t i = 0; i < rules.size(); ++i) {

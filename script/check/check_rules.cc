@@ -1,5 +1,6 @@
 // The traps a check looks for, one rule each. A new trap is one rule and one entry in MakeCheckRules. A rule
 // sees each line once, in order, and keeps only what it needs of it.
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "../../lib/text.h"
 #include "../../lib/utf8.h"
 #include "../format/long_safe_name.h"
+#include "../format/script_line.h"
+#include "../fs/exclude.h"
 #include "check_script.h"
 
 namespace {
@@ -236,6 +239,11 @@ void SetupValues(const CheckedScript&, const CheckedLine& line, Findings& findin
   if (meant == "update" && !value.empty() && !(word && (lower == "yes" || lower == "1" || lower == "true")))
     findings.Warning(line.number, shown_name + "=" + Shown(value) + " is ignored: only yes, 1 or true turn it on",
                      "write " + shown_name + "=yes, or remove the line");
+  if (meant == "prune" && !value.empty() &&
+      !(word && (lower == "yes" || lower == "1" || lower == "true" || lower == "delete")))
+    findings.Warning(line.number,
+                     shown_name + "=" + Shown(value) + " takes nothing away: only yes, 1, true or delete turn it on",
+                     "write " + shown_name + "=yes, or remove the line");
   if ((meant == "Source" || meant == "Destination") && !value.empty() &&
       !IsFullPath(ReplaceChar('/', '\\', std::string(value.substr(0, 3)))))
     findings.Note(line.number,
@@ -250,7 +258,7 @@ class SetupRepeats : public CheckRule {
   void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     if (line.resolves) {
       // Copy lines and "[TextEnd]" use the folders and update; explorer is read at the end of the run.
-      for (const char* name : {"Source", "Destination", "update"}) unused_.erase(name);
+      for (const char* name : {"Source", "Destination", "update", "exclude"}) unused_.erase(name);
       return;
     }
     if (line.section != Section::kSetup || !line.IsContent()) return;
@@ -375,10 +383,15 @@ void CopySources(const CheckedScript&, const CheckedLine& line, Findings& findin
   const std::string& source = line.copy.source;
   const CopyFacts& facts = line.facts;
   if (facts.pattern) {
-    if (facts.matches.empty())
+    if (!facts.tree_error.empty())
+      findings.Error(line.number, "the tree " + Shown(source) + " copies nothing: " + facts.tree_error,
+                     "write one \"**\" after the folders the tree starts from, such as assets/**/*.jpg");
+    else if (facts.matches.empty())
       findings.Warning(line.number,
                        "no file matches " + ShownPath(line.source_folder, source) + " now" +
-                           (facts.hidden_matches ? " (only hidden or system files, which a pattern passes over)" : ""),
+                           (facts.excluded         ? " (the files that match are left out by exclude)"
+                            : facts.hidden_matches ? " (only hidden or system files, which a pattern passes over)"
+                                                   : ""),
                        "correct the pattern or the Source folder, or remove the line");
     return;
   }
@@ -438,8 +451,10 @@ class SameTarget : public CheckRule {
         Write(line, std::string(line.source_folder) + line.copy.source, line.dest_folder, line.copy.Dest(), findings);
       return;
     }
-    const std::string from = std::string(line.source_folder) + Utf8FolderPart(line.copy.source);
-    const std::string to = Utf8FolderPart(line.copy.Dest());
+    const bool tree = line.facts.tree;
+    const std::string from =
+        std::string(line.source_folder) + (tree ? ParseTreeSource(line.copy.source).base : Utf8FolderPart(line.copy.source));
+    const std::string to = tree ? TreeTargetFolder(line.copy) : Utf8FolderPart(line.copy.Dest());
     for (const std::string& name : line.facts.matches)
       if (Write(line, from + name, line.dest_folder, to + name, findings)) break;  // one finding a line
   }
@@ -466,6 +481,89 @@ class SameTarget : public CheckRule {
     return true;
   }
   std::map<std::string, Writer> written_;  // the target, lower-cased, and the last line that writes it
+};
+
+// --- Trees and exclude ------------------------------------------------------------------------------------
+
+void Trees(const CheckedScript&, const CheckedLine& line, Findings& findings) {
+  if (!IsCopyLine(line) || !line.facts.tree || !line.facts.tree_error.empty()) return;
+  const std::string base = ParseTreeSource(line.copy.source).base;
+  findings.Note(line.number,
+                "\"**\" enters every visible folder below " + ShownPath(line.source_folder, base) +
+                    ", and each file goes to its own folder below " +
+                    ShownPath(line.dest_folder, TreeTargetFolder(line.copy)),
+                "a script written when \"**\" matched as \"*\" does copied only the files of " +
+                    (base.empty() ? std::string("the Source folder") : Shown(base)) + " itself: write " + Shown(base) +
+                    "* for that");
+}
+
+// An exclude pattern that matches nothing under the Source folder is said at the end: it may match
+// something in a Destination that the prune cleans, and keep that.
+class Excludes : public CheckRule {
+ public:
+  Excludes() : CheckRule("exclude", false) {}
+  void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
+    if (line.sets_exclude) {
+      const ExcludeList list(Trim(ParseSetupLine(line.text).value));
+      if (list.EmptyBetween())
+        findings.Warning(line.number, "the value holds an empty pattern between two \";\", which leaves out nothing",
+                         "remove the extra \";\"");
+      for (size_t i = 0; i < line.exclude_found.size() && i < list.Patterns().size(); ++i)
+        if (!line.exclude_found[i]) unfound_.push_back({line.number, i, list.Patterns()[i].text});
+      return;
+    }
+    if (!IsCopyLine(line) || line.facts.pattern || line.exclude.empty() || line.facts.problem != CopyFacts::kNone ||
+        line.copy.source.empty())
+      return;
+    if (ExcludeList(line.exclude).Match(line.copy.source, false) != ExcludeList::kNone)
+      findings.Warning(line.number,
+                       Shown(line.copy.source) + " is copied, though exclude names it: exclude leaves files out of "
+                                                 "pattern and tree lines only",
+                       "remove the line if the file is to stay out");
+  }
+  void End(const CheckedScript& script, Findings& findings) override {
+    const auto& elsewhere = script.prune.exclude_found_in_destination;
+    for (const Unfound& pattern : unfound_) {
+      if (std::find(elsewhere.begin(), elsewhere.end(), std::make_pair(pattern.line, pattern.index)) !=
+          elsewhere.end())
+        continue;
+      findings.Warning(pattern.line,
+                       "the exclude pattern " + Quoted(pattern.text) + " matches nothing under the Source folder now",
+                       "correct the pattern (a final / matches folders only; a / inside matches a path from the "
+                       "line's folder), or remove it");
+    }
+  }
+
+ private:
+  struct Unfound {
+    size_t line;
+    size_t index;
+    std::string text;
+  };
+  std::vector<Unfound> unfound_;
+};
+
+class Prune : public CheckRule {
+ public:
+  Prune() : CheckRule("prune", false) {}
+  void Look(const CheckedScript&, const CheckedLine&, Findings&) override {}
+  void End(const CheckedScript& script, Findings& findings) override {
+    const PruneFacts& prune = script.prune;
+    if (!prune.line) return;
+    for (const std::string& refused : prune.refused)
+      findings.Error(prune.line, "prune refuses the Destination " + refused + ", so the run fails and removes nothing",
+                     "give the mirror a Destination folder of its own, or remove the prune line");
+    if (!prune.refused.empty()) return;
+    std::string first;
+    for (const std::string& path : prune.first) first += (first.empty() ? "" : ", ") + path;
+    if (prune.removals > prune.first.size()) first += ", ...";
+    findings.Note(prune.line,
+                  prune.removals == 0
+                      ? std::string("prune would take nothing away now")
+                      : "prune would take away " + std::to_string(prune.removals) +
+                            (prune.removals == 1 ? " file or folder" : " files and folders") + " now: " + first,
+                  "a run with no failure takes them into the Recycle Bin; lumarixc -n lists each one");
+  }
 };
 
 // --- Text blocks -------------------------------------------------------------------------------------------
@@ -568,6 +666,9 @@ std::vector<std::unique_ptr<CheckRule>> MakeCheckRules() {
   rules.push_back(std::make_unique<LineRule>("Copy sources", CopySources));
   rules.push_back(std::make_unique<LineRule>("Copy targets", CopyTargets));
   rules.push_back(std::make_unique<SameTarget>());
+  rules.push_back(std::make_unique<LineRule>("trees", Trees));
+  rules.push_back(std::make_unique<Excludes>());
+  rules.push_back(std::make_unique<Prune>());
   rules.push_back(std::make_unique<TextBlocks>());
   return rules;
 }

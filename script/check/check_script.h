@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check.h"
 #include "../fs/file_system.h"
+#include "../fs/prune.h"
 #include "../format/script_line.h"
 #include "../format/setup_values.h"
 
@@ -18,10 +20,14 @@
 struct CopyFacts {
   enum Problem { kNone, kMissing, kFolder, kUnreadable };
   bool pattern = false;             // the source field holds "*" or "?"
+  bool tree = false;                // the source field holds "**" as a whole component
+  std::string tree_error;           // why a tree line copies nothing (ParseTreeSource), or empty
   Problem problem = kNone;          // a single file's source
   std::string error_text;           // the system's text, for kUnreadable
-  std::vector<std::string> matches;  // a pattern's visible files, in the system's order
+  std::vector<std::string> matches;  // a pattern's visible files, in the system's order (a tree's: their paths
+                                     // below its base, in the walk's order); none that exclude leaves out
   size_t hidden_matches = 0;        // the hidden and system files a pattern passes over
+  size_t excluded = 0;              // the files and folders that the Setup value exclude leaves out
 };
 
 /// What the safe-name rule makes of a text block's name (MakeFileNameUtf8).
@@ -54,9 +60,14 @@ struct CheckedLine {
   bool has_destination = false;
   std::string_view source_folder;
   std::string_view dest_folder;
-  // A Copy line: its fields and what the file system holds.
+  // A Copy line: its fields, what the file system holds, and the Setup value exclude then (UTF-8, trimmed).
   CopyLine copy;
   CopyFacts facts;
+  std::string_view exclude;
+  // A Setup line that sets exclude (as meant): each pattern's index that matches something under the
+  // Source folder then, at any depth (nothing is known when the Source cannot be walked whole).
+  bool sets_exclude = false;
+  std::vector<bool> exclude_found;
   // "[TextBegin]": the name as written (slashes turned) and as written out; "[TextEnd]": the block it ends.
   std::string name_field;
   BlockName block;
@@ -64,9 +75,22 @@ struct CheckedLine {
   size_t block_lines = 0;
 };
 
+/// What a prune would do now, when the script's last "prune" value turns it on.
+struct PruneFacts {
+  size_t line = 0;                           // the Setup line that set it; 0 when prune is off
+  PruneMode mode = PruneMode::kOff;
+  std::vector<std::string> refused;          // "DESTINATION: why", for each Destination refused
+  size_t removals = 0;                       // the files and folders it would take away now
+  std::vector<std::string> first;            // the first few of them
+  /// The exclude patterns (line, index in its list) that match nothing under the Source folder but
+  /// something in a Destination the prune cleans: they keep a file of the Destination's own.
+  std::vector<std::pair<size_t, size_t>> exclude_found_in_destination;
+};
+
 /// What a check knows of the whole script: from the start, its reading and the fallback folder; at the end,
 /// what only all its bytes tell.
 struct CheckedScript {
+  PruneFacts prune;
   ScriptEncoding encoding = ScriptEncoding::kCodePage;  // the reading a run gives the script
   std::string fallback_folder;
   size_t lines = 0;                // how many lines it has

@@ -164,6 +164,42 @@ const Case kCases[] = {
      "6: warning: no file matches <src>*.txt now (only hidden or system files, which a pattern passes over) - "
      "correct the pattern or the Source folder, or remove the line",
      kHead + "[Copy]\r\nh.txt\r\n"},
+    {"a tree line", kHead + "[Copy]\r\nimg/**\r\n",
+     "5: note: \"**\" enters every visible folder below <src>img\\, and each file goes to its own folder below "
+     "<dst>img\\ - a script written when \"**\" matched as \"*\" does copied only the files of img\\ itself: "
+     "write img\\* for that",
+     kHead + "[Copy]\r\nimg/*\r\n"},
+    {"a tree with two \"**\"", kHead + "[Copy]\r\nimg/**/**\r\n",
+     "5: error: the tree img\\**\\** copies nothing: a line may hold one \"**\" only - write one \"**\" after the "
+     "folders the tree starts from, such as assets/**/*.jpg",
+     kHead + "[Copy]\r\nimg/**\r\n"},
+    {"a tree that matches nothing", kHead + "[Copy]\r\n**/*.none\r\n",
+     "5: warning: no file matches <src>**\\*.none now - correct the pattern or the Source folder, or remove the "
+     "line|"
+     "5: note: \"**\" enters every visible folder below <src>, and each file goes to its own folder below <dst> - a "
+     "script written when \"**\" matched as \"*\" does copied only the files of the Source folder itself: write * "
+     "for that",
+     kHead + "[Copy]\r\n**/*.gif\r\n"},
+    {"an exclude pattern that matches nothing", kHead + "exclude=*.gif;*.none;sub/\r\n[Copy]\r\n*.htm\r\n",
+     "4: warning: the exclude pattern \"*.none\" matches nothing under the Source folder now - correct the pattern "
+     "(a final / matches folders only; a / inside matches a path from the line's folder), or remove it",
+     kHead + "exclude=*.gif;sub/\r\n[Copy]\r\n*.htm\r\n"},
+    {"an exclude pattern for folders that names a file", kHead + "exclude=a.htm/\r\n[Copy]\r\n*.htm\r\n",
+     "4: warning: the exclude pattern \"a.htm/\" matches nothing under the Source folder now - correct the pattern "
+     "(a final / matches folders only; a / inside matches a path from the line's folder), or remove it",
+     kHead + "exclude=a.htm\r\n[Copy]\r\n*.htm\r\n"},
+    {"an empty exclude pattern", kHead + "exclude=*.gif;;sub/\r\n[Copy]\r\n*.htm\r\n",
+     "4: warning: the value holds an empty pattern between two \";\", which leaves out nothing - remove the extra "
+     "\";\"",
+     kHead + "exclude=*.gif;sub/;\r\n[Copy]\r\n*.htm\r\n"},
+    {"a single file that exclude names", kHead + "exclude=*.htm\r\n[Copy]\r\na.htm\r\n",
+     "6: warning: a.htm is copied, though exclude names it: exclude leaves files out of pattern and tree lines only - "
+     "remove the line if the file is to stay out",
+     kHead + "exclude=*.gif\r\n[Copy]\r\na.htm\r\n"},
+    {"a pattern whose files exclude leaves out", kHead + "exclude=*.htm\r\n[Copy]\r\n?.htm\r\n",
+     "6: warning: no file matches <src>?.htm now (the files that match are left out by exclude) - correct the "
+     "pattern or the Source folder, or remove the line",
+     kHead + "exclude=b.htm\r\n[Copy]\r\n?.htm\r\n"},
     {"a pattern's target without a final slash", kHead + "[Copy]\r\nimg/*.gif pics\r\n",
      "5: warning: of a pattern's target only its folder counts: pics is ignored, and the files go to <dst> - write "
      "pics\\ to copy them into the folder pics",
@@ -265,6 +301,47 @@ TEST(Check, TellsTheReadingARunGives) {
     WriteFileBytes(run.host.script, Filled(c.script, run));
     EXPECT_EQ(CheckScript(run.files, {run.host.script, ""}).encoding, c.want);
   }
+}
+
+// prune: the check notes what it would take away now (the files no line makes, and the folders they leave
+// empty), refuses what a run refuses, and warns of a value that turns nothing on.
+TEST(Check, WhatPruneWouldTakeAway) {
+  ScriptRun run;
+  MakeTree(run);
+  for (const char* stale : {"stale.htm", "old\\x.htm", "a.htm", "logo.gif"}) {
+    ScriptRun::MakeFolders(run.dst + stale);
+    WriteFileBytes(run.dst + stale, "S");
+  }
+  auto check = [&](const std::string& script) {
+    WriteFileBytes(run.host.script, Filled(script, run));
+    return Rows(CheckScript(run.files, {run.host.script, ""}).findings);
+  };
+  const std::string found = check(kHead + "prune=yes\r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n");
+  const std::string note = "4: note: prune would take away 3 files and folders now: ";
+  ASSERT_EQ(found.substr(0, note.size()), note) << found;
+  for (const std::string& path : {run.dst + "stale.htm", run.dst + "old\\x.htm", run.dst + "old\\"})
+    EXPECT_NE(found.find(path), std::string::npos) << path;
+  EXPECT_EQ(found.find(run.dst + "a.htm"), std::string::npos);
+  EXPECT_EQ(found.find(run.dst + "logo.gif"), std::string::npos);
+  // Every file made by a line, a text block's too: nothing to take away.
+  EXPECT_EQ(check(kHead + "prune=yes\r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n[TextBegin]old/x.htm\r\nx\r\n[TextEnd]\r\n"
+                          "[TextBegin]stale.htm\r\nx\r\n[TextEnd]\r\n"),
+            "4: note: prune would take nothing away now - a run with no failure takes them into the Recycle Bin; "
+            "lumarixc -n lists each one");
+  const std::string refused = check("[Setup]\r\nSource=<src>\r\nDestination=<src>img\\..\r\nprune=yes\r\n"
+                                    "[Copy]\r\na.htm b.htm\r\n");
+  EXPECT_NE(refused.find("4: error: prune refuses the Destination " + run.src + "img\\..\\: it holds the Source folder"),
+            std::string::npos) << refused;
+  // An exclude pattern that keeps something of the Destination's own from the prune matches something.
+  EXPECT_EQ(check(kHead + "prune=yes\r\nexclude=old/;*.none\r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n"),
+            "4: note: prune would take away 1 file or folder now: " + run.dst + "stale.htm - a run with no failure "
+            "takes them into the Recycle Bin; lumarixc -n lists each one|"
+            "5: warning: the exclude pattern \"*.none\" matches nothing under the Source folder now - correct the "
+            "pattern (a final / matches folders only; a / inside matches a path from the line's folder), or remove it");
+  EXPECT_EQ(check(kHead + "prune=maybe\r\n[Copy]\r\na.htm\r\n"),
+            "4: warning: prune=maybe takes nothing away: only yes, 1, true or delete turn it on - write prune=yes, or "
+            "remove the line");
+  EXPECT_EQ(Tree(run.dst), "a.htm=S|logo.gif=S|old\\x.htm=S|stale.htm=S") << "a check writes nothing";
 }
 
 TEST(Check, AScriptThatCannotBeReadStopsTheCheckAsARun) {

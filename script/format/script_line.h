@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../../lib/text.h"
 
@@ -55,6 +56,8 @@ struct CopyLine {
   const std::string& Dest() const { return dest_field.empty() ? source : dest_field; }
   /// A source holding "*" or "?" is a pattern, copied under the names of the files it matches.
   bool IsPattern() const { return FindEitherByte(source, '*', '?') != std::string::npos; }
+  /// A source with "**" as a whole component is a tree line: it enters subfolders (IsTreeSource).
+  bool IsTree() const;
 };
 CopyLine ParseCopyLine(std::string_view line);
 
@@ -65,6 +68,24 @@ struct CopyLineView {
   std::string_view dest_field;  // empty when the line names no destination
 };
 CopyLineView SplitCopyLine(std::string_view line);
+
+/// True when source (backslashes, as a CopyLine holds it) has "**" as a whole component: "**", "a\**",
+/// "a\**\*.jpg". A "**" inside a component ("a**b", "***") is a pattern's "*" as before.
+bool IsTreeSource(std::string_view source);
+
+/// A tree line's source, cut at its "**".
+struct TreeSource {
+  std::string base;                   // the folders before "**", ending in a backslash, or empty
+  std::vector<std::string> between;   // the folder patterns between "**" and the last component
+  std::string name = "*";             // the file names matched: the last component, "*" when "**" ends it
+  std::string error;                  // why the source is no tree a run takes, or empty
+};
+TreeSource ParseTreeSource(std::string_view source);
+
+/// The folder below the destination that a tree line's files go into, each at its own path below the
+/// source's base: the target field's part before its own "**" when it has one, else (as for any pattern)
+/// its folder part; with no target field, the source's base ("img\**" goes to "img\").
+std::string TreeTargetFolder(const CopyLine& line);
 
 /// The name a "[TextBegin]" line gives: the text after the header, trimmed, slashes turned into
 /// backslashes.

@@ -116,6 +116,41 @@ TEST(ScriptLine, CopyLineFields) {
   EXPECT_FALSE(ParseCopyLine("img/a.gif *.gif").IsPattern()) << "only the source decides";
 }
 
+// A tree line's source cut at its "**", and the folder its files go into: the row's fields, then the base,
+// the folders between "**" and the name, the name, the error (empty or not) and the target folder.
+TEST(ScriptLine, TreeSources) {
+  struct Case { const char* line; bool tree; const char* base; const char* between; const char* name; bool error;
+                const char* target; } cases[] = {
+      {"**", true, "", "", "*", false, ""},
+      {"assets/**", true, "assets\\", "", "*", false, "assets\\"},
+      {"assets/**/", true, "assets\\", "", "*", false, "assets\\"},
+      {"assets/**/*.jpg", true, "assets\\", "", "*.jpg", false, "assets\\"},
+      {"a/b/**/img/x/*.png", true, "a\\b\\", "img|x", "*.png", false, "a\\b\\"},
+      {"assets/** static/", true, "assets\\", "", "*", false, "static\\"},
+      {"assets/** static", true, "assets\\", "", "*", false, ""},             // as any pattern: the folder part
+      {"assets/**/*.jpg out/**/*.jpg", true, "assets\\", "", "*.jpg", false, "out\\"},
+      {"a/**/b/**", true, "a\\", "b", "**", true, "a\\"},                  // one "**" only
+      {"a*/**", true, "a*\\", "", "*", true, "a*\\"},                      // wildcards before it
+      {"a**b", false, "", "", "", false, ""},                                  // inside a name: a "*"
+      {"***/x", false, "", "", "", false, ""},
+      {"img/*.gif", false, "", "", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const CopyLine line = ParseCopyLine(c.line);
+    EXPECT_EQ(line.IsTree(), c.tree);
+    if (!c.tree) continue;
+    const TreeSource tree = ParseTreeSource(line.source);
+    EXPECT_EQ(tree.base, c.base);
+    std::string between;
+    for (const std::string& part : tree.between) between += (between.empty() ? "" : "|") + part;
+    EXPECT_EQ(between, c.between);
+    EXPECT_EQ(tree.name, c.name);
+    EXPECT_EQ(!tree.error.empty(), c.error);
+    EXPECT_EQ(TreeTargetFolder(line), c.target);
+  }
+}
+
 TEST(ScriptLine, TextBlockFileName) {
   struct Case { const char* line; const char* want; } cases[] = {
       {"[TextBegin] Notes/Read Me.TXT", "notes\\read_me.txt"},

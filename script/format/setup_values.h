@@ -52,7 +52,7 @@ class NameValueList {
 };
 
 /// The Setup names a run reads.
-inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update"};
+inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update", "exclude", "prune"};
 
 /// Setup names longer than this many bytes are looked at through WeighedName.
 inline constexpr size_t kLongSetupName = 64;

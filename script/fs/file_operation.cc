@@ -1,13 +1,18 @@
 #include "file_operation.h"
 
+#include <vector>
+
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
+#include "../../lib/utf8.h"
 
 std::string OperationText(const FileOperation& operation) {
   switch (operation.kind) {
     case FileOperation::Kind::kCopy: return "copy " + operation.source + " -> " + operation.target;
     case FileOperation::Kind::kMakeFolder: return "make folder " + operation.target;
     case FileOperation::Kind::kUpToDate: return "up to date " + operation.source + " -> " + operation.target;
+    case FileOperation::Kind::kExclude: return "exclude " + operation.source;
+    case FileOperation::Kind::kRemove: return "remove " + operation.target;
     case FileOperation::Kind::kWrite:
       return "write " + operation.target + " (" + std::to_string(operation.lines) +
              (operation.lines == 1 ? " line, " : " lines, ") + std::to_string(operation.bytes) +
@@ -61,6 +66,53 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   // As on the system, a final ".*" also matches a name without a full stop: "*.*" matches every name.
   return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
          name.find('.') == std::string_view::npos && Matches(name, pattern.substr(0, pattern.size() - 2));
+}
+
+namespace {
+
+// The greedy match of Matches over any sequence of characters (bytes, or code points), equal by same.
+template <typename Text, typename Same>
+bool MatchesText(const Text& name, const Text& pattern, Same same) {
+  size_t n = 0, p = 0, star = static_cast<size_t>(-1), resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != static_cast<size_t>(-1)) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool NameMatchesWhole(std::string_view name, std::string_view pattern) {
+  if (AllAscii(name) && AllAscii(pattern)) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return MatchesText(name, pattern, [&](char a, char b) { return lower(a) == lower(b); });
+  }
+  // Characters, not bytes, so that "?" stands for one character whatever its length in UTF-8.
+  auto characters = [](std::string_view text) {
+    std::u32string out;
+    const std::string lower = LowerCaseUtf8(text);
+    for (size_t i = 0; i < lower.size();) out += NextUtf8(lower, i);
+    return out;
+  };
+  return MatchesText(characters(name), characters(pattern), [](char32_t a, char32_t b) { return a == b; });
+}
+
+}  // namespace
+
+bool NameMatches(std::string_view name, std::string_view pattern) {
+  if (NameMatchesWhole(name, pattern)) return true;
+  return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+         name.find('.') == std::string_view::npos && NameMatchesWhole(name, pattern.substr(0, pattern.size() - 2));
 }
 
 namespace {

@@ -11,19 +11,20 @@
 
 /// One operation that changes the file system, with the script line it belongs to.
 struct FileOperation {
-  enum class Kind { kCopy, kMakeFolder, kWrite, kUpToDate };
+  enum class Kind { kCopy, kMakeFolder, kWrite, kUpToDate, kExclude, kRemove };
   size_t line = 0;
   Kind kind = Kind::kCopy;
-  std::string source;  // kCopy and kUpToDate only
-  std::string target;  // the file copied to or written, or the folder made
+  std::string source;  // kCopy, kUpToDate and kExclude only
+  std::string target;  // the file copied to or written, the folder made, or the entry removed
   size_t lines = 0;    // kWrite: the text lines
   uint64_t bytes = 0;  // kWrite: the bytes written
 
   bool operator==(const FileOperation&) const = default;
 };
 
-/// "copy SOURCE -> TARGET", "make folder F", "write F (N lines, B bytes)" or "up to date SOURCE -> TARGET" (a
-/// copy left out because the target already has the source's size and time).
+/// "copy SOURCE -> TARGET", "make folder F", "write F (N lines, B bytes)", "up to date SOURCE -> TARGET" (a
+/// copy left out because the target already has the source's size and time), "exclude SOURCE" (an entry left
+/// out by the Setup value "exclude") or "remove F" (an entry a prune takes away; a folder ends in "\").
 std::string OperationText(const FileOperation& operation);
 
 /// The key under which a path is looked up: lower-cased by the Windows-1252 rule, "/" as "\", runs of
@@ -35,6 +36,11 @@ std::string PathKey(std::string_view path);
 /// any one byte, ignoring case by the Windows-1252 rule; as on the system, a final ".*" also matches a name
 /// without a full stop.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+/// True when the name (UTF-8, no folder part) matches pattern as a tree line and the Setup value "exclude"
+/// match names: "*" any run of characters, "?" any one character, letter case ignored by the system's rules
+/// (LowerCaseUtf8), and, as for a search, a final ".*" also matching a name without a full stop.
+bool NameMatches(std::string_view name, std::string_view pattern);
 
 /// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.
 /// Each gives 0, or the error a real run meets: a missing source kFileNotFound (kPathNotFound when its

@@ -99,3 +99,10 @@ uint32_t FileSystem::CopyNew(const std::string& source, const std::string& targe
   if (Stat(target, info) == fs_error::kNone) return fs_error::kFileExists;
   return Copy(source, target);
 }
+
+std::string FileSystem::FullPath(const std::string& path) {
+  std::string full = path;
+  // A drive's root keeps its backslash: "c:" alone names the current folder of drive c.
+  while (full.size() > 1 && Utf8EndsWithBackslash(full) && !(full.size() == 3 && full[1] == ':')) full.pop_back();
+  return full;
+}

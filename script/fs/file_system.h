@@ -18,7 +18,14 @@
 
 /// The attribute bits a run looks at, with the system's values.
 namespace attribute {
-enum : uint32_t { kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolumeLabel = 0x08, kFolder = 0x10 };
+enum : uint32_t {
+  kReadOnly = 0x01,
+  kHidden = 0x02,
+  kSystem = 0x04,
+  kVolumeLabel = 0x08,
+  kFolder = 0x10,
+  kReparsePoint = 0x400,  // a junction or a symbolic link (of a folder: it leads elsewhere)
+};
 }  // namespace attribute
 
 /// The system error codes a run tells apart, with the system's values. 0 means success.
@@ -97,6 +104,10 @@ class FileSystem {
   /// a file system that lists what it does lists that too.
   virtual void LeftUpToDate(const std::string& /*source*/, const std::string& /*target*/) {}
 
+  /// Told by the runner that it left source out of a pattern or tree line (the Setup value "exclude"; a
+  /// folder's path ends in a backslash): a file system that lists what it does lists that too.
+  virtual void LeftOut(const std::string& /*source*/) {}
+
   /// Told by the runner when a run ends, however it ended: a file system that made scratch folders for its
   /// work (the Win32 one, for the copies that replace a file) removes them.
   virtual void RunEnded() {}
@@ -105,6 +116,41 @@ class FileSystem {
   /// them left) when it answers no. An empty watch: copies go on unwatched. A file system that copies
   /// nothing ignores it.
   virtual void WatchCopies(CopyWatch /*watch*/) {}
+
+  /// The absolute form of path by which two folders are compared (the current folder, "." and ".."
+  /// resolved, each existing part as it is spelt on disk), with no trailing backslash but a drive root's
+  /// ("c:\"). By default path as it is, so trimmed.
+  virtual std::string FullPath(const std::string& path);
+
+  // --- Taking away what a mirror no longer holds (the Setup value "prune", prune.h) ----------------------
+
+  /// Folders a prune never cleans (absolute, as FullPath gives them), each with what it is ("the Windows
+  /// folder"), and whether every folder inside it is refused too. By default none.
+  struct GuardedFolder {
+    std::string path;
+    std::string what;
+    bool inside_too = false;
+  };
+  virtual std::vector<GuardedFolder> GuardedFolders() { return {}; }
+
+  /// True when the file path can be moved into a Recycle Bin that keeps it: its volume has one that
+  /// answers, and the path is short enough for it. By default false.
+  virtual bool CanRecycle(const std::string& /*path*/) { return false; }
+
+  /// True when the link path (an entry with kReparsePoint) can be removed alone, without reaching what it
+  /// leads to. By default false: the link is kept.
+  virtual bool CanRemoveLinkAlone(const std::string& /*path*/) { return false; }
+
+  /// How Remove takes an entry away.
+  enum class Removal {
+    kRecycle,      // a file, into the Recycle Bin
+    kDelete,       // a file, deleted outright
+    kEmptyFolder,  // a folder that holds nothing
+    kLink,         // a link alone, never what it leads to
+  };
+  /// Takes the entry path away as removal says and returns 0, or the system's error code (the entry then
+  /// stays). By default kAccessDenied: nothing is removed.
+  virtual uint32_t Remove(const std::string& /*path*/, Removal /*removal*/) { return fs_error::kAccessDenied; }
 };
 
 /// Makes the folder path and every missing folder above it, outermost first, stopping at the first failure.

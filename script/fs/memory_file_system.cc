@@ -38,7 +38,9 @@ void MemoryFileSystem::Put(const std::string& path, uint32_t attributes, std::st
   it->second.content = std::move(content);
 }
 
-void MemoryFileSystem::AddFolder(const std::string& path) { Put(path, attribute::kFolder, {}); }
+void MemoryFileSystem::AddFolder(const std::string& path, uint32_t attributes) {
+  Put(path, attribute::kFolder | attributes, {});
+}
 
 void MemoryFileSystem::AddFile(const std::string& path, std::string content, uint32_t attributes) {
   Put(path, attributes, std::move(content));
@@ -111,4 +113,28 @@ std::string MemoryFileSystem::Listing() const {
   std::string listing;
   for (const std::string& row : rows) listing += row + "\n";
   return listing;
+}
+
+bool MemoryFileSystem::CanRecycle(const std::string& path) {
+  return path.size() < 260 && PathKey(path).rfind("n:", 0) != 0;
+}
+
+uint32_t MemoryFileSystem::Remove(const std::string& path, Removal removal) {
+  const std::string key = PathKey(path);
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return fs_error::kFileNotFound;
+  const bool folder = (it->second.attributes & attribute::kFolder) != 0;
+  if (removal == Removal::kEmptyFolder) {
+    if (!folder) return fs_error::kAccessDenied;
+    for (const auto& [other, entry] : entries_)
+      if (other.size() > key.size() && other.compare(0, key.size(), key) == 0 && other[key.size()] == '\\')
+        return 145;  // ERROR_DIR_NOT_EMPTY
+  } else if (removal == Removal::kLink) {
+    if (!(it->second.attributes & attribute::kReparsePoint)) return fs_error::kAccessDenied;
+  } else if (folder || (removal == Removal::kRecycle && !CanRecycle(path))) {
+    return fs_error::kAccessDenied;
+  }
+  entries_.erase(it);
+  operations_.push_back({line_, FileOperation::Kind::kRemove, {}, path, 0, 0});
+  return fs_error::kNone;
 }

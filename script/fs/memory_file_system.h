@@ -13,8 +13,9 @@
 
 class MemoryFileSystem : public FileSystem {
  public:
-  /// Adds a folder (its parents must have been added) or a file with its content and attributes.
-  void AddFolder(const std::string& path);
+  /// Adds a folder (its parents must have been added; attributes beside kFolder, such as kReparsePoint, may
+  /// be given) or a file with its content and attributes.
+  void AddFolder(const std::string& path, uint32_t attributes = 0);
   void AddFile(const std::string& path, std::string content, uint32_t attributes = 0);
 
   /// Reads the file path; a missing one or a folder raises "File not found".
@@ -31,6 +32,15 @@ class MemoryFileSystem : public FileSystem {
   void LeftUpToDate(const std::string& source, const std::string& target) override {
     operations_.push_back({line_, FileOperation::Kind::kUpToDate, source, target, 0, 0});
   }
+  void LeftOut(const std::string& source) override {
+    operations_.push_back({line_, FileOperation::Kind::kExclude, source, {}, 0, 0});
+  }
+
+  /// No folder is guarded; a file can go to the Recycle Bin unless it lies on drive n: (a volume with none)
+  /// or its path is 260 bytes or longer; a link is removed alone (what lies below it stays).
+  bool CanRecycle(const std::string& path) override;
+  bool CanRemoveLinkAlone(const std::string&) override { return true; }
+  uint32_t Remove(const std::string& path, Removal removal) override;
 
   /// What was copied, made and written, in order.
   const std::vector<FileOperation>& Operations() const { return operations_; }

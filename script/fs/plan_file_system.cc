@@ -8,6 +8,7 @@
 #include "../../lib/text.h"
 
 uint32_t PlanFileSystem::Stat(const std::string& path, FileInfo& info) {
+  if (removed_.count(PathKey(path))) return fs_error::kFileNotFound;
   if (auto it = made_.find(PathKey(path)); it != made_.end()) {
     // A file's name with a backslash after it names nothing.
     if (EndsWithBackslash(path) && !it->second.info.IsFolder()) return fs_error::kFileNotFound;
@@ -114,4 +115,22 @@ void PlanFileSystem::LeftUpToDate(const std::string& source, const std::string& 
   operation.source = source;
   operation.target = target;
   if (planned_) planned_(operation);
+}
+
+void PlanFileSystem::LeftOut(const std::string& source) {
+  FileOperation operation;
+  operation.line = line_;
+  operation.kind = FileOperation::Kind::kExclude;
+  operation.source = source;
+  if (planned_) planned_(operation);
+}
+
+uint32_t PlanFileSystem::Remove(const std::string& path, Removal) {
+  FileOperation operation;
+  operation.line = line_;
+  operation.kind = FileOperation::Kind::kRemove;
+  operation.target = path;
+  removed_[PathKey(path)] = true;
+  if (planned_) planned_(operation);
+  return fs_error::kNone;
 }

@@ -32,6 +32,13 @@ class PlanFileSystem : public FileSystem {
   std::string ErrorText(uint32_t code) override { return real_.ErrorText(code); }
   void AtLine(size_t line) override { line_ = line; }
   void LeftUpToDate(const std::string& source, const std::string& target) override;
+  void LeftOut(const std::string& source) override;
+  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+  std::vector<GuardedFolder> GuardedFolders() override { return real_.GuardedFolders(); }
+  bool CanRecycle(const std::string& path) override { return real_.CanRecycle(path); }
+  bool CanRemoveLinkAlone(const std::string& path) override { return real_.CanRemoveLinkAlone(path); }
+  /// Plans the removal ("remove F") and takes the entry out of what the plan sees.
+  uint32_t Remove(const std::string& path, Removal removal) override;
 
  private:
   struct Entry {
@@ -47,5 +54,6 @@ class PlanFileSystem : public FileSystem {
   // Hashed, not ordered: the keys of a deep path share long starts, which an ordered map compares again
   // and again.
   std::unordered_map<std::string, Entry> made_;  // by PathKey: the files and folders the plan made
+  std::unordered_map<std::string, bool> removed_;  // by PathKey: the entries the plan removed
   std::unordered_map<std::string, std::vector<std::string>> in_folder_;  // the keys of made_ by their folder's key
 };

@@ -1,6 +1,8 @@
 #include "win32_file_system.h"
 
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -319,4 +321,141 @@ std::string Win32FileSystem::ErrorText(uint32_t code) {
   while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
     message.pop_back();
   return message;
+}
+
+std::string Win32FileSystem::FullPath(const std::string& path) {
+  const std::wstring system = SystemPath(path);
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(system.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameW(system.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return FileSystem::FullPath(path);
+  full.resize(length);
+  // Each existing part as it is spelt on disk (a short 8.3 name made long); a path that does not exist stays
+  // as written.
+  std::wstring long_form(full.size() + MAX_PATH, L'\0');
+  const DWORD long_length = GetLongPathNameW(full.c_str(), long_form.data(), static_cast<DWORD>(long_form.size()));
+  if (long_length > 0 && long_length < long_form.size()) full.assign(long_form.data(), long_length);
+  // Back from the form that lifts the length limit to the one a script writes.
+  if (full.rfind(L"\\\\?\\UNC\\", 0) == 0) full.replace(0, 8, L"\\\\");
+  else if (full.rfind(L"\\\\?\\", 0) == 0) full.erase(0, 4);
+  return FileSystem::FullPath(WideToUtf8(full));
+}
+
+std::vector<FileSystem::GuardedFolder> Win32FileSystem::GuardedFolders() {
+  struct Known {
+    const KNOWNFOLDERID& id;
+    const char* what;
+    bool inside_too;
+  };
+  const Known known[] = {
+      {FOLDERID_Windows, "the Windows folder", true},
+      {FOLDERID_ProgramFiles, "a Program Files folder", false},
+      {FOLDERID_ProgramFilesX86, "a Program Files folder", false},
+      {FOLDERID_Profile, "the user's profile folder", false},
+      {FOLDERID_Desktop, "the user's Desktop folder", false},
+      {FOLDERID_Documents, "the user's Documents folder", false},
+  };
+  // shell32 and ole32 load only for a prune (SystemFunction): every other run starts without them.
+  static const auto known_folder =
+      SystemFunction<decltype(&SHGetKnownFolderPath)>("shell32.dll", "SHGetKnownFolderPath");
+  static const auto free_memory = SystemFunction<decltype(&CoTaskMemFree)>("ole32.dll", "CoTaskMemFree");
+  std::vector<GuardedFolder> folders;
+  if (!known_folder || !free_memory) return folders;
+  for (const Known& k : known) {
+    wchar_t* path = nullptr;
+    if (known_folder(k.id, 0, nullptr, &path) == S_OK && path && *path)
+      folders.push_back({FullPath(WideToUtf8(path)), k.what, k.inside_too});
+    free_memory(path);
+  }
+  return folders;
+}
+
+bool Win32FileSystem::CanRecycle(const std::string& path) {
+  const std::wstring full = Utf8ToWide(FullPath(path));
+  // The shell takes no longer path, nor the form that lifts the limit.
+  if (full.size() >= MAX_PATH) return false;
+  std::wstring root(full.size() + 2, L'\0');
+  if (!GetVolumePathNameW(full.c_str(), root.data(), static_cast<DWORD>(root.size()))) return false;
+  root.resize(wcslen(root.c_str()));
+  auto known = recycle_bins_.find(root);
+  if (known != recycle_bins_.end()) return known->second;
+  // Removable and network volumes have no Recycle Bin: the shell would delete outright. A fixed one whose
+  // bin does not answer (under Wine, a trash folder it cannot reach) would too.
+  static const auto query = SystemFunction<decltype(&SHQueryRecycleBinW)>("shell32.dll", "SHQueryRecycleBinW");
+  SHQUERYRBINFO info{};
+  info.cbSize = sizeof info;
+  const bool bin = GetDriveTypeW(root.c_str()) == DRIVE_FIXED && query && query(root.c_str(), &info) == S_OK;
+  recycle_bins_[root] = bin;
+  return bin;
+}
+
+namespace {
+
+// The volume and file index of what path opens, with flags; false when it cannot be opened.
+bool FileIdentity(const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
+  FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+  return file && GetFileInformationByHandle(file.get(), &info);
+}
+
+}  // namespace
+
+bool Win32FileSystem::CanRemoveLinkAlone(const std::string& path) {
+  const std::wstring system = SystemPath(path);
+  BY_HANDLE_FILE_INFORMATION link{}, target{};
+  if (!FileIdentity(system, FILE_FLAG_OPEN_REPARSE_POINT, link)) return false;
+  if (!(link.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+  // A link that leads nowhere is removed alone whatever happens; one that leads somewhere must open as
+  // another file than its target, or removing it would reach the target (as under Wine 8, which opens the
+  // target either way).
+  if (!FileIdentity(system, 0, target)) return true;
+  return link.dwVolumeSerialNumber != target.dwVolumeSerialNumber || link.nFileIndexHigh != target.nFileIndexHigh ||
+         link.nFileIndexLow != target.nFileIndexLow;
+}
+
+uint32_t Win32FileSystem::Remove(const std::string& path, Removal removal) {
+  switch (removal) {
+    case Removal::kRecycle: {
+      const std::string full = FullPath(path);
+      const DWORD attributes = GetFileAttributesW(SystemPath(full).c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+      // Only a plain file goes through the shell, which would take a folder or a link's target whole.
+      if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return ERROR_ACCESS_DENIED;
+      std::wstring from = Utf8ToWide(full);
+      from.push_back(L'\0');  // the list of names ends in two
+      SHFILEOPSTRUCTW operation{};
+      operation.wFunc = FO_DELETE;
+      operation.pFrom = from.c_str();
+      operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+      static const auto shell_operation =
+          SystemFunction<decltype(&SHFileOperationW)>("shell32.dll", "SHFileOperationW");
+      if (!shell_operation) return ERROR_PROC_NOT_FOUND;
+      const int result = shell_operation(&operation);
+      if (result != 0) return static_cast<uint32_t>(result);
+      if (operation.fAnyOperationsAborted) return ERROR_CANCELLED;
+      return GetFileAttributesW(SystemPath(full).c_str()) == INVALID_FILE_ATTRIBUTES ? 0 : ERROR_ACCESS_DENIED;
+    }
+    case Removal::kDelete: {
+      const std::wstring system = SystemPath(path);
+      const DWORD attributes = GetFileAttributesW(system.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(system.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+      return DeleteFileW(system.c_str()) ? 0 : GetLastError();
+    }
+    case Removal::kEmptyFolder:
+      return RemoveDirectoryW(SystemPath(path, true).c_str()) ? 0 : GetLastError();
+    case Removal::kLink: {
+      if (!CanRemoveLinkAlone(path)) return ERROR_ACCESS_DENIED;
+      const std::wstring system = SystemPath(path);
+      const DWORD attributes = GetFileAttributesW(system.c_str());
+      const BOOL removed = (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                               ? RemoveDirectoryW(system.c_str())
+                               : DeleteFileW(system.c_str());
+      return removed ? 0 : GetLastError();
+    }
+  }
+  return ERROR_INVALID_PARAMETER;
 }

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include <set>
 
 #include "file_system.h"
 #include "scratch_folder.h"
@@ -22,6 +23,19 @@ class Win32FileSystem : public FileSystem {
   std::string ErrorText(uint32_t code) override;
   void RunEnded() override;
   void WatchCopies(CopyWatch watch) override { watch_ = std::move(watch); }
+  std::string FullPath(const std::string& path) override;
+  /// The Windows folder (and all in it), the Program Files folders, the user's profile folder, Desktop and
+  /// Documents, as SHGetKnownFolderPath gives them.
+  std::vector<GuardedFolder> GuardedFolders() override;
+  /// The path is shorter than MAX_PATH (the shell's limit) and lies on a fixed drive whose Recycle Bin
+  /// answers SHQueryRecycleBinW; asked once per volume.
+  bool CanRecycle(const std::string& path) override;
+  /// The link opened as itself (FILE_FLAG_OPEN_REPARSE_POINT) is another file than what it leads to.
+  bool CanRemoveLinkAlone(const std::string& path) override;
+  /// kRecycle through SHFileOperationW with FOF_ALLOWUNDO (a file that is still there after it, or a folder,
+  /// is an error); kDelete DeleteFileW (read-only cleared first); kEmptyFolder RemoveDirectoryW; kLink
+  /// RemoveDirectoryW or DeleteFileW on the link, only when CanRemoveLinkAlone.
+  uint32_t Remove(const std::string& path, Removal removal) override;
   ~Win32FileSystem() override { RunEnded(); }
 
  private:
@@ -33,4 +47,5 @@ class Win32FileSystem : public FileSystem {
   std::map<std::string, std::unique_ptr<ScratchFolder>> scratch_;  // by name (UTF-8), until the run ends
   CopyWatch watch_;
   std::vector<char> buffer_;  // the copies' buffer, made at the first copy
+  std::map<std::wstring, bool> recycle_bins_;  // by volume root: whether its Recycle Bin keeps files
 };

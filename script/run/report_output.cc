@@ -21,6 +21,7 @@ const char* KindName(LineRecord::Kind kind) {
     case LineRecord::Kind::kCopy: return "copy";
     case LineRecord::Kind::kPattern: return "pattern";
     case LineRecord::Kind::kText: return "text";
+    case LineRecord::Kind::kTree: return "tree";
   }
   return "";
 }
@@ -137,6 +138,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     object.Number("bytes", line.bytes);
     object.Number("passed_over", line.passed_over);
     object.Number("up_to_date", line.up_to_date);
+    object.Number("excluded", line.excluded);
     object.Number("failed", line.failed);
     std::vector<const FileRecord*> own;
     while (next_file < files.size() && files[next_file].line == line.line) own.push_back(&files[next_file++]);
@@ -159,6 +161,10 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     object.Text("reason", problem.reason);
     object.End();
   }));
+  // What a prune took away (or, in a dry run, would), files and folders in the order they went.
+  top.Raw("removed", JsonArray(report.RemovedPaths(), "  ", [](const std::string& path, std::string& out) {
+    out += JsonString(path);
+  }));
   {
     std::string totals;
     JsonObject object(totals, "  ");
@@ -169,6 +175,8 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     object.Number("warnings", report.Warnings());
     object.Number("passed_over", report.PassedOverTotal());
     object.Number("up_to_date", report.UpToDateTotal());
+    object.Number("excluded", report.ExcludedTotal());
+    object.Number("removed", report.RemovedTotal());
     object.Raw("seconds", Seconds(context.seconds));
     object.End();
     top.Raw("totals", totals);
@@ -185,6 +193,10 @@ std::string SummaryText(const RunReport& report, double seconds, bool dry_run) {
   // Files left up to date (the Setup value "update") are counted only where there are some, so that the
   // line of a script without "update" reads as it always has.
   if (report.UpToDateTotal() > 0) text += ", " + std::to_string(report.UpToDateTotal()) + " up to date";
+  // So are the entries left out by "exclude".
+  if (report.ExcludedTotal() > 0) text += ", " + std::to_string(report.ExcludedTotal()) + " excluded";
+  // And what a prune took away, whenever the script asked for one.
+  if (report.WasPruneAsked()) text += ", " + std::to_string(report.RemovedTotal()) + (dry_run ? " to remove" : " removed");
   text += ", " + Count(report.Bytes(), "byte", "bytes") + ", " + Count(report.Failures(), "failure", "failures") +
           ", " + Count(report.Warnings(), "warning", "warnings") + ", " + std::to_string(report.PassedOverTotal()) +
           " passed over, " + Seconds(seconds) + " s";

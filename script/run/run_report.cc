@@ -12,6 +12,7 @@ void RunReport::BeginLine(size_t line, LineRecord::Kind kind, std::string_view t
 
 void RunReport::AddFile(const std::string& source, const std::string& target, uint64_t bytes,
                         FileRecord::Result result) {
+  if (watch_ && result != FileRecord::Result::kFailed) watch_(target);
   if (!keep_files_) return;
   FileRecord file;
   file.line = Current().line;
@@ -55,6 +56,11 @@ void RunReport::CopyFailed(const std::string& name, const std::string& source, c
 
 void RunReport::Fail(const std::string& name, const std::string& what, const std::string& reason) {
   problems_.push_back({Current().line, Problem::Level::kError, name, what, reason});
+  ++failures_;
+}
+
+void RunReport::FailAt(size_t line, const std::string& name, const std::string& what, const std::string& reason) {
+  problems_.push_back({line, Problem::Level::kError, name, what, reason});
   ++failures_;
 }
 

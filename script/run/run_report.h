@@ -5,6 +5,7 @@
 // becomes "?" (Utf8ToAnsi, ansi.h).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,13 +13,14 @@
 /// A line that did file work, and what it did. Line numbers count from 1, as the script's lines are read:
 /// CR or CR LF ends a line, a lone LF does not.
 struct LineRecord {
-  enum class Kind { kCopy, kPattern, kText };
+  enum class Kind { kCopy, kPattern, kText, kTree };
   size_t line = 0;
   Kind kind = Kind::kCopy;
   size_t copied = 0;       // files copied
   uint64_t bytes = 0;      // bytes of the files copied or written
   size_t passed_over = 0;  // hidden and system files a pattern passed over
   size_t up_to_date = 0;   // files not copied because the target was already up to date (Setup "update")
+  size_t excluded = 0;     // files, and folders with all they hold, left out by the Setup value "exclude"
   size_t written = 0;      // text files written
   size_t failed = 0;       // files that could not be copied or written
   std::string text;        // the line as the script has it, in UTF-8, kept only when the report keeps files;
@@ -69,12 +71,32 @@ class RunReport {
     ++Current().passed_over;
     ++passed_over_;
   }
+  /// A file, or a folder with all it holds, left out by the Setup value "exclude".
+  void Excluded() {
+    ++Current().excluded;
+    ++excluded_;
+  }
   /// A file that could not be copied: counted on its line, and reported.
   void CopyFailed(const std::string& name, const std::string& source, const std::string& target,
                   const std::string& reason);
   /// A failure that concerns no single file (a folder that could not be made).
   void Fail(const std::string& name, const std::string& what, const std::string& reason);
+  /// The same, on a line that did no file work of its own (a Setup line).
+  void FailAt(size_t line, const std::string& name, const std::string& what, const std::string& reason);
   void Warn(size_t line, const std::string& name, const std::string& what, const std::string& reason = {});
+
+  /// Told of every target the run copied, left up to date or wrote, as it goes (what a prune keeps).
+  void WatchTargets(std::function<void(const std::string& target)> watch) { watch_ = std::move(watch); }
+  /// The run was asked to prune (the Setup value "prune"): --summary counts what it removed.
+  void PruneAsked() { prune_asked_ = true; }
+  bool WasPruneAsked() const { return prune_asked_; }
+  /// An entry a prune took away (a folder's path ends in a backslash); listed when the report keeps files.
+  void Removed(const std::string& path) {
+    ++removed_;
+    if (keep_files_) removed_paths_.push_back(path);
+  }
+  size_t RemovedTotal() const { return removed_; }
+  const std::vector<std::string>& RemovedPaths() const { return removed_paths_; }
 
   const std::vector<LineRecord>& Lines() const { return lines_; }
   const std::vector<Problem>& Problems() const { return problems_; }
@@ -85,11 +107,14 @@ class RunReport {
   size_t TextFilesWritten() const { return written_; }
   size_t PassedOverTotal() const { return passed_over_; }
   size_t UpToDateTotal() const { return up_to_date_; }
+  size_t ExcludedTotal() const { return excluded_; }
   size_t Failures() const { return failures_; }
   size_t Warnings() const { return problems_.size() - failures_; }
   /// Nothing was copied or written, no file was found up to date and nothing failed: the run had nothing
   /// to do.
-  bool DidNothing() const { return copied_ == 0 && written_ == 0 && up_to_date_ == 0 && failures_ == 0; }
+  bool DidNothing() const {
+    return copied_ == 0 && written_ == 0 && up_to_date_ == 0 && failures_ == 0 && removed_ == 0;
+  }
 
  private:
   LineRecord& Current() { return lines_.back(); }
@@ -104,7 +129,12 @@ class RunReport {
   size_t written_ = 0;
   size_t passed_over_ = 0;
   size_t up_to_date_ = 0;
+  size_t excluded_ = 0;
   size_t failures_ = 0;
+  bool prune_asked_ = false;
+  size_t removed_ = 0;
+  std::vector<std::string> removed_paths_;
+  std::function<void(const std::string&)> watch_;
 };
 
 /// The last line of the warning box: where to learn more.

@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <new>
+#include <unordered_set>
 
 #include "../../lib/ansi.h"
 #include "../../lib/error.h"
@@ -9,6 +10,10 @@
 #include "../format/script_line.h"
 #include "../format/script_reading.h"
 #include "../format/script_walker.h"
+#include "../format/tree_line.h"
+#include "../fs/exclude.h"
+#include "../fs/file_operation.h"
+#include "../fs/prune.h"
 #include "long_names.h"
 
 namespace {
@@ -54,6 +59,14 @@ std::string_view FileNamePart(const std::string& path) {
   return std::string_view(path).substr(Utf8FolderPart(path).size());
 }
 
+// folder + name (UTF-8), or, when that would be longer than any path, a shortened form of it for messages
+// only.
+std::string JoinPath(const std::string& folder, std::string_view name, bool& too_long) {
+  too_long = folder.size() + name.size() > kLongestPath && Utf16Length(folder) + Utf16Length(name) > kLongestPath;
+  if (!too_long) return folder + std::string(name);
+  return ShortenMiddle(folder, 120) + ShortenMiddle(name, 120);
+}
+
 // One run of a script: its state, made when the run starts and dropped when it ends, and the work of
 // each kind of line.
 class RunOfScript {
@@ -73,6 +86,14 @@ class RunOfScript {
   void RunCopyLine(std::string_view line);
   void CopySingleFile(const RunField& source_field, const RunField& dest_field);
   void CopyPattern(const RunField& source_field, const RunField& target_folder_field);
+  void CopyTree(const RunField& source_field, const RunField& dest_field);
+  void LeaveOut(const std::string& source);
+  std::string SetupValueInUtf8(std::string_view name) const;
+  void NoteFolders();
+  void NoteKept(const std::string& target);
+  void Prune();
+  void PruneDestination(const std::string& dest, PruneMode mode, const std::function<bool(const std::string&)>& kept);
+  void NoPruneAfterStop(const std::string& stop);
   bool MakeFolders(const std::string& folder);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
@@ -116,6 +137,20 @@ class RunOfScript {
   bool targets_new_ = true;
   // The target folder that the last single-file line made or found; empty when none.
   std::string single_file_folder_;
+  ExcludeList exclude_;  // the Setup value "exclude", in UTF-8, for the pattern and tree lines
+  // What a prune needs: the folders the lines used, every exclude list they had, the line that set "prune",
+  // and the targets the run copied, left up to date or wrote, by the Destination (as spelt) they went to.
+  struct KeptUnder {
+    std::string folder;
+    std::unordered_set<std::string> relative;  // PathKey of each target below folder
+  };
+  std::vector<KeptUnder> kept_;
+  size_t kept_now_ = 0;                      // the entry of kept_ for dest_folder_
+  std::vector<std::string> kept_elsewhere_;  // targets not below their Destination (a ".." in the target)
+  std::vector<std::string> used_sources_;
+  std::vector<std::string> used_destinations_;
+  std::vector<std::string> exclude_values_;  // every exclude value a line had (UTF-8)
+  size_t prune_line_ = 0;
 };
 
 }  // namespace
@@ -129,6 +164,7 @@ RunOutcome RunOfScript::Run(bool keep_files) {
   RunOutcome outcome;
   outcome.report = RunReport(keep_files);
   report_ = &outcome.report;
+  report_->WatchTargets([this](const std::string& target) { NoteKept(target); });
   BusyScope busy(host_);
   // The file system's scratch work goes when the run does, however it ends; meanwhile a big copy stops at
   // once when the user asks.
@@ -153,6 +189,8 @@ RunOutcome RunOfScript::Run(bool keep_files) {
     outcome.stop = "Out of memory";
     Announce(false);
   }
+  if (outcome.stop) NoPruneAfterStop(*outcome.stop);
+  outcome.report.WatchTargets(nullptr);
   outcome.encoding = encoding_;
   outcome.source_folder = ValidUtf8(source_folder_.Shown());
   outcome.dest_folder = ValidUtf8(dest_folder_.Shown());
@@ -189,6 +227,7 @@ void RunOfScript::Walk() {
     Announce(true);
     walker_ = nullptr;
   }
+  Prune();
   host_.ShowIdle();
 }
 
@@ -246,6 +285,7 @@ void RunOfScript::RunLine(const WalkedLine& walked) {
         setup.name = *weighed;
       }
       setup_.SetValue(setup.name, setup.value);
+      if (SameTextIgnoreCase(setup.name, "prune")) prune_line_ = line_number_;
       return;
     }
     case Section::kCopy: RunCopyLine(line); return;
@@ -268,7 +308,9 @@ void RunOfScript::ResolveFolders() {
   source_folder_ = RunFolderOf(std::move(folders.source), encoding_);
   dest_folder_ = RunFolderOf(std::move(folders.dest), convert && own_destination ? encoding_ : ScriptEncoding::kUtf8);
   update_ = IsOn(setup_.Value("update"));
+  exclude_ = ExcludeList(SetupValueInUtf8("exclude"));
   setup_stamp_ = setup_.Stamp();
+  NoteFolders();
   setup_read_ = true;
 }
 
@@ -283,7 +325,10 @@ void RunOfScript::RunCopyLine(std::string_view line) {
   const RunField dest = fields.dest_field.empty() ? source : RunFieldOf(fields.dest_field, encoding_);
   if (encoding_ == ScriptEncoding::kUtf8 && !(FoldersAreUtf8() && source.utf8 && dest.utf8)) {
     // Bytes that are not UTF-8 name no file that could be told: the line fails, shown as near as can be.
-    report_->BeginLine(line_number_, pattern ? LineRecord::Kind::kPattern : LineRecord::Kind::kCopy,
+    report_->BeginLine(line_number_,
+                       IsTreeSource(source.text) ? LineRecord::Kind::kTree
+                       : pattern       ? LineRecord::Kind::kPattern
+                                       : LineRecord::Kind::kCopy,
                        ForReport(line_text_));
     bool too_long = false;
     report_->CopyFailed(ValidUtf8(source.Shown()), ValidUtf8(JoinPath(source_folder_, source, too_long)),
@@ -292,6 +337,11 @@ void RunOfScript::RunCopyLine(std::string_view line) {
   }
   if (!pattern) {
     CopySingleFile(source, dest);
+    return;
+  }
+  // A tree's files go below the target field's folder, each at its own path.
+  if (IsTreeSource(source.text)) {
+    CopyTree(source, fields.dest_field.empty() ? RunField() : dest);
     return;
   }
   // Of a pattern's destination only the folder part counts.
@@ -367,12 +417,17 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
   const size_t source_base = source.size();
   const size_t target_base = target.size();
   bool folder_made = false;
-  size_t matched = 0, passed_over = 0;
+  size_t matched = 0, passed_over = 0, left_out = 0;
   files_.Search(pattern, [&](const std::string& name, const FileInfo& info) {
     if (info.attributes & kNotFiles) return;
     if (info.attributes & kHiddenOrSystem) {
       ++passed_over;
       report_->PassedOver();
+      return;
+    }
+    if (exclude_.Match(name, false) != ExcludeList::kNone) {
+      ++left_out;
+      LeaveOut(source_folder_.text + Utf8FolderPart(source_field.text) + name);
       return;
     }
     ++matched;
@@ -400,7 +455,9 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
   });
   if (matched == 0)
     report_->Warn(line_number_, source_field.text, "no file matches " + pattern,
-                  passed_over ? "only hidden or system files match, and a pattern passes them over" : "");
+                  left_out      ? "the files that match are left out by the Setup value exclude"
+                  : passed_over ? "only hidden or system files match, and a pattern passes them over"
+                                : "");
 }
 
 bool RunOfScript::MakeFolders(const std::string& folder) {
@@ -520,4 +577,234 @@ void RunOfScript::RefuseTextBlock(const std::string& path, const RunField& folde
   else
     MakeFolders(folder_path);
   throw Error("Cannot create file " + path);
+}
+
+// --- Tree lines and "exclude" ------------------------------------------------------------------------------
+
+void RunOfScript::LeaveOut(const std::string& source) {
+  report_->Excluded();
+  files_.LeftOut(source);
+}
+
+void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_field) {
+  report_->BeginLine(line_number_, LineRecord::Kind::kTree, ForReport(line_text_));
+  bool too_long = false;
+  const std::string whole = JoinPath(source_folder_, source_field, too_long);
+  if (too_long) {
+    report_->Fail(source_field.Shown(), "cannot search " + whole, files_.ErrorText(fs_error::kNameTooLong));
+    return;
+  }
+  const TreeSource tree = ParseTreeSource(source_field.text);
+  if (!tree.error.empty()) {
+    report_->Fail(source_field.Shown(), "cannot copy the tree " + whole, tree.error);
+    return;
+  }
+  // Each file goes to its own path below the target folder, as it stands below the base.
+  CopyLine fields;
+  fields.source = source_field.text;
+  fields.dest_field = dest_field.text;
+  const std::string base = source_folder_.text + tree.base;
+  bool target_too_long = false;
+  const std::string target_root = JoinPath(dest_folder_, RunField{TreeTargetFolder(fields)}, target_too_long);
+  if (target_too_long || dest_field.too_long) {
+    report_->Fail(target_root, "cannot make folder " + target_root, files_.ErrorText(fs_error::kNameTooLong));
+    return;
+  }
+
+  class TreeCopy : public TreeLineSink {
+   public:
+    TreeCopy(RunOfScript& run, const std::string& base, const std::string& target_root)
+        : run_(run), base_(base), target_root_(target_root) {}
+    void Matched(const std::string& relative, const FileInfo& info) override {
+      ++matched;
+      run_.ShowFile(relative, info.size);
+      bool source_too_long = false, target_too_long = false;
+      const std::string source = JoinPath(base_, relative, source_too_long);
+      const std::string target = JoinPath(target_root_, relative, target_too_long);
+      if (source_too_long || target_too_long) {
+        run_.report_->CopyFailed(relative, source, target, run_.files_.ErrorText(fs_error::kNameTooLong));
+        return;
+      }
+      if (IsDeviceName(FileNamePart(relative))) {
+        run_.report_->CopyFailed(relative, source, target, "names a device, not a file; nothing is written");
+        return;
+      }
+      // A folder's files come one after another: its target folder is made (or found) once, at the first.
+      std::string folder = Utf8FolderPart(target);
+      if (folder != folder_made_) {
+        run_.MakeFolders(folder);
+        folder_made_ = std::move(folder);
+      }
+      run_.CopyFile(relative, source, target, info);
+    }
+    void PassedOver(const std::string&) override {
+      ++passed_over;
+      run_.report_->PassedOver();
+    }
+    void LeftOut(const std::string& relative, bool) override {
+      ++left_out;
+      run_.LeaveOut(base_ + relative);
+    }
+    void LinkNotEntered(const std::string& relative) override {
+      run_.report_->Warn(run_.line_number_, relative, "the folder " + base_ + relative + " is not entered",
+                         "it is a junction or a symbolic link, which a tree line does not follow");
+    }
+    void TargetNotEntered(const std::string& relative) override {
+      run_.report_->Warn(run_.line_number_, relative, "the folder " + base_ + relative + " is not entered",
+                         "it is where the line's files go; leave it out with the Setup value exclude, or "
+                         "choose a Destination outside the Source folder");
+    }
+    void Unlisted(const std::string& relative, uint32_t error) override {
+      run_.report_->Fail(relative, "cannot list the folder " + base_ + relative, run_.files_.ErrorText(error));
+    }
+    size_t matched = 0, passed_over = 0, left_out = 0;
+
+   private:
+    RunOfScript& run_;
+    const std::string& base_;
+    const std::string& target_root_;
+    std::string folder_made_;
+  } copy(*this, base, target_root);
+
+  WalkTreeLine(files_, base, tree, exclude_, files_.FullPath(target_root), copy);
+  if (copy.matched == 0)
+    report_->Warn(line_number_, source_field.text, "no file matches " + whole,
+                  copy.left_out      ? "the files that match are left out by the Setup value exclude"
+                  : copy.passed_over ? "only hidden or system files match, and a pattern passes them over"
+                                     : "");
+}
+
+// --- Prune -------------------------------------------------------------------------------------------------
+
+std::string RunOfScript::SetupValueInUtf8(std::string_view name) const {
+  const std::string_view value = setup_.ValueView(name);
+  if (encoding_ == ScriptEncoding::kUtf8 || AllAscii(value)) return std::string(value);
+  return AnsiToUtf8(std::string(value));
+}
+
+void RunOfScript::NoteFolders() {
+  auto note = [](std::vector<std::string>& list, const std::string& value) {
+    for (const std::string& known : list)
+      if (known == value) return;
+    list.push_back(value);
+  };
+  note(used_sources_, source_folder_.text);
+  note(used_destinations_, dest_folder_.text);
+  const std::string exclude = SetupValueInUtf8("exclude");
+  if (!exclude.empty()) note(exclude_values_, exclude);
+  for (kept_now_ = 0; kept_now_ < kept_.size() && kept_[kept_now_].folder != dest_folder_.text; ++kept_now_) {
+  }
+  if (kept_now_ == kept_.size()) kept_.push_back({dest_folder_.text, {}});
+}
+
+void RunOfScript::NoteKept(const std::string& target) {
+  // Kept below the Destination as spelt, so that the prune compares them with its folders as the system
+  // resolves them; a target the system would name otherwise (".", "..", a final dot) is resolved on its own.
+  const std::string& folder = kept_[kept_now_].folder;
+  std::string_view relative = std::string_view(target).substr(std::min(folder.size(), target.size()));
+  while (!relative.empty() && (relative.front() == '\\' || relative.front() == '/')) relative.remove_prefix(1);
+  if (target.compare(0, folder.size(), folder) == 0 && IsPlainRelative(relative))
+    kept_[kept_now_].relative.insert(FoldedPath(relative));
+  else
+    kept_elsewhere_.push_back(target);
+}
+
+void RunOfScript::NoPruneAfterStop(const std::string& stop) {
+  if (PruneModeOf(setup_.Value("prune")) == PruneMode::kOff) return;
+  report_->PruneAsked();
+  const size_t removed = report_->RemovedTotal();
+  report_->Warn(prune_line_, {},
+                removed ? "prune stopped after it removed " + std::to_string(removed) : "prune removed nothing",
+                "the run stopped: " + stop);
+}
+
+void RunOfScript::Prune() {
+  const PruneMode mode = PruneModeOf(setup_.Value("prune"));
+  if (mode == PruneMode::kOff) return;
+  report_->PruneAsked();
+  files_.AtLine(prune_line_);
+  std::string refused;
+  for (const std::string& dest : used_destinations_) {
+    const std::string reason = PruneRefusal(files_, dest, used_sources_, script_path_);
+    if (reason.empty()) continue;
+    report_->FailAt(prune_line_, dest, "prune refuses the Destination " + dest, reason);
+    if (refused.empty()) refused = dest;
+  }
+  if (report_->Failures() > 0) {
+    const size_t failures = report_->Failures();
+    report_->Warn(prune_line_, {}, "prune removed nothing",
+                  !refused.empty() ? "the Destination " + refused + " is refused"
+                                   : "the run had " + std::to_string(failures) +
+                                         (failures == 1 ? " failure" : " failures") +
+                                         ", so what it left may be less than the mirror holds");
+    return;
+  }
+  // What the run kept, by the folders as the system resolves them: each Destination's targets under the
+  // key of its full path.
+  struct Under {
+    std::string prefix;
+    const std::unordered_set<std::string>* relative;
+  };
+  std::vector<Under> under;
+  for (const KeptUnder& kept : kept_) under.push_back({FoldedPath(files_.FullPath(kept.folder)), &kept.relative});
+  std::unordered_set<std::string> elsewhere;
+  for (const std::string& target : kept_elsewhere_) elsewhere.insert(FoldedPath(files_.FullPath(target)));
+  const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
+    const std::string key = FoldedPath(path);
+    for (const Under& folder : under)
+      if (key.size() > folder.prefix.size() + 1 && key.compare(0, folder.prefix.size(), folder.prefix) == 0 &&
+          key[folder.prefix.size()] == '\\' && folder.relative->count(key.substr(folder.prefix.size() + 1)))
+        return true;
+    return elsewhere.count(key) > 0;
+  };
+  // Each Destination once, by its full path; one inside another is pruned with it.
+  std::vector<std::string> folders;
+  for (const std::string& dest : used_destinations_) folders.push_back(files_.FullPath(dest));
+  for (size_t i = 0; i < folders.size(); ++i) {
+    const std::string key = PathKey(folders[i]);
+    bool inside = false;
+    for (size_t j = 0; j < folders.size() && !inside; ++j) {
+      const std::string other = PathKey(folders[j]);
+      inside = j != i && ((other == key && j < i) ||
+                          (key.size() > other.size() && key.compare(0, other.size(), other) == 0 &&
+                           key[other.size()] == '\\'));
+    }
+    if (!inside) PruneDestination(AsFolderPath(folders[i]), mode, kept);
+  }
+}
+
+void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
+                                   const std::function<bool(const std::string&)>& kept) {
+  std::vector<ExcludeList> excludes;
+  for (const std::string& value : exclude_values_) excludes.emplace_back(value);
+  const PruneList list = ListPrune(files_, dest, kept, excludes, mode);
+  for (const std::string& folder : list.unlisted)
+    report_->Warn(prune_line_, folder, "prune keeps the folder " + folder, "it cannot be listed");
+  for (const std::string& link : list.links_kept)
+    report_->Warn(prune_line_, link, "prune keeps the link " + link,
+                  "this system cannot remove the link without reaching what it leads to");
+  if (!list.no_bin.empty())
+    report_->Warn(prune_line_, list.no_bin.front(),
+                  "prune keeps " + std::to_string(list.no_bin.size()) +
+                      (list.no_bin.size() == 1 ? " file in " : " files in ") + dest + ", first " +
+                      list.no_bin.front(),
+                  "they cannot go to a Recycle Bin (their volume has none, or the path is too long for it); "
+                  "prune=delete deletes such files outright");
+  std::vector<std::string> failed;
+  for (const PruneEntry& entry : list.entries) {
+    // A folder whose contents could not all go stays, without a word more.
+    if (entry.removal == FileSystem::Removal::kEmptyFolder) {
+      bool holds_failed = false;
+      for (const std::string& path : failed) holds_failed |= path.compare(0, entry.path.size(), entry.path) == 0;
+      if (holds_failed) continue;
+    }
+    host_.ShowStatus("remove " + entry.path.substr(dest.size()));
+    const uint32_t error = files_.Remove(entry.path, entry.removal);
+    if (error == fs_error::kNone) {
+      report_->Removed(entry.path);
+      continue;
+    }
+    failed.push_back(entry.path);
+    report_->Warn(prune_line_, entry.path, "prune cannot remove " + entry.path, files_.ErrorText(error));
+  }
 }

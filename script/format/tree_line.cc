@@ -1,0 +1,88 @@
+#include "tree_line.h"
+
+#include <string_view>
+
+#include "../../lib/text.h"
+#include "../fs/file_operation.h"
+#include "../fs/tree_walk.h"
+
+namespace {
+
+constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
+
+class TreeLineWalk : public TreeVisitor {
+ public:
+  TreeLineWalk(const TreeSource& tree, const ExcludeList& exclude, std::string base_key, std::string target_key,
+               TreeLineSink& sink)
+      : tree_(tree), exclude_(exclude), base_key_(std::move(base_key)), target_key_(std::move(target_key)),
+        sink_(sink) {}
+
+  void File(const std::string& relative, const FileInfo& info) override {
+    const std::string_view name = std::string_view(relative).substr(Utf8FolderPart(relative).size());
+    if (!NameMatches(name, tree_.name) || !InMatchingFolder(relative.substr(0, relative.size() - name.size())))
+      return;
+    if (info.attributes & kHiddenOrSystem) sink_.PassedOver(relative);
+    else if (exclude_.Match(relative, false) != ExcludeList::kNone) sink_.LeftOut(relative, false);
+    else sink_.Matched(relative, info);
+  }
+
+  bool Enter(const std::string& relative, const FileInfo& info) override {
+    if (info.attributes & kHiddenOrSystem) return false;
+    if (info.attributes & attribute::kReparsePoint) {
+      sink_.LinkNotEntered(relative);
+      return false;
+    }
+    if (exclude_.Match(std::string_view(relative).substr(0, relative.size() - 1), true) != ExcludeList::kNone) {
+      sink_.LeftOut(relative, true);
+      return false;
+    }
+    if (!target_key_.empty() && PathKey(base_key_ + "\\" + relative) == target_key_) {
+      sink_.TargetNotEntered(relative);
+      return false;
+    }
+    return true;
+  }
+
+  void Unlisted(const std::string& relative, uint32_t error) override {
+    // A base that is not there matches nothing; the line says so.
+    if (relative.empty() && (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound)) return;
+    sink_.Unlisted(relative, error);
+  }
+
+ private:
+  // True when the folder (a relative path ending in a backslash, or empty) ends in folders that match the
+  // components between "**" and the name; the answer for the last folder asked is kept, as a folder's files
+  // come one after another.
+  bool InMatchingFolder(const std::string& folder) {
+    if (tree_.between.empty()) return true;
+    if (folder == last_folder_) return last_answer_;
+    last_folder_ = folder;
+    std::vector<std::string_view> parts;
+    for (size_t start = 0; start < folder.size();) {
+      const size_t end = folder.find('\\', start);
+      parts.push_back(std::string_view(folder).substr(start, end - start));
+      start = end + 1;
+    }
+    last_answer_ = parts.size() >= tree_.between.size();
+    const size_t offset = last_answer_ ? parts.size() - tree_.between.size() : 0;
+    for (size_t k = 0; k < tree_.between.size() && last_answer_; ++k)
+      last_answer_ = NameMatches(parts[offset + k], tree_.between[k]);
+    return last_answer_;
+  }
+
+  const TreeSource& tree_;
+  const ExcludeList& exclude_;
+  const std::string base_key_;
+  const std::string target_key_;
+  TreeLineSink& sink_;
+  std::string last_folder_ = "?";  // no folder is named so
+  bool last_answer_ = false;
+};
+
+}  // namespace
+
+void WalkTreeLine(FileSystem& files, const std::string& base, const TreeSource& tree, const ExcludeList& exclude,
+                  const std::string& target_full, TreeLineSink& sink) {
+  TreeLineWalk walk(tree, exclude, files.FullPath(base), PathKey(target_full), sink);
+  WalkTree(files, base, walk);
+}

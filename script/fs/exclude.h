@@ -1,0 +1,43 @@
+#pragma once
+// The Setup value "exclude": the names and paths that pattern and tree lines leave out, and that a prune
+// keeps.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ExcludeList {
+ public:
+  /// One pattern of the list, as read.
+  struct Pattern {
+    std::string text;                // as written, trimmed
+    std::vector<std::string> parts;  // its components, "/" read as "\\"
+    bool folders_only = false;       // it ends in "/" or "\\": it matches folders only
+    bool path = false;               // it holds "/" or "\\" before its end: it matches a path, not a name
+  };
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  ExcludeList() = default;
+  /// Reads value (UTF-8): patterns separated by ";", each trimmed of blanks; an empty one leaves out nothing.
+  explicit ExcludeList(std::string_view value);
+
+  bool Empty() const { return patterns_.empty(); }
+  const std::vector<Pattern>& Patterns() const { return patterns_; }
+  /// The number of empty patterns that stand between two ";" (a ";" at the start or end is no slip).
+  size_t EmptyBetween() const { return empty_between_; }
+
+  /// The index of the first pattern that leaves out the entry at relative, its path below the line's folder
+  /// (components separated by "\\", no trailing backslash), a folder when folder is true; or kNone. A name
+  /// pattern matches the last component, a path pattern the whole path, component by component (NameMatches,
+  /// file_operation.h).
+  size_t Match(std::string_view relative, bool folder) const;
+  /// The same, except that a path pattern matches the end of relative, at any depth: how a prune, which
+  /// walks a destination and not a line's folder, keeps what the copies left out.
+  size_t MatchAtAnyDepth(std::string_view relative, bool folder) const;
+
+ private:
+  size_t Find(std::string_view relative, bool folder, bool any_depth) const;
+
+  std::vector<Pattern> patterns_;
+  size_t empty_between_ = 0;
+};

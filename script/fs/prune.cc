@@ -1,0 +1,195 @@
+#include "prune.h"
+
+#include "../../lib/text.h"
+#include "../../lib/utf8.h"
+#include "file_operation.h"
+#include "tree_walk.h"
+
+std::string FoldedPath(std::string_view path) {
+  std::string key = PathKey(path);
+  if (AllAscii(key)) return key;
+  // PathKey folded the Windows-1252 letters byte by byte; the path is UTF-8, so it starts again from it.
+  std::string slashed;
+  slashed.reserve(path.size());
+  for (char c : path) {
+    if (c == '/') c = '\\';
+    if (c == '\\' && !slashed.empty() && slashed.back() == '\\') continue;
+    slashed += c;
+  }
+  if (!slashed.empty() && slashed.back() == '\\') slashed.pop_back();
+  return LowerCaseUtf8(slashed);
+}
+
+bool IsPlainRelative(std::string_view relative) {
+  if (relative.find(':') != std::string_view::npos) return false;
+  for (size_t start = 0; start <= relative.size();) {
+    size_t end = relative.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = relative.size();
+    const std::string_view part = relative.substr(start, end - start);
+    if (!part.empty() && (part.back() == '.' || part.back() == ' ')) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+PruneMode PruneModeOf(std::string_view value) {
+  const std::string lower = AsciiLower(value);
+  if (lower == "yes" || lower == "1" || lower == "true") return PruneMode::kRecycle;
+  if (lower == "delete") return PruneMode::kRecycleOrDelete;
+  return PruneMode::kOff;
+}
+
+namespace {
+
+// True when the folder key holds (or is) the path key: the same, or a beginning followed by a backslash.
+bool Holds(const std::string& folder, const std::string& path) {
+  if (path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+  return path.size() == folder.size() || path[folder.size()] == '\\' || (!folder.empty() && folder.back() == '\\');
+}
+
+// True when the full path (FullPath) is the root of a drive ("c:\") or of a share ("\\server\share").
+bool IsRoot(std::string full) {
+  while (full.size() > 1 && full.back() == '\\') full.pop_back();
+  if (full.size() == 2 && full[1] == ':') return true;
+  if (full.rfind("\\\\", 0) == 0) {
+    const size_t server_end = full.find('\\', 2);
+    return server_end == std::string::npos || full.find('\\', server_end + 1) == std::string::npos;
+  }
+  return full.empty() || full == "\\";
+}
+
+}  // namespace
+
+std::string PruneRefusal(FileSystem& files, const std::string& dest, const std::vector<std::string>& sources,
+                         const std::string& script) {
+  const std::string full = files.FullPath(dest);
+  const std::string key = PathKey(full);
+  if (IsRoot(full)) return "it is the root of a drive or share";
+  for (const FileSystem::GuardedFolder& guarded : files.GuardedFolders()) {
+    const std::string guarded_key = PathKey(guarded.path);
+    if (guarded_key.empty()) continue;
+    if (key == guarded_key) return "it is " + guarded.what;
+    if (Holds(key, guarded_key)) return "it holds " + guarded.what + ", " + guarded.path;
+    if (guarded.inside_too && Holds(guarded_key, key)) return "it lies in " + guarded.what + ", " + guarded.path;
+  }
+  for (const std::string& source : sources)
+    if (Holds(key, PathKey(files.FullPath(source))))
+      return "it holds the Source folder " + files.FullPath(source);
+  if (Holds(key, PathKey(files.FullPath(script)))) return "it holds the script " + files.FullPath(script);
+  return {};
+}
+
+namespace {
+
+constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
+
+// The run's own scratch entries, which a prune leaves to the run that made them.
+bool IsScratch(std::string_view name, bool folder) {
+  return NameMatches(name, folder ? "~lmx*.dir" : "~lmx*.tmp");
+}
+
+class PruneWalk : public TreeVisitor {
+ public:
+  PruneWalk(FileSystem& files, const std::string& dest, const std::function<bool(const std::string&)>& kept,
+            const std::vector<ExcludeList>& excludes, PruneMode mode)
+      : files_(files), dest_(dest), kept_(kept), excludes_(excludes), mode_(mode) {
+    folders_.push_back({});
+  }
+
+  void File(const std::string& relative, const FileInfo& info) override {
+    Folder& folder = folders_.back();
+    ++folder.entries;
+    const std::string path = dest_ + relative;
+    if ((info.attributes & kHiddenOrSystem) || IsScratch(FileNamePart(relative), false) || kept_(path) ||
+        Excluded(relative, false)) {
+      folder.keep = true;
+      return;
+    }
+    if (info.attributes & attribute::kReparsePoint) {
+      if (!TakeLink(path)) folder.keep = true;
+      return;
+    }
+    if (files_.CanRecycle(path)) {
+      list.entries.push_back({path, FileSystem::Removal::kRecycle});
+    } else if (mode_ == PruneMode::kRecycleOrDelete) {
+      list.entries.push_back({path, FileSystem::Removal::kDelete});
+    } else {
+      list.no_bin.push_back(path);
+      folder.keep = true;
+    }
+  }
+
+  bool Enter(const std::string& relative, const FileInfo& info) override {
+    Folder& folder = folders_.back();
+    ++folder.entries;
+    const std::string name(FileNamePart(relative.substr(0, relative.size() - 1)));
+    if ((info.attributes & kHiddenOrSystem) || IsScratch(name, true) ||
+        Excluded(relative.substr(0, relative.size() - 1), true)) {
+      folder.keep = true;
+      return false;
+    }
+    if (info.attributes & attribute::kReparsePoint) {
+      // The link's own path, with no backslash after it: with one, the system would reach its target.
+      if (!TakeLink(dest_ + relative.substr(0, relative.size() - 1))) folder.keep = true;
+      return false;
+    }
+    folders_.push_back({});
+    return true;
+  }
+
+  void Leave(const std::string& relative) override {
+    const Folder done = folders_.back();
+    folders_.pop_back();
+    if (folders_.empty()) return;  // the Destination itself stays
+    if (done.keep || done.entries == 0) folders_.back().keep = true;
+    else list.entries.push_back({dest_ + relative, FileSystem::Removal::kEmptyFolder});
+  }
+
+  void Unlisted(const std::string& relative, uint32_t error) override {
+    folders_.back().keep = true;
+    // A Destination that is not there holds nothing to take away.
+    if (relative.empty() && (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound)) return;
+    list.unlisted.push_back(dest_ + relative);
+  }
+
+  PruneList list;
+
+ private:
+  struct Folder {
+    size_t entries = 0;
+    bool keep = false;  // something in it stays, so it stays
+  };
+
+  static std::string FileNamePart(const std::string& path) { return path.substr(Utf8FolderPart(path).size()); }
+
+  bool Excluded(const std::string& relative, bool folder) const {
+    for (const ExcludeList& exclude : excludes_)
+      if (exclude.MatchAtAnyDepth(relative, folder) != ExcludeList::kNone) return true;
+    return false;
+  }
+
+  bool TakeLink(const std::string& path) {
+    if (!files_.CanRemoveLinkAlone(path)) {
+      list.links_kept.push_back(path);
+      return false;
+    }
+    list.entries.push_back({path, FileSystem::Removal::kLink});
+    return true;
+  }
+
+  FileSystem& files_;
+  const std::string& dest_;
+  const std::function<bool(const std::string&)>& kept_;
+  const std::vector<ExcludeList>& excludes_;
+  PruneMode mode_;
+  std::vector<Folder> folders_;  // the folders being walked, the Destination first
+};
+
+}  // namespace
+
+PruneList ListPrune(FileSystem& files, const std::string& dest, const std::function<bool(const std::string&)>& kept,
+                    const std::vector<ExcludeList>& excludes, PruneMode mode) {
+  PruneWalk walk(files, dest, kept, excludes, mode);
+  if (mode != PruneMode::kOff) WalkTree(files, dest, walk);
+  return std::move(walk.list);
+}

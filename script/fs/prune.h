@@ -1,0 +1,57 @@
+#pragma once
+// A prune (the Setup value "prune"): after a run that reached its end with no failure, every file under a
+// Destination folder that the run neither copied, left up to date nor wrote is taken away, into the Recycle
+// Bin, and every folder that leaves empty. This is the part that decides, over any file system: which
+// Destination folders a prune refuses, and what it would take away, in the order it would go.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exclude.h"
+#include "file_system.h"
+
+/// The Setup value "prune": "yes", "1" or "true" (any letter case) take files into the Recycle Bin, "delete"
+/// also deletes those that cannot go there; any other value, or none, takes nothing away.
+enum class PruneMode { kOff, kRecycle, kRecycleOrDelete };
+PruneMode PruneModeOf(std::string_view value);
+
+/// Why a prune refuses the Destination dest, or empty: a drive's or share's root; a folder that
+/// files.GuardedFolders names (the Windows folder and every folder in it, a Program Files folder, the
+/// user's profile folder, Desktop and Documents) or that holds one of them; a folder that holds a Source
+/// folder of the run or the script. Compared as files.FullPath gives them, letter case ignored.
+std::string PruneRefusal(FileSystem& files, const std::string& dest, const std::vector<std::string>& sources,
+                         const std::string& script);
+
+/// The key by which a prune tells whether a path is one the run made: as PathKey (file_operation.h) gives it,
+/// but every letter lower-cased by the system's rules (LowerCaseUtf8), as the system matches names.
+std::string FoldedPath(std::string_view path);
+
+/// True when relative (a path below a Destination as a script wrote it) names the file that the system makes
+/// of it as it stands: no "." or ".." component, no ":", no component that ends in "." or a blank (which the
+/// system drops). Any other path must be made full (FileSystem::FullPath) before it is compared.
+bool IsPlainRelative(std::string_view relative);
+
+/// One entry a prune takes away: its path (a folder's ends in a backslash), and how.
+struct PruneEntry {
+  std::string path;
+  FileSystem::Removal removal = FileSystem::Removal::kRecycle;
+};
+
+/// What a prune of one Destination folder would do.
+struct PruneList {
+  std::vector<PruneEntry> entries;       // in the order they go: a folder's files, its subfolders depth first,
+                                         // each folder after what it held
+  std::vector<std::string> no_bin;       // files kept: they cannot go to the Recycle Bin (FileSystem::CanRecycle)
+  std::vector<std::string> links_kept;   // links kept: the system cannot remove them alone
+  std::vector<std::string> unlisted;     // folders that could not be listed, kept whole
+};
+
+/// What a prune of dest (a folder path ending in a backslash) takes away. kept(path) tells a file the run
+/// copied, left up to date or wrote. Kept too, and never entered when folders: hidden and system entries
+/// (a run never makes them), the run's own scratch entries ("~lmx*.tmp", "~lmx*.dir"), and what any of
+/// excludes names, at any depth (ExcludeList::MatchAtAnyDepth). A link (kReparsePoint) is never entered:
+/// it is taken away alone where files.CanRemoveLinkAlone says it can be, else kept. A folder goes only
+/// when everything it held goes, and it held something.
+PruneList ListPrune(FileSystem& files, const std::string& dest, const std::function<bool(const std::string&)>& kept,
+                    const std::vector<ExcludeList>& excludes, PruneMode mode);
