@@ -49,9 +49,11 @@ bool Utf8EndsWithBackslash(std::string_view path);
 /// path with a backslash appended unless it already ends in one; the empty text becomes "\".
 std::string AsFolderPath(std::string path);
 
-/// True when the file name (no folder part) names one of the system's reserved devices whatever its
-/// extension: NUL, CON, AUX, PRN, COM1 to COM9, LPT1 to LPT9, in any case ("aux.txt", "Con", "nul.tar.gz").
-/// Writing to such a name writes to the device, and no file is made.
+/// True when the file name (UTF-8, no folder part) names one of the system's reserved devices whatever
+/// follows it: NUL, CON, AUX, PRN, COM1 to COM9, LPT1 to LPT9 (also with the digits ¹ ² ³, which
+/// the system counts as digits there), CONIN$ and CONOUT$, in any case, before a full stop, a colon or the
+/// end, blanks before them ignored ("aux.txt", "Con", "nul.tar.gz", "nul:x", "lpt1:", "aux .htm"). Writing
+/// to such a name writes to the device, and no file is made.
 bool IsDeviceName(std::string_view name);
 
 /// text when it has at most max_length bytes; else its head and its tail with "..." between them, max_length

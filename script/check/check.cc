@@ -183,6 +183,21 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
   return script;
 }
 
+namespace {
+
+// The first target of a Copy line that a run refuses before touching it, as the run decides it: a name the
+// system would refuse or take for something else.
+bool Refused(FileSystem& files, const std::string& source, const std::string& target, CopyFacts& facts) {
+  facts.target_fault = TargetNameFault(target);
+  if (facts.target_fault == NameFault::kNone) return false;
+  facts.refused_source = source;
+  facts.refused_target = facts.target_fault == NameFault::kTooLong ? ShortenMiddle(target, 240) : target;
+  if (facts.target_fault == NameFault::kTooLong) facts.error_text = files.ErrorText(fs_error::kNameTooLong);
+  return true;
+}
+
+}  // namespace
+
 void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::string& fallback, CheckedLine& line) {
   const RunFolders folders = FoldersFromSetup(setup, fallback);
   line.source_folder = folders.source;
@@ -194,6 +209,16 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
   const std::string& source = line.copy.source;
   facts.pattern = line.copy.IsPattern();
   if (source.empty()) return;
+  // As the run, a path longer than any the system takes is not even built (a pattern's targets are looked
+  // at match by match).
+  const bool source_too_long = TooLongForAPath(folders.source, source);
+  if (source_too_long || (!facts.pattern && TooLongForAPath(folders.dest, line.copy.dest))) {
+    facts.problem = CopyFacts::kTooLong;
+    facts.too_long = source_too_long ? ShortenMiddle(folders.source, 120) + ShortenMiddle(source, 120)
+                                     : ShortenMiddle(folders.dest, 120) + ShortenMiddle(line.copy.dest, 120);
+    facts.error_text = files.ErrorText(fs_error::kNameTooLong);
+    return;
+  }
   // The line's text is UTF-8, as the file system takes it.
   const std::string path = folders.source + source;
   if (!facts.pattern) {
@@ -204,6 +229,7 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
     else if (error != fs_error::kNone) facts.problem = CopyFacts::kUnreadable, facts.error_text = files.ErrorText(error);
     else if (info.IsFolder()) facts.problem = CopyFacts::kFolder;
     else if (Utf8EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
+    else Refused(files, path, folders.dest + line.copy.dest, facts);
     return;
   }
   files.Search(path, [&facts](const std::string& name, const FileInfo& info) {
@@ -211,6 +237,11 @@ void LookAtCopyLine(FileSystem& files, const NameValueList& setup, const std::st
     if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
     else facts.matches.push_back(name);
   });
+  // Every match keeps its name, in the folder of the target field.
+  const std::string from = folders.source + Utf8FolderPart(source);
+  const std::string to = Utf8FolderPart(folders.dest + line.copy.dest);
+  for (const std::string& name : facts.matches)
+    if (Refused(files, from + name, to + name, facts)) break;
 }
 
 std::string Finding::Text() const {

@@ -276,6 +276,7 @@ void CopySources(const CheckedScript& script, Findings& findings) {
     if (!IsCopyLine(line) || line.copy.source.empty()) continue;
     const std::string& source = line.copy.source;
     const CopyFacts& facts = line.facts;
+    if (facts.problem == CopyFacts::kTooLong) continue;  // said by CopyTargets
     if (facts.pattern) {
       if (facts.matches.empty())
         findings.Warning(line.number,
@@ -301,8 +302,32 @@ void CopySources(const CheckedScript& script, Findings& findings) {
         findings.Error(line.number, "cannot look at " + line.source_folder + source + ": " + facts.error_text,
                        "make the file readable, or correct the name");
         break;
+      case CopyFacts::kTooLong: break;  // said by CopyTargets
     }
   }
+}
+
+// A path too long, or a target that a run refuses before it touches anything (name_rules.h), with the run's
+// own reason.
+void RefusedTarget(const CheckedLine& line, Findings& findings) {
+  const CopyFacts& facts = line.facts;
+  if (facts.problem == CopyFacts::kTooLong) {
+    findings.Error(line.number,
+                   "the path " + facts.too_long + " is longer than the system's 32,767 characters: " + facts.error_text,
+                   "shorten the Source or Destination folder, or the names on the line");
+    return;
+  }
+  if (facts.refused_target.empty()) return;
+  // A single file's target as the line names it; a pattern's as a match makes it.
+  const std::string target = facts.pattern ? facts.refused_target : line.copy.dest;
+  if (facts.target_fault == NameFault::kTooLong)
+    findings.Error(line.number,
+                   "the target " + facts.refused_target + " is longer than the system's 32,767 characters: " +
+                       facts.error_text,
+                   "shorten the Destination folder or the target's name");
+  else
+    findings.Error(line.number, "the target " + target + " " + NameFaultReason(facts.target_fault, {}),
+                   "give the target another name");
 }
 
 void CopyTargets(const CheckedScript& script, Findings& findings) {
@@ -319,9 +344,7 @@ void CopyTargets(const CheckedScript& script, Findings& findings) {
     if (ClimbsOut(dest))
       findings.Warning(line.number, "the target " + dest + " reaches outside the destination folder with \"..\"",
                        "name a target inside the destination, or change Destination");
-    if (!line.facts.pattern && IsDeviceName(last))
-      findings.Error(line.number, "the target " + dest + " names a device, not a file: nothing is written",
-                     "give the target another name");
+    RefusedTarget(line, findings);
   }
 }
 
@@ -339,21 +362,24 @@ void SameTarget(const CheckedScript& script, Findings& findings) {
     at->second = Writer{line.number, source};
     return true;
   };
+  // Only what a run writes counts: not a target it refuses (name_rules.h).
   for (const CheckedLine& line : script.lines) {
     if (line.meant == LineKind::TextEndHeader && line.block_lines && !line.block_name.empty()) {
-      write(line, "text block of line " + std::to_string(line.block_begin), line.dest_folder + line.block_name);
+      const std::string path = line.dest_folder + line.block_name;
+      if (TargetNameFault(path) == NameFault::kNone)
+        write(line, "text block of line " + std::to_string(line.block_begin), path);
       continue;
     }
     if (!IsCopyLine(line) || line.copy.source.empty()) continue;
     if (!line.facts.pattern) {
-      if (line.facts.problem == CopyFacts::kNone)
+      if (line.facts.problem == CopyFacts::kNone && line.facts.refused_target.empty())
         write(line, line.source_folder + line.copy.source, line.dest_folder + line.copy.dest);
       continue;
     }
     const std::string from = line.source_folder + Utf8FolderPart(line.copy.source);
     const std::string to = Utf8FolderPart(line.dest_folder + line.copy.dest);
     for (const std::string& name : line.facts.matches)
-      if (write(line, from + name, to + name)) break;  // one finding a line
+      if (TargetNameFault(to + name) == NameFault::kNone && write(line, from + name, to + name)) break;  // one a line
   }
 }
 
@@ -375,19 +401,37 @@ void SkippedBlockLine(const CheckedLine& line, Findings& findings) {
 }
 
 void TextBlockName(const CheckedLine& line, Findings& findings) {
+  // A name too long to be a path is quoted by its ends.
+  const std::string name = ShortenMiddle(line.block_name, 240);
   if (line.block_name.empty() || Utf8EndsWithBackslash(line.block_name))
     findings.Error(line.number, "the block names no file: the run stops at its [TextEnd] with \"Cannot create file\"",
                    "write the file's name after [TextBegin]");
-  else if (IsDeviceName(FileNamePart(line.block_name)))
-    findings.Error(line.number,
-                   line.block_name + " names a device: the run stops at [TextEnd] with \"Cannot create file\"",
-                   "give the file another name");
   else if (line.block_name != line.name_field)
-    findings.Note(line.number, "the file is written as " + line.block_name + " (a safe lower-case name)",
-                  "write [TextBegin] " + line.block_name + " to name it as it is written");
+    findings.Note(line.number, "the file is written as " + name + " (a safe lower-case name)",
+                  "write [TextBegin] " + name + " to name it as it is written");
   if (ClimbsOut(line.block_name))
-    findings.Warning(line.number, line.block_name + " reaches outside the destination folder with \"..\"",
+    findings.Warning(line.number, name + " reaches outside the destination folder with \"..\"",
                      "name a file inside the destination");
+}
+
+// At "[TextEnd]", the text file's whole path, in the destination as resolved there: a name the system refuses
+// or takes for a device stops the run, as any text file that cannot be made does. Said on the block's
+// "[TextBegin]" line.
+void TextFilePath(const CheckedLine& end, Findings& findings) {
+  if (end.block_name.empty() || Utf8EndsWithBackslash(end.block_name)) return;  // said by TextBlockName
+  const std::string path = end.dest_folder + end.block_name;
+  const NameFault fault = TargetNameFault(path);
+  if (fault == NameFault::kNone) return;
+  const char* why = fault == NameFault::kTooLong  ? "is longer than the system's 32,767 characters"
+                    : fault == NameFault::kDevice ? "names a device, not a file"
+                    : fault == NameFault::kColon  ? "holds a colon elsewhere than after a drive letter"
+                                                  : "holds a character that no file name may hold (< > \" | ? * or a "
+                                                    "control character)";
+  findings.Error(end.block_begin,
+                 "the text file " + ShortenMiddle(path, 240) + " " + why +
+                     ": the run stops at [TextEnd] with \"Cannot create file\"",
+                 fault == NameFault::kTooLong ? "shorten the Destination folder or the file's name"
+                                              : "give the file another name, or correct the Destination folder");
 }
 
 void TextBlocks(const CheckedScript& script, Findings& findings) {
@@ -415,6 +459,7 @@ void TextBlocks(const CheckedScript& script, Findings& findings) {
         if (open && !line.block_lines)
           findings.Warning(open, "the text block holds no lines that are written, so no file is written",
                            "add its lines, or remove the block");
+        if (open && line.block_lines) TextFilePath(line, findings);
         open = cut = cut_block = 0;
         break;
       case LineKind::RemHeader:

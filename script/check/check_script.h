@@ -7,20 +7,26 @@
 
 #include "check.h"
 #include "../fs/file_system.h"
+#include "../fs/name_rules.h"
 #include "../format/script_line.h"
 #include "../format/setup_values.h"
 
 /// The Setup names a run reads.
 inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update"};
 
-/// What the file system holds now for a Copy line's source.
+/// What the file system holds now for a Copy line's source, and what a run would meet at its targets.
 struct CopyFacts {
-  enum Problem { kNone, kMissing, kFolder, kUnreadable };
+  enum Problem { kNone, kMissing, kFolder, kUnreadable, kTooLong };
   bool pattern = false;             // the source field holds "*" or "?"
-  Problem problem = kNone;          // a single file's source
-  std::string error_text;           // the system's text, for kUnreadable
+  Problem problem = kNone;          // a single file's source, or a path too long (of either kind)
+  std::string error_text;           // the system's text, for kUnreadable and kTooLong
+  std::string too_long;             // kTooLong: the path, shortened
   std::vector<std::string> matches;  // a pattern's visible files, in the system's order
   size_t hidden_matches = 0;        // the hidden and system files a pattern passes over
+  // The first target that a run refuses before touching anything (name_rules.h): its path, and why.
+  std::string refused_source;
+  std::string refused_target;
+  NameFault target_fault = NameFault::kNone;
 };
 
 /// One line as a run reads it, and as its author probably meant it.

@@ -173,9 +173,9 @@ const Case kCases[] = {
      "destination, or change Destination",
      kHead + "[Copy]\r\na.htm old/a.htm\r\n"},
     {"a device name as a target", kHead + "[Copy]\r\na.htm sub/Aux.txt\r\nb.htm com1\r\n",
-     "5: error: the target sub\\Aux.txt names a device, not a file: nothing is written - give the target another "
+     "5: error: the target sub\\Aux.txt names a device, not a file; nothing is written - give the target another "
      "name|"
-     "6: error: the target com1 names a device, not a file: nothing is written - give the target another name",
+     "6: error: the target com1 names a device, not a file; nothing is written - give the target another name",
      kHead + "[Copy]\r\na.htm sub/auxiliary.txt\r\nb.htm com10\r\n"},
     {"two lines, one target", kHead + "[Copy]\r\na.htm x.htm\r\nb.htm X.htm\r\nb.htm a.htm\r\n*.htm\r\n",
      "6: warning: <dst>X.htm is written again: line 5 writes it too, and the later file replaces the earlier - "
@@ -226,9 +226,15 @@ const Case kCases[] = {
      "file's name after [TextBegin]",
      kHead + "[TextBegin]n.txt\r\nx\r\n[TextEnd]\r\n"},
     {"a block named like a device", kHead + "[TextBegin] con.txt\r\nx\r\n[TextEnd]\r\n",
-     "4: error: con.txt names a device: the run stops at [TextEnd] with \"Cannot create file\" - give the file "
-     "another name",
+     "4: error: the text file <dst>con.txt names a device, not a file: the run stops at [TextEnd] with \"Cannot "
+     "create file\" - give the file another name, or correct the Destination folder",
      kHead + "[TextBegin] console.txt\r\nx\r\n[TextEnd]\r\n"},
+    {"a block in a folder no file name may hold",
+     "[Setup]\r\nSource=<src>\r\nDestination=<dst>out*\r\n[TextBegin] t.txt\r\nx\r\n[TextEnd]\r\n",
+     "4: error: the text file <dst>out*\\t.txt holds a character that no file name may hold (< > \" | ? * or a "
+     "control character): the run stops at [TextEnd] with \"Cannot create file\" - give the file another name, or "
+     "correct the Destination folder",
+     "[Setup]\r\nSource=<src>\r\nDestination=<dst>out\r\n[TextBegin] t.txt\r\nx\r\n[TextEnd]\r\n"},
 };
 
 TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
@@ -248,6 +254,55 @@ TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
     EXPECT_FALSE(NeedsAttention(fixed)) << Rows(fixed);
     EXPECT_EQ(Tree(run.dst), "") << "a check writes nothing";
     EXPECT_EQ(Tree(run.src), before);
+  }
+}
+
+// A Destination or a text block's name of 100 MiB makes paths longer than any the system takes: the run
+// fails the Copy lines and stops at the text block, and the check finds each of those lines, for the same
+// reason.
+TEST(Check, PathsLongerThanTheSystemTakesAreFoundWhereTheRunMeetsThem) {
+  const std::string huge(100u << 20, 'n');
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<size_t> failed;  // the lines the run reports as failures
+    std::vector<size_t> errors;  // the lines the check finds an error on
+  } cases[] = {
+      {"a Destination of 100 MiB",
+       "[Setup]\r\nSource=<src>\r\nDestination=<dst>" + huge + "\r\n[Copy]\r\na.htm\r\n*.htm\r\n[TextBegin] t.txt\r\n"
+       "x\r\n[TextEnd]\r\n",
+       {5, 6, 6}, {5, 6, 7}},
+      {"a text block's name of 100 MiB", kHead + "[Copy]\r\na.htm\r\n[TextBegin] " + huge + "\r\nx\r\n[TextEnd]\r\n",
+       {}, {6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.Source("b.htm", "B");
+    run.Run(Filled(c.script, run));
+    EXPECT_EQ(run.error.substr(0, 19), "Cannot create file ");
+    const std::string too_long = run.files.ErrorText(fs_error::kNameTooLong);
+    std::vector<size_t> failed;
+    for (const Problem& problem : run.outcome.report.Problems()) {
+      EXPECT_EQ(problem.reason, too_long);
+      failed.push_back(problem.line);
+    }
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(Tree(run.dst), c.failed.empty() ? "a.htm=A" : "") << "nothing written under a name cut short";
+
+    ScriptRun checked;
+    checked.Source("a.htm", "A");
+    checked.Source("b.htm", "B");
+    WriteFileBytes(checked.host.script, Filled(c.script, checked));
+    std::vector<size_t> errors;
+    for (const Finding& finding : CheckScript(checked.files, {checked.host.script, ""}).findings) {
+      if (finding.level != Finding::Level::kError) continue;
+      EXPECT_NE(finding.what.find("longer than the system's 32,767 characters"), std::string::npos) << finding.what;
+      EXPECT_LT(finding.what.size(), 1024u) << "a path too long is quoted by its ends";
+      errors.push_back(finding.line);
+    }
+    EXPECT_EQ(errors, c.errors);
   }
 }
 

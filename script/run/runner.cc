@@ -9,11 +9,10 @@
 #include "../format/script_line.h"
 #include "../format/script_reading.h"
 #include "../format/script_walker.h"
+#include "../fs/name_rules.h"
 
 namespace {
 
-// The longest path the system takes in any form; a longer one names nothing, and is not even built.
-constexpr size_t kLongestPath = 32767;
 // Entries a pattern copy passes over without a word: folders (".", ".." among them) and volume labels.
 constexpr uint32_t kNotFiles = attribute::kFolder | attribute::kVolumeLabel;
 constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
@@ -63,22 +62,10 @@ std::string_view FileNamePart(const std::string& path) {
   return std::string_view(path).substr(Utf8FolderPart(path).size());
 }
 
-// The length of UTF-8 text in the system's UTF-16 characters: one for each character, two for one
-// beyond U+FFFF.
-size_t Utf16Length(std::string_view text) {
-  size_t length = 0;
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) != 0x80) ++length;
-    if (byte >= 0xF0) ++length;
-  }
-  return length;
-}
-
 // folder + name (UTF-8), or, when that would be longer than any path, a shortened form of it for messages
 // only.
 std::string JoinPath(const std::string& folder, std::string_view name, bool& too_long) {
-  too_long = folder.size() + name.size() > kLongestPath && Utf16Length(folder) + Utf16Length(name) > kLongestPath;
+  too_long = TooLongForAPath(folder, name);
   if (!too_long) return folder + std::string(name);
   return ShortenMiddle(folder, 120) + ShortenMiddle(name, 120);
 }
@@ -103,6 +90,7 @@ class RunOfScript {
   void CopySingleFile(const std::string& source_field, const std::string& dest_field);
   void CopyPattern(const std::string& source_field, const std::string& dest_field);
   bool MakeFolders(const std::string& folder);
+  bool Refused(const std::string& name, const std::string& source, const std::string& target);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
   bool UpToDate(const std::string& target, const FileInfo& source, bool* exists = nullptr);
@@ -324,10 +312,7 @@ void RunOfScript::CopySingleFile(const std::string& source_field, const std::str
   }
   // A single file: the destination field names the target file itself.
   ShowFile(dest_field, info.size);
-  if (IsDeviceName(FileNamePart(target))) {
-    report_->CopyFailed(dest_field, source, target, "names a device, not a file; nothing is written");
-    return;
-  }
+  if (Refused(dest_field, source, target)) return;
   std::string folder = Utf8FolderPart(target);
   // Single-file lines in a row mostly go to one folder: the folder that the line before made or found is
   // not looked at again. Should the copy then fail (the folder gone in the meantime), the folder is made
@@ -365,22 +350,37 @@ void RunOfScript::CopyPattern(const std::string& source_field, const std::string
     }
     ++matched;
     ShowFile(name, info.size);
-    // Making the folder once per line is enough: later matches find it made (or failing again).
-    if (!folder_made) MakeFolders(target_folder);
-    folder_made = true;
     source.resize(source_base);
     source += name;
     target.resize(target_base);
     target += name;
-    if (IsDeviceName(name)) {
-      report_->CopyFailed(name, source, target, "names a device, not a file; nothing is written");
-      return;
-    }
+    if (Refused(name, source, target)) return;
+    // Making the folder once per line is enough: later matches find it made (or failing again).
+    if (!folder_made) MakeFolders(target_folder);
+    folder_made = true;
     CopyFile(name, source, target, info);
   });
   if (matched == 0)
     report_->Warn(line_number_, source_field, "no file matches " + pattern,
                   passed_over ? "only hidden or system files match, and a pattern passes them over" : "");
+}
+
+// A target that names no file the system would make as named (name_rules.h) fails the copy before anything
+// is touched: true when it did.
+bool RunOfScript::Refused(const std::string& name, const std::string& source, const std::string& target) {
+  const NameFault fault = TargetNameFault(target);
+  if (fault == NameFault::kTooLong) {
+    // Named in messages by a shortened form, as a path too long to be built is.
+    const std::string_view file = FileNamePart(target);
+    report_->CopyFailed(name, source,
+                        ShortenMiddle(std::string_view(target).substr(0, target.size() - file.size()), 120) +
+                            ShortenMiddle(file, 120),
+                        files_.ErrorText(fs_error::kNameTooLong));
+    return true;
+  }
+  if (fault == NameFault::kNone) return false;
+  report_->CopyFailed(name, source, target, NameFaultReason(fault, {}));
+  return true;
 }
 
 bool RunOfScript::MakeFolders(const std::string& folder) {
@@ -458,8 +458,9 @@ void RunOfScript::EndTextBlock() {
       const std::string path = dest_folder_ + name;
       ShowFile(name, text_lines_.Bytes().size());
       files_.AtLine(text_begin_line_);
-      // A device takes the bytes and no file is made: that text file cannot be created.
-      if (IsDeviceName(FileNamePart(path))) throw Error("Cannot create file " + path);
+      // A name the system refuses, or takes for a device (which takes the bytes and makes no file): that text
+      // file cannot be created.
+      if (TargetNameFault(path) != NameFault::kNone) throw Error("Cannot create file " + path);
       MakeFolders(Utf8FolderPart(path));
       files_.WriteTextFile(path, text_lines_.Bytes());
       report_->Written(path, text_lines_.Bytes().size());
