@@ -185,4 +185,20 @@ TEST(LumarixcTargets, NamesTheSystemRefusesOrTakesForSomethingElse) {
   for (const Row& row : rows) ExpectAllThreeRefuse(row);
 }
 
+// A copy of a file onto itself, by the same spelling or another: a failure of its line, without touching
+// the file.
+TEST(LumarixcTargets, ACopyOntoItselfFailsItsLine) {
+  const std::string same = "source and target are the same file";
+  const Row rows[] = {
+      {"the same name", "<src>", "a.htm a.htm\r\n", 5, same, {}, false, "src\\c.htm=B"},
+      {"the name in other letters", "<src>", "a.htm A.HTM\r\n", 5, same, {}, false, "src\\c.htm=B"},
+      {"through .", "<src>", "a.htm ./a.htm\r\n", 5, same, {}, false, "src\\c.htm=B"},
+      {"through ..", "<src>", "a.htm sub/../a.htm\r\n", 5, same, {}, false, "src\\c.htm=B"},
+      {"a pattern with Destination the Source", "<src>", "*.htm\r\n", 5, same, {}, false, "src\\c.htm=B"},
+      {"a pattern into a spelling of the Source folder", "<dst>..\\SRC\\.", "a*.htm\r\n", 5, same, {}, false,
+       "src\\c.htm=B"},
+  };
+  for (const Row& row : rows) ExpectAllThreeRefuse(row);
+}
+
 }  // namespace

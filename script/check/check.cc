@@ -186,10 +186,11 @@ CheckedScript ReadScript(FileSystem& files, const CheckRequest& request) {
 namespace {
 
 // The first target of a Copy line that a run refuses before touching it, as the run decides it: a name the
-// system would refuse or take for something else.
+// system would refuse or take for something else, else the source itself.
 bool Refused(FileSystem& files, const std::string& source, const std::string& target, CopyFacts& facts) {
   facts.target_fault = TargetNameFault(target);
-  if (facts.target_fault == NameFault::kNone) return false;
+  facts.same_file = facts.target_fault == NameFault::kNone && files.SameFile(source, target);
+  if (facts.target_fault == NameFault::kNone && !facts.same_file) return false;
   facts.refused_source = source;
   facts.refused_target = facts.target_fault == NameFault::kTooLong ? ShortenMiddle(target, 240) : target;
   if (facts.target_fault == NameFault::kTooLong) facts.error_text = files.ErrorText(fs_error::kNameTooLong);

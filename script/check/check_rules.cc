@@ -320,7 +320,11 @@ void RefusedTarget(const CheckedLine& line, Findings& findings) {
   if (facts.refused_target.empty()) return;
   // A single file's target as the line names it; a pattern's as a match makes it.
   const std::string target = facts.pattern ? facts.refused_target : line.copy.dest;
-  if (facts.target_fault == NameFault::kTooLong)
+  if (facts.same_file)
+    findings.Error(line.number, "copying " + facts.refused_source + " onto " + facts.refused_target + " fails: " +
+                                    kSameFileReason,
+                   "give the target another name, or copy into another folder");
+  else if (facts.target_fault == NameFault::kTooLong)
     findings.Error(line.number,
                    "the target " + facts.refused_target + " is longer than the system's 32,767 characters: " +
                        facts.error_text,

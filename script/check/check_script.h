@@ -27,6 +27,7 @@ struct CopyFacts {
   std::string refused_source;
   std::string refused_target;
   NameFault target_fault = NameFault::kNone;
+  bool same_file = false;           // the target is the source itself
 };
 
 /// One line as a run reads it, and as its author probably meant it.

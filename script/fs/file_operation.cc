@@ -1,5 +1,7 @@
 #include "file_operation.h"
 
+#include <vector>
+
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
 
@@ -16,13 +18,50 @@ std::string OperationText(const FileOperation& operation) {
   return {};
 }
 
+namespace {
+
+// path lower-cased by the Windows-1252 rule, byte by byte.
+std::string CaseForm(std::string_view path) {
+  std::string text(path);
+  for (char& c : text) c = static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
 std::string PathKey(std::string_view path) {
-  std::string key;
-  key.reserve(path.size());
+  // One backslash for every run of separators.
+  std::string flat;
+  flat.reserve(path.size());
   for (char c : path) {
     if (c == '/') c = '\\';
-    if (c == '\\' && !key.empty() && key.back() == '\\') continue;
-    key += static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
+    if (c == '\\' && !flat.empty() && flat.back() == '\\') continue;
+    flat += c;
+  }
+  const std::string cased = CaseForm(flat);
+  // The root ("c:", "c:\", "\") stays; "." parts go and ".." takes the part before it away, as the system
+  // makes a path whole without looking at the disk. Above the root of a full path there is nothing to take;
+  // a relative path keeps the ".." that climbs out of it.
+  size_t root = cased.size() >= 2 && cased[1] == ':' ? 2 : 0;
+  if (root < cased.size() && cased[root] == '\\') ++root;
+  const bool full = root > 0 && cased[root - 1] == '\\';
+  std::string key = cased.substr(0, root);
+  std::vector<size_t> parts;  // where each part kept in key begins
+  for (size_t at = root; at < cased.size();) {
+    size_t end = cased.find('\\', at);
+    if (end == std::string::npos) end = cased.size();
+    const std::string_view part = std::string_view(cased).substr(at, end - at);
+    at = end + 1;
+    if (part == "." || part.empty()) continue;
+    if (part == ".." && !parts.empty() && std::string_view(key).substr(parts.back()) != "..") {
+      key.resize(parts.back() > root ? parts.back() - 1 : root);
+      parts.pop_back();
+      continue;
+    }
+    if (part == ".." && full) continue;
+    if (!parts.empty()) key += '\\';
+    parts.push_back(key.size());
+    key += part;
   }
   if (!key.empty() && key.back() == '\\') key.pop_back();
   return key;
@@ -82,6 +121,8 @@ uint32_t CopyError(FileSystem& files, const std::string& source, const std::stri
   if (files.Stat(source, source_info) != fs_error::kNone)
     return ParentExists(files, source) ? fs_error::kFileNotFound : fs_error::kPathNotFound;
   if (source_info.IsFolder()) return fs_error::kAccessDenied;
+  // The system opens the source, then meets it again as the target.
+  if (files.SameFile(source, target)) return fs_error::kSharingViolation;
   if (!ParentExists(files, target)) return fs_error::kPathNotFound;
   FileInfo existing;
   if (files.Stat(target, existing) == fs_error::kNone &&

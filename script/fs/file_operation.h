@@ -26,9 +26,10 @@ struct FileOperation {
 /// copy left out because the target already has the source's size and time).
 std::string OperationText(const FileOperation& operation);
 
-/// The key under which a path is looked up: lower-cased by the Windows-1252 rule, "/" as "\", runs of
-/// backslashes as one, and no trailing backslash. Names the system would change further (trailing dots
-/// and blanks, "." and "..") are taken as written.
+/// The key under which a path (UTF-8) is looked up, equal for two spellings of one path: lower-cased by the
+/// Windows-1252 rule, "/" as "\", runs of backslashes as one, "." parts left out and each ".." taken away
+/// with the part before it (as the system makes a path whole without looking at the disk), and no trailing
+/// backslash. Trailing dots and blanks, which the system would drop, are taken as written.
 std::string PathKey(std::string_view path);
 
 /// True when name (no folder part) matches pattern, in which "*" stands for any run of bytes and "?" for
@@ -38,8 +39,9 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 /// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.
 /// Each gives 0, or the error a real run meets: a missing source kFileNotFound (kPathNotFound when its
-/// folder is missing), a folder as source or target or a read-only target kAccessDenied, a missing target
-/// folder kPathNotFound, an existing name kAlreadyExists.
+/// folder is missing), a folder as source or target or a read-only target kAccessDenied, a source that is
+/// the target itself (FileSystem::SameFile) kSharingViolation, a missing target folder kPathNotFound, an
+/// existing name kAlreadyExists.
 uint32_t CopyError(FileSystem& files, const std::string& source, const std::string& target, FileInfo& source_info);
 uint32_t MakeFolderError(FileSystem& files, const std::string& path);
 /// True when a text file can be created or replaced at path.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../../lib/text.h"
+#include "file_operation.h"
 
 namespace {
 
@@ -68,3 +69,5 @@ uint32_t FileSystem::CopyNew(const std::string& source, const std::string& targe
   if (Stat(target, info) == fs_error::kNone) return fs_error::kFileExists;
   return Copy(source, target);
 }
+
+bool FileSystem::SameFile(const std::string& a, const std::string& b) { return PathKey(a) == PathKey(b); }

@@ -30,6 +30,7 @@ constexpr uint32_t kNone = 0;
 constexpr uint32_t kFileNotFound = 2;
 constexpr uint32_t kPathNotFound = 3;
 constexpr uint32_t kAccessDenied = 5;
+constexpr uint32_t kSharingViolation = 32;  // ERROR_SHARING_VIOLATION: as a copy of a file onto itself meets
 constexpr uint32_t kFileExists = 80;
 constexpr uint32_t kAlreadyExists = 183;
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a control byte, a wildcard or a colon inside a name
@@ -70,6 +71,11 @@ class FileSystem {
   /// name is missing costs more than finding one that exists, this is the cheaper way to copy onto a target
   /// that is probably new. By default: Stat, then Copy.
   virtual uint32_t CopyNew(const std::string& source, const std::string& target);
+
+  /// True when the two paths name one file, as the system tells them apart: equal but for letter case, "/"
+  /// for "\", or "." and ".." parts. By default by their PathKey
+  /// (file_operation.h); on the disk also a short name or another link that leads to the same file.
+  virtual bool SameFile(const std::string& a, const std::string& b);
 
   /// Makes the one folder path (its parent must exist) and returns 0, or the system's error code.
   virtual uint32_t MakeFolder(const std::string& path) = 0;

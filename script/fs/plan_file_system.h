@@ -23,6 +23,10 @@ class PlanFileSystem : public FileSystem {
   /// The real matches, then the planned names in the same folder that match and are not among them.
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
+  /// The same file by PathKey, as files planned under two spellings are; else as the disk tells.
+  bool SameFile(const std::string& a, const std::string& b) override {
+    return FileSystem::SameFile(a, b) || real_.SameFile(a, b);
+  }
   uint32_t MakeFolder(const std::string& path) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override { return real_.ErrorText(code); }

@@ -6,6 +6,7 @@
 #include "../../lib/text.h"
 #include "../../lib/unique_handle.h"
 #include "../../lib/wide.h"
+#include "file_operation.h"
 #include "script_files.h"
 
 namespace {
@@ -105,6 +106,15 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
   const uint32_t placed = PutInPlace(replacement, target_path);
   if (placed != 0) DeleteFileW(replacement.c_str());
   return placed;
+}
+
+bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {
+  // Every copy asks this: two files of different names are told apart without asking the system.
+  const std::string_view name_a = std::string_view(a).substr(Utf8FolderPart(a).size());
+  const std::string_view name_b = std::string_view(b).substr(Utf8FolderPart(b).size());
+  const bool short_name = name_a.find('~') != std::string_view::npos || name_b.find('~') != std::string_view::npos;
+  if (!short_name && PathKey(name_a) != PathKey(name_b)) return false;
+  return ::SameFile(a, b);
 }
 
 uint32_t Win32FileSystem::MakeFolder(const std::string& path) {

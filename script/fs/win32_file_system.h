@@ -10,6 +10,10 @@ class Win32FileSystem : public FileSystem {
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
   uint32_t CopyNew(const std::string& source, const std::string& target) override;
+  /// By SameFile (paths.h): one file whatever the spelling or link that leads there. Only two paths whose
+  /// file names are equal ignoring case, or of which one is a short name (holds "~"), are asked of the
+  /// system, which opens them for their attributes only.
+  bool SameFile(const std::string& a, const std::string& b) override;
   uint32_t MakeFolder(const std::string& path) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;

@@ -365,8 +365,8 @@ void RunOfScript::CopyPattern(const std::string& source_field, const std::string
                   passed_over ? "only hidden or system files match, and a pattern passes them over" : "");
 }
 
-// A target that names no file the system would make as named (name_rules.h) fails the copy before anything
-// is touched: true when it did.
+// A target that names no file the system would make as named (name_rules.h), or the source itself, fails
+// the copy before anything is touched: true when it did.
 bool RunOfScript::Refused(const std::string& name, const std::string& source, const std::string& target) {
   const NameFault fault = TargetNameFault(target);
   if (fault == NameFault::kTooLong) {
@@ -378,8 +378,12 @@ bool RunOfScript::Refused(const std::string& name, const std::string& source, co
                         files_.ErrorText(fs_error::kNameTooLong));
     return true;
   }
-  if (fault == NameFault::kNone) return false;
-  report_->CopyFailed(name, source, target, NameFaultReason(fault, {}));
+  if (fault != NameFault::kNone) {
+    report_->CopyFailed(name, source, target, NameFaultReason(fault, {}));
+    return true;
+  }
+  if (!files_.SameFile(source, target)) return false;
+  report_->CopyFailed(name, source, target, kSameFileReason);
   return true;
 }
 
