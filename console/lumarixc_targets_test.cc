@@ -201,4 +201,54 @@ TEST(LumarixcTargets, ACopyOntoItselfFailsItsLine) {
   for (const Row& row : rows) ExpectAllThreeRefuse(row);
 }
 
+// The dry run tells folders and files apart as the file system does: names that differ by a letter outside
+// ASCII are two ("Ċ" and "Ě"), names that differ only in letter case are one, in Latin, Greek and Cyrillic;
+// and a pattern over the files it planned matches as the system's search does ("?" is one character, letter
+// case ignored). Its plan is what then appears on the disk.
+TEST(LumarixcTargets, TheDryRunTellsNamesApartAsTheSystemDoes) {
+  Work work;
+  const std::string script = "[Setup]\r\nSource=" + work.src + "\r\nDestination=" + work.dst +
+                             "\r\n[Copy]\r\n"
+                             "a.htm \xC4\x8A/a.htm\r\n"                     // Ċ
+                             "b.htm \xC4\x9A/b.htm\r\n"                     // Ě
+                             "a.htm \xC3\x84/a.htm\r\nb.htm \xC3\xA4/b.htm\r\n"  // Ä, ä
+                             "a.htm \xCE\xA3/a.htm\r\nb.htm \xCF\x83/b.htm\r\n"  // Σ, σ
+                             "a.htm \xD0\x96/a.htm\r\nb.htm \xD0\xB6/b.htm\r\n"  // Ж, ж
+                             "a.htm \xC5\x81/a.htm\r\nb.htm \xC5\x82/b.htm\r\n"  // Ł, ł
+                             "a.htm \xC3\xA9.htm\r\n"                           // é.htm
+                             "[Setup]\r\nSource=" + work.dst + "\r\n[Copy]\r\n"
+                             "?.htm q/\r\n\xC3\x89*.htm r/\r\n";                // É*.htm
+  WriteFileBytes(work.script, script);
+  const Result plan = RunConsole({"-n", work.script}, work.dir.path());
+  EXPECT_EQ(plan.exit_code, 0u) << plan.err;
+  EXPECT_EQ(plan.err, "");
+  std::vector<std::string> planned;  // what the plan makes, relative to dst, folders ending in "\"
+  for (const std::string& line : Lines(plan.out)) {
+    const size_t folder = line.find("): make folder ");
+    if (folder != std::string::npos) planned.push_back(line.substr(folder + 15 + work.dst.size()) + "\\");
+    const size_t arrow = line.find(" -> ");
+    if (arrow != std::string::npos) planned.push_back(line.substr(arrow + 4 + work.dst.size()));
+  }
+  const Result run = RunConsole({work.script}, work.dir.path());
+  EXPECT_EQ(run.exit_code, 0u) << run.err;
+  std::vector<std::string> made;  // what the disk holds then, without the contents
+  for (const std::string& entry : Listing(work.dst)) made.push_back(entry.substr(0, entry.find('=')));
+  // A file planned under another spelling of its name is the file on the disk: compared in the system's case.
+  auto upper = [](std::vector<std::string> names) {
+    for (std::string& name : names) {
+      std::wstring wide = WideOf(name);
+      CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+      name = WideToUtf8(wide);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(upper(planned), upper(made));
+  EXPECT_EQ(made, (std::vector<std::string>{"q\\", "q\\\xC3\xA9.htm", "r\\", "r\\\xC3\xA9.htm", "\xC3\x84\\",
+                                            "\xC3\x84\\a.htm", "\xC3\x84\\b.htm", "\xC3\xA9.htm", "\xC4\x8A\\",
+                                            "\xC4\x8A\\a.htm", "\xC4\x9A\\", "\xC4\x9A\\b.htm", "\xC5\x81\\",
+                                            "\xC5\x81\\a.htm", "\xC5\x81\\b.htm", "\xCE\xA3\\", "\xCE\xA3\\a.htm",
+                                            "\xCE\xA3\\b.htm", "\xD0\x96\\", "\xD0\x96\\a.htm", "\xD0\x96\\b.htm"}));
+}
+
 }  // namespace

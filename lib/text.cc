@@ -130,6 +130,12 @@ std::string LowerCaseUtf8(std::string_view text) {
   return lower;
 }
 
+std::u16string FileNameCaseForm(std::string_view text) {
+  std::u16string wide = Utf16Of(text, u'\xFFFD');
+  UpperCaseFileName(wide.data(), wide.size());
+  return wide;
+}
+
 std::string_view Trim(std::string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;

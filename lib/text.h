@@ -27,6 +27,11 @@ std::string MakeFileNameUtf8(std::string_view text);
 /// no UTF-8 character gives U+FFFD.
 std::string LowerCaseUtf8(std::string_view text);
 
+/// UTF-8 text as UTF-16 with every character upper-cased as the file system compares names
+/// (UpperCaseFileName, ansi.h); a byte that starts no UTF-8 character gives U+FFFD. Two names are one name
+/// to the file system exactly when these forms are equal.
+std::u16string FileNameCaseForm(std::string_view text);
+
 /// Removes every byte from 0x00 to 0x20 at both ends.
 std::string_view Trim(std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
+#include "../../lib/utf8.h"
 
 std::string OperationText(const FileOperation& operation) {
   switch (operation.kind) {
@@ -20,10 +21,23 @@ std::string OperationText(const FileOperation& operation) {
 
 namespace {
 
-// path lower-cased by the Windows-1252 rule, byte by byte.
+// path's letters as the file system compares them, back in UTF-8 (so that its backslashes and colons stay
+// where they are). ASCII, the common case, without a detour.
 std::string CaseForm(std::string_view path) {
   std::string text(path);
-  for (char& c : text) c = static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
+  if (AllAscii(text)) {
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+  }
+  const std::u16string wide = FileNameCaseForm(path);
+  text.clear();
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = wide[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    AppendUtf8(text, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+  }
   return text;
 }
 
@@ -69,37 +83,38 @@ std::string PathKey(std::string_view path) {
 
 namespace {
 
-bool Matches(std::string_view name, std::string_view pattern) {
-  // Greedy matching with one point to go back to: the last "*" and the name position it has reached.
-  size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
-  auto same = [](char a, char b) {
-    return Lower1252(static_cast<unsigned char>(a)) == Lower1252(static_cast<unsigned char>(b));
-  };
+// Greedy matching with one point to go back to: the last "*" and the name position it has reached. Both
+// texts are in the file system's case, so that units compare as its names do.
+bool Matches(std::u16string_view name, std::u16string_view pattern) {
+  size_t n = 0, p = 0, star = std::u16string_view::npos, resume = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
+    if (p < pattern.size() && pattern[p] == u'*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
       ++p;
       ++n;
-    } else if (star != std::string_view::npos) {
+    } else if (star != std::u16string_view::npos) {
       p = star + 1;
       n = ++resume;
     } else {
       return false;
     }
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
   return p == pattern.size();
 }
 
 }  // namespace
 
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
+bool MatchesPattern(std::string_view name_text, std::string_view pattern_text) {
+  const std::u16string name = FileNameCaseForm(name_text);
+  const std::u16string pattern = FileNameCaseForm(pattern_text);
   if (Matches(name, pattern)) return true;
   // As on the system, a final ".*" also matches a name without a full stop: "*.*" matches every name.
-  return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-         name.find('.') == std::string_view::npos && Matches(name, pattern.substr(0, pattern.size() - 2));
+  const std::u16string_view whole(pattern);
+  return whole.size() >= 2 && whole.substr(whole.size() - 2) == u".*" && name.find(u'.') == std::u16string::npos &&
+         Matches(name, whole.substr(0, whole.size() - 2));
 }
 
 namespace {

@@ -26,15 +26,16 @@ struct FileOperation {
 /// copy left out because the target already has the source's size and time).
 std::string OperationText(const FileOperation& operation);
 
-/// The key under which a path (UTF-8) is looked up, equal for two spellings of one path: lower-cased by the
-/// Windows-1252 rule, "/" as "\", runs of backslashes as one, "." parts left out and each ".." taken away
-/// with the part before it (as the system makes a path whole without looking at the disk), and no trailing
-/// backslash. Trailing dots and blanks, which the system would drop, are taken as written.
+/// The key under which a path (UTF-8) is looked up, equal for two spellings of one path as the system tells
+/// them apart: its letters upper-cased as the file system compares names (FileNameCaseForm, text.h), "/" as
+/// "\", runs of backslashes as one, "." parts left out and each ".." taken away with the part before it (as
+/// the system makes a path whole without looking at the disk), and no trailing backslash. Trailing dots and
+/// blanks, which the system would drop, are taken as written.
 std::string PathKey(std::string_view path);
 
-/// True when name (no folder part) matches pattern, in which "*" stands for any run of bytes and "?" for
-/// any one byte, ignoring case by the Windows-1252 rule; as on the system, a final ".*" also matches a name
-/// without a full stop.
+/// True when name (no folder part) matches pattern, in which "*" stands for any run of characters and "?"
+/// for any one (a UTF-16 unit, as the system counts), ignoring case as the file system compares names; as
+/// on the system, a final ".*" also matches a name without a full stop.
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 /// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.

@@ -72,8 +72,8 @@ class FileSystem {
   /// that is probably new. By default: Stat, then Copy.
   virtual uint32_t CopyNew(const std::string& source, const std::string& target);
 
-  /// True when the two paths name one file, as the system tells them apart: equal but for letter case, "/"
-  /// for "\", or "." and ".." parts. By default by their PathKey
+  /// True when the two paths name one file, as the system tells them apart: equal but for letter case (as
+  /// the file system compares names), "/" for "\", or "." and ".." parts. By default by their PathKey
   /// (file_operation.h); on the disk also a short name or another link that leads to the same file.
   virtual bool SameFile(const std::string& a, const std::string& b);
 
