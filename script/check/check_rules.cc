@@ -70,7 +70,9 @@ void LineEnds(const CheckedScript& script, Findings& findings) {
 }
 
 // Which reading the script got, when it matters: when it holds a byte outside ASCII. And each line whose
-// bytes are not UTF-8 in a script read as UTF-8 (only the byte-order mark makes such a script UTF-8).
+// bytes are not UTF-8 in a script read as UTF-8 (only the byte-order mark makes such a script UTF-8): an
+// error where the run reads a name from it, a note for a line of a text block, which the run writes as its
+// bytes; a line the run passes over does nothing either way.
 void Encoding(const CheckedScript& script, Findings& findings) {
   const std::string first = std::to_string(script.first_beyond_ascii);
   if (script.encoding == ScriptEncoding::kUtf8 && script.byte_order_mark)
@@ -86,12 +88,21 @@ void Encoding(const CheckedScript& script, Findings& findings) {
                   "the script is read as Windows-1252: its bytes outside ASCII (first on line " + first +
                       ") are not UTF-8 text",
                   "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8");
-  for (const CheckedLine& line : script.lines)
-    if (line.not_utf8)
+  for (const CheckedLine& line : script.lines) {
+    if (!line.not_utf8) continue;
+    const bool content = line.meant == LineKind::Other && !line.unknown_header;
+    if (line.kind == LineKind::TextBeginHeader || line.meant == LineKind::TextBeginHeader ||
+        (content && (line.section == Section::kSetup || line.section == Section::kCopy)))
       findings.Error(line.number,
                      "the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's "
                      "byte-order mark says it is UTF-8: a name in it names no file",
                      "save the script as UTF-8 again, or retype the line");
+    else if (content && line.section == Section::kText && line.kind == LineKind::Other)
+      findings.Note(line.number,
+                    "the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's "
+                    "byte-order mark says it is UTF-8: the text file receives them as they are",
+                    "nothing to do if the bytes are meant; else save the script as UTF-8 again, or retype the line");
+  }
 }
 
 // --- Headers and sections -----------------------------------------------------------------------------

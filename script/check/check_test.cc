@@ -69,6 +69,14 @@ const Case kCases[] = {
      "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8|"
      "5: error: m\xC3\xA9.htm does not exist in <src> - correct the name or the Source folder, or add the file",
      kHead + "[Copy]\r\ncaf\xE9.htm\r\n"},
+    {"a text line that is not UTF-8 after the mark: written as its bytes",
+     "\xEF\xBB\xBF" + kHead + "[TextBegin] t.txt\r\ncaf\xE9\r\n[TextEnd]\r\n",
+     "1: note: the script is read as UTF-8, as its byte-order mark says - names may hold any character; to have "
+     "it read as Windows-1252, save it as ANSI, without the mark|"
+     "5: note: the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's byte-order "
+     "mark says it is UTF-8: the text file receives them as they are - nothing to do if the bytes are meant; else "
+     "save the script as UTF-8 again, or retype the line",
+     "\xEF\xBB\xBF" + kHead + "[TextBegin] t.txt\r\ncaf\xC3\xA9\r\n[TextEnd]\r\n"},
     {"a line that is not UTF-8 after the mark", "\xEF\xBB\xBF" + kHead + "[Copy]\r\na.htm\r\ncaf\xE9.htm\r\n",
      "1: note: the script is read as UTF-8, as its byte-order mark says - names may hold any character; to have "
      "it read as Windows-1252, save it as ANSI, without the mark|"
