@@ -203,8 +203,9 @@ TEST(LumarixcTargets, ACopyOntoItselfFailsItsLine) {
 
 // The dry run tells folders and files apart as the file system does: names that differ by a letter outside
 // ASCII are two ("Ċ" and "Ě"), names that differ only in letter case are one, in Latin, Greek and Cyrillic;
-// and a pattern over the files it planned matches as the system's search does ("?" is one character, letter
-// case ignored). Its plan is what then appears on the disk.
+// a name's final dots are dropped ("x.htm." is "x.htm"); a relative and a full spelling of a folder are one
+// folder; and a pattern over the files it planned matches as the system's search does ("?" is one
+// character, letter case ignored, final dots dropped). Its plan is what then appears on the disk.
 TEST(LumarixcTargets, TheDryRunTellsNamesApartAsTheSystemDoes) {
   Work work;
   const std::string script = "[Setup]\r\nSource=" + work.src + "\r\nDestination=" + work.dst +
@@ -216,8 +217,10 @@ TEST(LumarixcTargets, TheDryRunTellsNamesApartAsTheSystemDoes) {
                              "a.htm \xD0\x96/a.htm\r\nb.htm \xD0\xB6/b.htm\r\n"  // Ж, ж
                              "a.htm \xC5\x81/a.htm\r\nb.htm \xC5\x82/b.htm\r\n"  // Ł, ł
                              "a.htm \xC3\xA9.htm\r\n"                           // é.htm
+                             "b.htm x.htm.\r\n"
                              "[Setup]\r\nSource=" + work.dst + "\r\n[Copy]\r\n"
-                             "?.htm q/\r\n\xC3\x89*.htm r/\r\n";                // É*.htm
+                             "?.htm q/\r\n\xC3\x89*.htm r/\r\nX*.htm. s/\r\n"       // É*.htm
+                             "[Setup]\r\nSource=dst\r\n[Copy]\r\nx.htm y.htm\r\n";
   WriteFileBytes(work.script, script);
   const Result plan = RunConsole({"-n", work.script}, work.dir.path());
   EXPECT_EQ(plan.exit_code, 0u) << plan.err;
@@ -233,18 +236,23 @@ TEST(LumarixcTargets, TheDryRunTellsNamesApartAsTheSystemDoes) {
   EXPECT_EQ(run.exit_code, 0u) << run.err;
   std::vector<std::string> made;  // what the disk holds then, without the contents
   for (const std::string& entry : Listing(work.dst)) made.push_back(entry.substr(0, entry.find('=')));
-  // A file planned under another spelling of its name is the file on the disk: compared in the system's case.
-  auto upper = [](std::vector<std::string> names) {
+  // A file planned under another spelling of its name is the file on the disk: compared as the system makes
+  // a path whole (final dots dropped), in its upper case.
+  auto upper = [&](std::vector<std::string> names) {
     for (std::string& name : names) {
-      std::wstring wide = WideOf(name);
+      const bool folder = name.back() == '\\';
+      wchar_t whole[MAX_PATH];
+      const DWORD size = GetFullPathNameW(WideOf(work.dst + name).c_str(), MAX_PATH, whole, nullptr);
+      std::wstring wide(whole, size);
       CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
-      name = WideToUtf8(wide);
+      name = WideToUtf8(wide).substr(work.dst.size()) + (folder && wide.back() != L'\\' ? "\\" : "");
     }
     std::sort(names.begin(), names.end());
     return names;
   };
   EXPECT_EQ(upper(planned), upper(made));
-  EXPECT_EQ(made, (std::vector<std::string>{"q\\", "q\\\xC3\xA9.htm", "r\\", "r\\\xC3\xA9.htm", "\xC3\x84\\",
+  EXPECT_EQ(made, (std::vector<std::string>{"q\\", "q\\x.htm", "q\\\xC3\xA9.htm", "r\\", "r\\\xC3\xA9.htm", "s\\",
+                                            "s\\x.htm", "x.htm", "y.htm", "\xC3\x84\\",
                                             "\xC3\x84\\a.htm", "\xC3\x84\\b.htm", "\xC3\xA9.htm", "\xC4\x8A\\",
                                             "\xC4\x8A\\a.htm", "\xC4\x9A\\", "\xC4\x9A\\b.htm", "\xC5\x81\\",
                                             "\xC5\x81\\a.htm", "\xC5\x81\\b.htm", "\xCE\xA3\\", "\xCE\xA3\\a.htm",

@@ -43,6 +43,31 @@ std::string CaseForm(std::string_view path) {
 
 }  // namespace
 
+std::string_view PartAsTaken(std::string_view part, bool last) {
+  if (part.find_first_not_of('.') == std::string_view::npos) return part;  // ".", ".." and the like
+  if (!last) return part.back() == '.' ? part.substr(0, part.size() - 1) : part;
+  while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+  return part;
+}
+
+std::string MadePath(std::string_view path) {
+  std::string made;
+  made.reserve(path.size());
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = path.size();
+    made += PartAsTaken(path.substr(at, end - at), end == path.size());
+    if (end < path.size()) made += path[end];
+    at = end + 1;
+  }
+  return made;
+}
+
+std::string_view KeyFolder(std::string_view key) {
+  const size_t cut = key.rfind('\\');
+  return cut == std::string_view::npos ? std::string_view() : key.substr(0, cut);
+}
+
 std::string PathKey(std::string_view path) {
   // One backslash for every run of separators.
   std::string flat;
@@ -64,7 +89,7 @@ std::string PathKey(std::string_view path) {
   for (size_t at = root; at < cased.size();) {
     size_t end = cased.find('\\', at);
     if (end == std::string::npos) end = cased.size();
-    const std::string_view part = std::string_view(cased).substr(at, end - at);
+    const std::string_view part = PartAsTaken(std::string_view(cased).substr(at, end - at), end == cased.size());
     at = end + 1;
     if (part == "." || part.empty()) continue;
     if (part == ".." && !parts.empty() && std::string_view(key).substr(parts.back()) != "..") {
@@ -109,7 +134,8 @@ bool Matches(std::u16string_view name, std::u16string_view pattern) {
 
 bool MatchesPattern(std::string_view name_text, std::string_view pattern_text) {
   const std::u16string name = FileNameCaseForm(name_text);
-  const std::u16string pattern = FileNameCaseForm(pattern_text);
+  // The pattern is the last part of a path, and taken as one: "*." is "*", "a*.htm." is "a*.htm".
+  const std::u16string pattern = FileNameCaseForm(PartAsTaken(pattern_text, true));
   if (Matches(name, pattern)) return true;
   // As on the system, a final ".*" also matches a name without a full stop: "*.*" matches every name.
   const std::u16string_view whole(pattern);
@@ -120,12 +146,14 @@ bool MatchesPattern(std::string_view name_text, std::string_view pattern_text) {
 namespace {
 
 // True when the folder part of path (the folder a new name would go into) exists: the current folder (no
-// folder part, or ".") and its parent (".."), and a drive's root count as existing.
+// folder part, or ".") and its parent (".."), and a drive's root count as existing. The folder is looked up
+// with the backslash after it, as the system takes it on the way to the name: "new. \x" lies in "new. ",
+// though "new. " alone names "new".
 bool ParentExists(FileSystem& files, const std::string& path) {
-  std::string folder = Utf8FolderPart(path);
-  if (EndsWithBackslash(folder)) folder.pop_back();
-  if (folder.empty() || folder.back() == ':' || PathKey(folder).empty() || folder == "." || folder == "..")
-    return true;
+  const std::string folder = Utf8FolderPart(path);
+  std::string bare = folder;
+  if (EndsWithBackslash(bare)) bare.pop_back();
+  if (bare.empty() || bare.back() == ':' || PathKey(bare).empty() || bare == "." || bare == "..") return true;
   FileInfo info;
   return files.Stat(folder, info) == fs_error::kNone && info.IsFolder();
 }

@@ -29,13 +29,26 @@ std::string OperationText(const FileOperation& operation);
 /// The key under which a path (UTF-8) is looked up, equal for two spellings of one path as the system tells
 /// them apart: its letters upper-cased as the file system compares names (FileNameCaseForm, text.h), "/" as
 /// "\", runs of backslashes as one, "." parts left out and each ".." taken away with the part before it (as
-/// the system makes a path whole without looking at the disk), and no trailing backslash. Trailing dots and
-/// blanks, which the system would drop, are taken as written.
+/// the system makes a path whole without looking at the disk), each part as the system takes it
+/// (PartAsTaken), and no trailing backslash. A relative path stays relative: a file system whose paths may be
+/// of both kinds makes them whole first (FileSystem::FullPath).
 std::string PathKey(std::string_view path);
+
+/// A part of a path as the system takes it: the last part without the dots and blanks at its end ("a.htm. "
+/// names "a.htm"), a part before a backslash without one final dot ("new.\x" lies in "new", "new. \x" in
+/// "new. "); a part of dots alone as it is.
+std::string_view PartAsTaken(std::string_view part, bool last);
+
+/// path with every part as the system takes it (PartAsTaken): the names a file or folder made at path gets.
+std::string MadePath(std::string_view path);
+
+/// The key of the folder that holds what key (a PathKey) names: the key up to its last backslash.
+std::string_view KeyFolder(std::string_view key);
 
 /// True when name (no folder part) matches pattern, in which "*" stands for any run of characters and "?"
 /// for any one (a UTF-16 unit, as the system counts), ignoring case as the file system compares names; as
-/// on the system, a final ".*" also matches a name without a full stop.
+/// on the system, a final ".*" also matches a name without a full stop, and the pattern is taken as the last
+/// part of a path is (PartAsTaken: "*." is "*").
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 /// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.

@@ -8,7 +8,7 @@
 #include "../../lib/text.h"
 
 uint32_t PlanFileSystem::Stat(const std::string& path, FileInfo& info) {
-  if (auto it = made_.find(PathKey(path)); it != made_.end()) {
+  if (auto it = made_.find(Key(path)); it != made_.end()) {
     // A file's name with a backslash after it names nothing.
     if (EndsWithBackslash(path) && !it->second.info.IsFolder()) return fs_error::kFileNotFound;
     info = it->second.info;
@@ -29,7 +29,7 @@ uint32_t PlanFileSystem::Search(const std::string& pattern, const Found& found) 
   });
   const std::string folder = Utf8FolderPart(pattern);
   const std::string name_pattern = pattern.substr(folder.size());
-  if (auto planned = in_folder_.find(PathKey(folder)); planned != in_folder_.end()) {
+  if (auto planned = in_folder_.find(Key(folder)); planned != in_folder_.end()) {
     std::map<std::string, size_t> known;  // the real matches by PathKey of their names
     for (size_t i = 0; i < matches.size(); ++i) known[PathKey(matches[i].name)] = i;
     for (const std::string& key : planned->second) {
@@ -45,10 +45,11 @@ uint32_t PlanFileSystem::Search(const std::string& pattern, const Found& found) 
 }
 
 void PlanFileSystem::Plan(const std::string& path, const FileInfo& info, FileOperation operation) {
-  const std::string key = PathKey(path);
+  const std::string key = Key(path);
   // A file planned again keeps the name it was first planned under, as a replaced file on disk does.
-  const auto [it, added] = made_.try_emplace(key, Entry{path.substr(Utf8FolderPart(path).size()), info});
-  if (added) in_folder_[PathKey(Utf8FolderPart(key))].push_back(key);
+  const std::string made = MadePath(path);
+  const auto [it, added] = made_.try_emplace(key, Entry{made.substr(Utf8FolderPart(made).size()), info});
+  if (added) in_folder_[std::string(KeyFolder(key))].push_back(key);
   else it->second.info = info;
   operation.line = line_;
   if (planned_) planned_(operation);

@@ -23,10 +23,11 @@ class PlanFileSystem : public FileSystem {
   /// The real matches, then the planned names in the same folder that match and are not among them.
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
-  /// The same file by PathKey, as files planned under two spellings are; else as the disk tells.
+  /// The same file by their keys, as files planned under two spellings are; else as the disk tells.
   bool SameFile(const std::string& a, const std::string& b) override {
-    return FileSystem::SameFile(a, b) || real_.SameFile(a, b);
+    return Key(a) == Key(b) || real_.SameFile(a, b);
   }
+  std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
   uint32_t MakeFolder(const std::string& path) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override { return real_.ErrorText(code); }
@@ -35,14 +36,16 @@ class PlanFileSystem : public FileSystem {
 
  private:
   struct Entry {
-    std::string name;  // the file name part as the run wrote it
+    std::string name;  // the file name part as the system makes it (MadePath)
     FileInfo info;
   };
   void Plan(const std::string& path, const FileInfo& info, FileOperation operation);
+  /// The key of a path made whole, so that a relative and a full spelling of one path meet.
+  std::string Key(const std::string& path) { return PathKey(real_.FullPath(path)); }
 
   FileSystem& real_;
   Planned planned_;
   size_t line_ = 0;
-  std::map<std::string, Entry> made_;  // by PathKey: the files and folders the plan made
+  std::map<std::string, Entry> made_;  // by Key: the files and folders the plan made
   std::map<std::string, std::vector<std::string>> in_folder_;  // the keys of made_ by their folder's key
 };

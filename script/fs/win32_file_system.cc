@@ -7,6 +7,7 @@
 #include "../../lib/unique_handle.h"
 #include "../../lib/wide.h"
 #include "file_operation.h"
+#include "name_rules.h"
 #include "script_files.h"
 
 namespace {
@@ -106,6 +107,17 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
   const uint32_t placed = PutInPlace(replacement, target_path);
   if (placed != 0) DeleteFileW(replacement.c_str());
   return placed;
+}
+
+std::string Win32FileSystem::FullPath(const std::string& path) {
+  if (TooLongForAPath(path)) return path;
+  const std::wstring wide = Utf8ToWide(path);
+  std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+  if (full.empty()) return path;
+  const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return path;
+  full.resize(length);
+  return WideToUtf8(full);
 }
 
 bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {

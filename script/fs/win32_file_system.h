@@ -14,6 +14,8 @@ class Win32FileSystem : public FileSystem {
   /// file names are equal ignoring case, or of which one is a short name (holds "~"), are asked of the
   /// system, which opens them for their attributes only.
   bool SameFile(const std::string& a, const std::string& b) override;
+  /// By GetFullPathNameW.
+  std::string FullPath(const std::string& path) override;
   uint32_t MakeFolder(const std::string& path) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;
