@@ -81,6 +81,14 @@ struct Work {
     CreateDirectoryA(dst.c_str(), nullptr);
     WriteFileBytes(src + "a.htm", "A");
     WriteFileBytes(src + "b.htm", "B");
+    WriteFileBytes(src + "longfilename.html", "L");
+  }
+  // The short (8.3) name the system gives a file of src.
+  std::string ShortName(const std::string& name) const {
+    char shortened[MAX_PATH];
+    const DWORD size = GetShortPathNameA((src + name).c_str(), shortened, MAX_PATH);
+    const std::string path(shortened, size);
+    return path.substr(path.find_last_of('\\') + 1);
   }
 };
 
@@ -103,8 +111,9 @@ void ExpectAllThreeRefuse(const Row& row) {
   SCOPED_TRACE(row.what);
   Work work;
   const std::string destination = Filled(Filled(row.destination, "<src>", work.src), "<dst>", work.dst);
+  const std::string lines = Filled(row.lines, "<short>", work.ShortName("longfilename.html"));
   WriteFileBytes(work.script, "[Setup]\r\nSource=" + work.src + "\r\nDestination=" + destination + "\r\n[Copy]\r\n" +
-                                  row.lines + "b.htm c.htm\r\n");
+                                  lines + "b.htm c.htm\r\n");
   const std::vector<std::string> before = Listing(work.dir / "");
   const std::string at = work.script + "(" + std::to_string(row.line) + "): ";
 
@@ -197,6 +206,7 @@ TEST(LumarixcTargets, ACopyOntoItselfFailsItsLine) {
       {"a pattern with Destination the Source", "<src>", "*.htm\r\n", 5, same, {}, false, "src\\c.htm=B"},
       {"a pattern into a spelling of the Source folder", "<dst>..\\SRC\\.", "a*.htm\r\n", 5, same, {}, false,
        "src\\c.htm=B"},
+      {"the file's short name", "<src>", "longfilename.html <short>\r\n", 5, same, {}, false, "src\\c.htm=B"},
   };
   for (const Row& row : rows) ExpectAllThreeRefuse(row);
 }

@@ -79,7 +79,7 @@ class FileSystem {
 
   /// True when the two paths name one file, as the system tells them apart: equal but for letter case (as
   /// the file system compares names), "/" for "\", or "." and ".." parts. By default by their PathKey
-  /// (file_operation.h); on the disk also a short name or another link that leads to the same file.
+  /// (file_operation.h); on the disk made whole, and a short name taken for its long one.
   virtual bool SameFile(const std::string& a, const std::string& b);
 
   /// Makes the one folder path (its parent must exist) and returns 0, or the system's error code.

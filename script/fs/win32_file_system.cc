@@ -121,12 +121,14 @@ std::string Win32FileSystem::FullPath(const std::string& path) {
 }
 
 bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {
-  // Every copy asks this: two files of different names are told apart without asking the system.
+  // Every copy asks this, so nothing is opened and the disk is read only where a short name may stand for a
+  // long one: two files of different names are told apart at once.
+  const bool short_name = a.find('~') != std::string::npos || b.find('~') != std::string::npos;
   const std::string_view name_a = std::string_view(a).substr(Utf8FolderPart(a).size());
   const std::string_view name_b = std::string_view(b).substr(Utf8FolderPart(b).size());
-  const bool short_name = name_a.find('~') != std::string_view::npos || name_b.find('~') != std::string_view::npos;
   if (!short_name && PathKey(name_a) != PathKey(name_b)) return false;
-  return ::SameFile(a, b);
+  if (PathKey(FullPath(a)) == PathKey(FullPath(b))) return true;
+  return short_name && PathIdentity(a) == PathIdentity(b);
 }
 
 uint32_t Win32FileSystem::MakeFolder(const std::string& path) {

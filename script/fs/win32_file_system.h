@@ -10,9 +10,9 @@ class Win32FileSystem : public FileSystem {
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
   uint32_t CopyNew(const std::string& source, const std::string& target) override;
-  /// By SameFile (paths.h): one file whatever the spelling or link that leads there. Only two paths whose
-  /// file names are equal ignoring case, or of which one is a short name (holds "~"), are asked of the
-  /// system, which opens them for their attributes only.
+  /// One path made whole (FullPath, PathKey), or, where either holds a short name ("~"), one long form
+  /// (PathIdentity, paths.h). Nothing is opened: another link to the same file (a hard link, a folder
+  /// linked elsewhere) is not told.
   bool SameFile(const std::string& a, const std::string& b) override;
   /// By GetFullPathNameW.
   std::string FullPath(const std::string& path) override;
