@@ -63,6 +63,12 @@ std::string MadePath(std::string_view path) {
   return made;
 }
 
+bool IsFullPath(std::string_view path) {
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 3 && path[1] == ':' && separator(path[2])) return true;
+  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
 std::string_view KeyFolder(std::string_view key) {
   const size_t cut = key.rfind('\\');
   return cut == std::string_view::npos ? std::string_view() : key.substr(0, cut);
@@ -164,8 +170,6 @@ uint32_t CopyError(FileSystem& files, const std::string& source, const std::stri
   if (files.Stat(source, source_info) != fs_error::kNone)
     return ParentExists(files, source) ? fs_error::kFileNotFound : fs_error::kPathNotFound;
   if (source_info.IsFolder()) return fs_error::kAccessDenied;
-  // The system opens the source, then meets it again as the target.
-  if (files.SameFile(source, target)) return fs_error::kSharingViolation;
   if (!ParentExists(files, target)) return fs_error::kPathNotFound;
   FileInfo existing;
   if (files.Stat(target, existing) == fs_error::kNone &&

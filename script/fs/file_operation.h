@@ -42,6 +42,10 @@ std::string_view PartAsTaken(std::string_view part, bool last);
 /// path with every part as the system takes it (PartAsTaken): the names a file or folder made at path gets.
 std::string MadePath(std::string_view path);
 
+/// True when path does not depend on a current folder: "c:\..." or "\\server\..." ("/" for "\" too), whose
+/// PathKey is then the key of the path made whole.
+bool IsFullPath(std::string_view path);
+
 /// The key of the folder that holds what key (a PathKey) names: the key up to its last backslash.
 std::string_view KeyFolder(std::string_view key);
 
@@ -53,9 +57,9 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 /// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.
 /// Each gives 0, or the error a real run meets: a missing source kFileNotFound (kPathNotFound when its
-/// folder is missing), a folder as source or target or a read-only target kAccessDenied, a source that is
-/// the target itself (FileSystem::SameFile) kSharingViolation, a missing target folder kPathNotFound, an
-/// existing name kAlreadyExists.
+/// folder is missing), a folder as source or target or a read-only target kAccessDenied, a missing target
+/// folder kPathNotFound, an existing name kAlreadyExists. (A copy onto its own source is refused before it
+/// is asked for: FileSystem::SameFile.)
 uint32_t CopyError(FileSystem& files, const std::string& source, const std::string& target, FileInfo& source_info);
 uint32_t MakeFolderError(FileSystem& files, const std::string& path);
 /// True when a text file can be created or replaced at path.

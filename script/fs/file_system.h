@@ -30,7 +30,6 @@ constexpr uint32_t kNone = 0;
 constexpr uint32_t kFileNotFound = 2;
 constexpr uint32_t kPathNotFound = 3;
 constexpr uint32_t kAccessDenied = 5;
-constexpr uint32_t kSharingViolation = 32;  // ERROR_SHARING_VIOLATION: as a copy of a file onto itself meets
 constexpr uint32_t kFileExists = 80;
 constexpr uint32_t kAlreadyExists = 183;
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a control byte, a wildcard or a colon inside a name

@@ -23,10 +23,9 @@ class PlanFileSystem : public FileSystem {
   /// The real matches, then the planned names in the same folder that match and are not among them.
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
-  /// The same file by their keys, as files planned under two spellings are; else as the disk tells.
-  bool SameFile(const std::string& a, const std::string& b) override {
-    return Key(a) == Key(b) || real_.SameFile(a, b);
-  }
+  /// As the disk tells: its rule compares the paths themselves (made whole), so it holds for the names the plan
+  /// made too.
+  bool SameFile(const std::string& a, const std::string& b) override { return real_.SameFile(a, b); }
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
   uint32_t MakeFolder(const std::string& path) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
@@ -41,7 +40,7 @@ class PlanFileSystem : public FileSystem {
   };
   void Plan(const std::string& path, const FileInfo& info, FileOperation operation);
   /// The key of a path made whole, so that a relative and a full spelling of one path meet.
-  std::string Key(const std::string& path) { return PathKey(real_.FullPath(path)); }
+  std::string Key(const std::string& path) { return PathKey(IsFullPath(path) ? path : real_.FullPath(path)); }
 
   FileSystem& real_;
   Planned planned_;

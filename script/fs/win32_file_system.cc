@@ -127,7 +127,8 @@ bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {
   const std::string_view name_a = std::string_view(a).substr(Utf8FolderPart(a).size());
   const std::string_view name_b = std::string_view(b).substr(Utf8FolderPart(b).size());
   if (!short_name && PathKey(name_a) != PathKey(name_b)) return false;
-  if (PathKey(FullPath(a)) == PathKey(FullPath(b))) return true;
+  auto whole = [this](const std::string& path) { return PathKey(IsFullPath(path) ? path : FullPath(path)); };
+  if (whole(a) == whole(b)) return true;
   return short_name && PathIdentity(a) == PathIdentity(b);
 }
 
