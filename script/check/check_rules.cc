@@ -341,7 +341,7 @@ void RefusedTarget(const CheckedLine& line, Findings& findings) {
                        facts.error_text,
                    "shorten the Destination folder or the target's name");
   else
-    findings.Error(line.number, "the target " + target + " " + NameFaultReason(facts.target_fault, {}),
+    findings.Error(line.number, "the target " + target + " " + NameFaultReason(facts.target_fault),
                    "give the target another name");
 }
 

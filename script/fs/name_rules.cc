@@ -73,10 +73,10 @@ NameFault TargetNameFault(std::string_view path) {
   return fault;
 }
 
-std::string NameFaultReason(NameFault fault, const std::string& too_long_text) {
+std::string NameFaultReason(NameFault fault) {
   switch (fault) {
     case NameFault::kNone: return {};
-    case NameFault::kTooLong: return too_long_text;
+    case NameFault::kTooLong: return "is longer than the system's 32,767 characters";
     case NameFault::kDevice: return "names a device, not a file; nothing is written";
     case NameFault::kBadCharacter:
       return "holds a character that no file name may hold (< > \" | ? * or a control character); nothing is "

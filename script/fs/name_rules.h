@@ -27,9 +27,9 @@ NameFault TargetNameFault(std::string_view path);
 /// True when folder + name would be longer than kLongestPath: the path is not even built then.
 bool TooLongForAPath(std::string_view folder, std::string_view name = {});
 
-/// The reason a run gives for a name fault, after "cannot copy SOURCE to TARGET: "; too_long_text is the
-/// system's text for a name too long (FileSystem::ErrorText), which a path too long gets, as from the system.
-std::string NameFaultReason(NameFault fault, const std::string& too_long_text);
+/// The reason a run gives for a name fault, after "cannot copy SOURCE to TARGET: " (a path too long gets the
+/// system's own text instead, FileSystem::ErrorText of kNameTooLong).
+std::string NameFaultReason(NameFault fault);
 
 /// The reason a run gives for a copy whose source and target are one file (FileSystem::SameFile).
 inline constexpr char kSameFileReason[] = "source and target are the same file";

@@ -379,7 +379,7 @@ bool RunOfScript::Refused(const std::string& name, const std::string& source, co
     return true;
   }
   if (fault != NameFault::kNone) {
-    report_->CopyFailed(name, source, target, NameFaultReason(fault, {}));
+    report_->CopyFailed(name, source, target, NameFaultReason(fault));
     return true;
   }
   if (!files_.SameFile(source, target)) return false;
