@@ -50,18 +50,54 @@ std::string_view PartAsTaken(std::string_view part, bool last) {
   return part;
 }
 
-std::string MadePath(std::string_view path) {
-  std::string made;
-  made.reserve(path.size());
-  for (size_t at = 0; at <= path.size();) {
-    size_t end = path.find_first_of("\\/", at);
-    if (end == std::string_view::npos) end = path.size();
-    made += PartAsTaken(path.substr(at, end - at), end == path.size());
-    if (end < path.size()) made += path[end];
-    at = end + 1;
+namespace {
+
+// path as the system makes it whole without looking at the disk, in this order: runs of "/" and "\" as one
+// "\"; "." parts left out and each ".." taken away with the part before it (above the root of a full path
+// there is nothing to take; a relative path keeps the ".." that climbs out of it); then each part as taken
+// (PartAsTaken), the last as the last only when no backslash ends the path; no trailing backslash. Letters
+// in the file system's case when fold_case.
+std::string WholePath(std::string_view path, bool fold_case) {
+  std::string flat;
+  flat.reserve(path.size());
+  for (char c : path) {
+    if (c == '/') c = '\\';
+    if (c == '\\' && !flat.empty() && flat.back() == '\\') continue;
+    flat += c;
   }
-  return made;
+  if (fold_case) flat = CaseForm(flat);
+  size_t root = flat.size() >= 2 && flat[1] == ':' ? 2 : 0;  // "c:", "c:\", "\"
+  if (root < flat.size() && flat[root] == '\\') ++root;
+  const bool full = root > 0 && flat[root - 1] == '\\';
+  std::vector<std::string_view> parts;
+  for (size_t at = root; at < flat.size();) {
+    size_t end = flat.find('\\', at);
+    if (end == std::string::npos) end = flat.size();
+    const std::string_view part = std::string_view(flat).substr(at, end - at);
+    at = end + 1;
+    if (part == "." || part.empty()) continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    if (part == ".." && full) continue;
+    parts.push_back(part);
+  }
+  const bool ends_in_backslash = flat.size() > root && flat.back() == '\\';
+  std::string whole = flat.substr(0, root);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) whole += '\\';
+    whole += PartAsTaken(parts[i], i + 1 == parts.size() && !ends_in_backslash);
+  }
+  if (!whole.empty() && whole.back() == '\\') whole.pop_back();
+  return whole;
 }
+
+}  // namespace
+
+std::string MadePath(std::string_view path) { return WholePath(path, false); }
+
+std::string PathKey(std::string_view path) { return WholePath(path, true); }
 
 bool IsFullPath(std::string_view path) {
   auto separator = [](char c) { return c == '\\' || c == '/'; };
@@ -72,44 +108,6 @@ bool IsFullPath(std::string_view path) {
 std::string_view KeyFolder(std::string_view key) {
   const size_t cut = key.rfind('\\');
   return cut == std::string_view::npos ? std::string_view() : key.substr(0, cut);
-}
-
-std::string PathKey(std::string_view path) {
-  // One backslash for every run of separators.
-  std::string flat;
-  flat.reserve(path.size());
-  for (char c : path) {
-    if (c == '/') c = '\\';
-    if (c == '\\' && !flat.empty() && flat.back() == '\\') continue;
-    flat += c;
-  }
-  const std::string cased = CaseForm(flat);
-  // The root ("c:", "c:\", "\") stays; "." parts go and ".." takes the part before it away, as the system
-  // makes a path whole without looking at the disk. Above the root of a full path there is nothing to take;
-  // a relative path keeps the ".." that climbs out of it.
-  size_t root = cased.size() >= 2 && cased[1] == ':' ? 2 : 0;
-  if (root < cased.size() && cased[root] == '\\') ++root;
-  const bool full = root > 0 && cased[root - 1] == '\\';
-  std::string key = cased.substr(0, root);
-  std::vector<size_t> parts;  // where each part kept in key begins
-  for (size_t at = root; at < cased.size();) {
-    size_t end = cased.find('\\', at);
-    if (end == std::string::npos) end = cased.size();
-    const std::string_view part = PartAsTaken(std::string_view(cased).substr(at, end - at), end == cased.size());
-    at = end + 1;
-    if (part == "." || part.empty()) continue;
-    if (part == ".." && !parts.empty() && std::string_view(key).substr(parts.back()) != "..") {
-      key.resize(parts.back() > root ? parts.back() - 1 : root);
-      parts.pop_back();
-      continue;
-    }
-    if (part == ".." && full) continue;
-    if (!parts.empty()) key += '\\';
-    parts.push_back(key.size());
-    key += part;
-  }
-  if (!key.empty() && key.back() == '\\') key.pop_back();
-  return key;
 }
 
 namespace {

@@ -27,11 +27,9 @@ struct FileOperation {
 std::string OperationText(const FileOperation& operation);
 
 /// The key under which a path (UTF-8) is looked up, equal for two spellings of one path as the system tells
-/// them apart: its letters upper-cased as the file system compares names (FileNameCaseForm, text.h), "/" as
-/// "\", runs of backslashes as one, "." parts left out and each ".." taken away with the part before it (as
-/// the system makes a path whole without looking at the disk), each part as the system takes it
-/// (PartAsTaken), and no trailing backslash. A relative path stays relative: a file system whose paths may be
-/// of both kinds makes them whole first (FileSystem::FullPath).
+/// them apart: the path made whole as the system makes it without looking at the disk (MadePath), its
+/// letters upper-cased as the file system compares names (FileNameCaseForm, text.h). A relative path stays
+/// relative: a file system whose paths may be of both kinds makes them whole first (FileSystem::FullPath).
 std::string PathKey(std::string_view path);
 
 /// A part of a path as the system takes it: the last part without the dots and blanks at its end ("a.htm. "
@@ -39,7 +37,10 @@ std::string PathKey(std::string_view path);
 /// "new. "); a part of dots alone as it is.
 std::string_view PartAsTaken(std::string_view part, bool last);
 
-/// path with every part as the system takes it (PartAsTaken): the names a file or folder made at path gets.
+/// path made whole as the system makes it without looking at the disk, in its order: "/" as "\", runs of
+/// backslashes as one, "." parts left out and each ".." taken away with the part before it, then each part
+/// as taken (PartAsTaken; the last part as the last only when no backslash ends the path), and no trailing
+/// backslash. The name a file or folder made at path gets is its last part.
 std::string MadePath(std::string_view path);
 
 /// True when path does not depend on a current folder: "c:\..." or "\\server\..." ("/" for "\" too), whose
