@@ -30,7 +30,7 @@ void MemoryFileSystem::Put(const std::string& path, uint32_t attributes, std::st
   const std::string key = PathKey(path);
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    entries_.emplace(key, Entry{path, attributes, std::move(content)});
+    entries_.emplace(key, Entry{MadePath(path), attributes, std::move(content)});
     return;
   }
   // A replaced file keeps the name it has, as on disk: copying onto "file" as "FILE" leaves "file".
@@ -71,7 +71,7 @@ uint32_t MemoryFileSystem::Search(const std::string& pattern, const Found& found
   const std::string name_pattern = pattern.substr(folder.size());
   std::vector<std::pair<std::string, FileInfo>> matches;
   for (const auto& [key, entry] : entries_) {
-    if (PathKey(Utf8FolderPart(key)) != folder_key) continue;
+    if (KeyFolder(key) != folder_key) continue;
     const std::string name = entry.path.substr(Utf8FolderPart(entry.path).size());
     if (name.empty() || !MatchesPattern(name, name_pattern)) continue;
     FileInfo info;

@@ -187,5 +187,56 @@ TEST(NameFaults, BlanksQuestionMarksAndStars) {
   }
 }
 
+// Targets the system would refuse or take for something else, a copy onto its own source, and a
+// Destination so long that every path in it is past the system's limit: each copy is reported by its line
+// before anything is touched, and nothing is written under another name (Wine wrote the pattern copies of
+// a 100 MiB Destination under names cut short, and a device with a colon took a copy without a word).
+TEST(NameFaults, TargetsRefusedBeforeAnythingIsTouched) {
+  struct Case {
+    const char* input;
+    std::string body;   // <dst> for the destination folder, <huge> for 100 MiB of a name
+    size_t failures;    // reported
+    std::string error;  // the message that stops the run
+  } cases[] = {
+      {"targets naming a device before a colon or an extension (nul:x, aux:.htm, con:), a console (CONOUT$)",
+       "[Copy]\r\na.htm nul:x\r\na.htm aux:.htm\r\na.htm sub/con:\r\na.htm CONOUT$\r\nb.htm\r\n", 4, ""},
+      {"a colon inside a target's name (a:b.htm would name a stream of the file a)",
+       "[Copy]\r\na.htm a:b.htm\r\nb.htm\r\n", 1, ""},
+      {"a copy onto its own source by another spelling (A.HTM, sub\\..\\a.htm, a pattern into the source folder)",
+       "[Setup]\r\nDestination=<src>\r\n[Copy]\r\na.htm A.HTM\r\na.htm sub/../a.htm\r\n*.htm\r\n"
+       "[Setup]\r\nDestination=<dst>\r\n[Copy]\r\nb.htm\r\n",
+       4, ""},
+      {"a Destination of 100 MiB (single and pattern copies, then a text file)",
+       "[Setup]\r\nDestination=<dst><huge>\r\n[Copy]\r\na.htm\r\n*.htm\r\n[TextBegin]t.txt\r\nx\r\n[TextEnd]\r\n", 3,
+       "Cannot create file <dst><100 MiB>\\t.txt"},
+  };
+  const std::string huge(100u << 20, 'd');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.Source("b.htm", "B");
+    const std::vector<std::string> sources = Listing(run.src);
+    run.RunWithFolders(Replaced(Replaced(Replaced(c.body, "<src>", run.src), "<dst>", run.dst), "<huge>", huge));
+    const std::string shown_error = Replaced(Replaced(run.error, huge, "<100 MiB>"), run.dst, "<dst>");
+    EXPECT_EQ(shown_error, c.error);
+    EXPECT_EQ(run.outcome.report.Failures(), c.failures) << run.Problems();
+    const std::vector<std::string> after = Listing(run.dst);
+    const std::vector<std::string> want =
+        c.error.empty() ? std::vector<std::string>{"b.htm=B"} : std::vector<std::string>{};
+    EXPECT_EQ(after, want) << "only the line after them wrote";
+    EXPECT_EQ(Listing(run.src), sources) << "the sources untouched";
+    const bool kept = after == want && Listing(run.src) == sources;
+    std::string did = run.error.empty() ? "" : "stopped: " + shown_error + "; before that, ";
+    const size_t failures = run.outcome.report.Failures();
+    did += std::to_string(failures) +
+           (failures == 1 ? " copy reported as a failure of its line" : " copies reported as failures of their lines") +
+           ", nothing touched";
+    if (run.error.empty()) did += "; the lines after them ran";
+    AddRow("Names", c.input, did, (kept ? Written({}, after) : "SOMETHING ELSE WRITTEN: " + Written({}, after)) +
+                                      "; the sources untouched");
+  }
+}
+
 }  // namespace
 }  // namespace faults
