@@ -63,13 +63,13 @@ printf 'logo' >"$src/img/logo.gif"
 printf 'one' >"$src/img/photos/1.jpg"
 printf 'notes' >"$src/.notes"            # a dot file: hidden under Wine, passed over
 printf 'wip' >"$src/drafts/wip.htm"       # left out by exclude
-mkdir -p "$dst/img/photos" "$dst/gone/deeper" "$dst/.git" "$dst/~lmx99.dir" "$dst/drafts" "$work/outside"
+mkdir -p "$dst/img/photos" "$dst/gone/deeper" "$dst/.git" "$dst/~lmxffffff0.dir" "$dst/drafts" "$work/outside"
 printf 'old page' >"$dst/old.htm"          # stale: no longer in the site
 printf 'zero' >"$dst/img/photos/0.jpg"     # stale, in a folder that stays
 printf 'x' >"$dst/gone/x.htm"              # stale, with its folders
 printf 'y' >"$dst/gone/deeper/y.htm"
 printf 'git' >"$dst/.git/config"           # hidden: kept
-printf 'tmp' >"$dst/~lmx99.dir/new.tmp"    # a killed run's scratch: cleared by the run, not pruned
+printf 'tmp' >"$dst/~lmxffffff0.dir/new.tmp"    # a killed run's scratch (no process has that id): cleared by the run, not pruned
 printf 'psd' >"$dst/keep.psd"              # named by exclude: kept
 printf 'mine' >"$dst/drafts/mine.htm"      # in a folder named by exclude: kept
 printf 'precious' >"$work/outside/precious.txt"
