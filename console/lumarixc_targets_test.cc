@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "system_text.h"
 #include "wide.h"
 
 namespace {
@@ -56,19 +57,8 @@ std::string Filled(std::string text, const std::string& mark, const std::string&
   return text;
 }
 
-// The system's text for a path too long, as a run reports it (without its final full stop).
-std::string TooLongText() {
-  wchar_t* text = nullptr;
-  const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, ERROR_FILENAME_EXCED_RANGE, 0, reinterpret_cast<wchar_t*>(&text), 0,
-                                    nullptr);
-  std::string message = WideToUtf8(std::wstring_view(text, size));
-  LocalFree(text);
-  while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
-    message.pop_back();
-  return message;
-}
+// The system's text for a path too long, as a run reports it.
+std::string TooLongText() { return SystemText(ERROR_FILENAME_EXCED_RANGE); }
 
 // A work folder with src\a.htm and src\b.htm, an empty dst\, and a script whose Source is src.
 struct Work {

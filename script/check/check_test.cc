@@ -414,7 +414,8 @@ TEST(Check, AScriptThatCannotBeReadStopsTheCheckAsARun) {
         try {
           CheckScript(run.files, {run.dir / "missing.lumarix", ""});
         } catch (const Error& e) {
-          EXPECT_STREQ(e.what(), "File not found");
+          // The message a run stops with, then the script's path (and the system's text, where it says more).
+          EXPECT_EQ(std::string(e.what()).rfind("File not found: " + run.dir / "missing.lumarix", 0), 0u) << e.what();
           throw;
         }
       },

@@ -231,11 +231,14 @@ uint32_t MakeFolderError(FileSystem& files, const std::string& path) {
   return ParentExists(files, path) ? fs_error::kNone : fs_error::kPathNotFound;
 }
 
-bool CanWriteTextFile(FileSystem& files, const std::string& path) {
-  if (!ParentExists(files, path) || EndsWithBackslash(path)) return false;
+uint32_t TextFileError(FileSystem& files, const std::string& path) {
+  if (!ParentExists(files, path)) return fs_error::kPathNotFound;
+  if (EndsWithBackslash(path)) return fs_error::kAccessDenied;  // a folder's name: its folder is made first
   FileInfo existing;
-  return files.Stat(path, existing) != fs_error::kNone ||
-         (existing.attributes & (attribute::kFolder | attribute::kReadOnly)) == 0;
+  if (files.Stat(path, existing) == fs_error::kNone &&
+      (existing.attributes & (attribute::kFolder | attribute::kReadOnly)))
+    return fs_error::kAccessDenied;
+  return fs_error::kNone;
 }
 
 size_t TextLineCount(std::string_view bytes) {

@@ -69,7 +69,9 @@ bool NameMatches(std::string_view name, std::string_view pattern);
 /// is asked for: FileSystem::SameFile.)
 uint32_t CopyError(FileSystem& files, const std::string& source, const std::string& target, FileInfo& source_info);
 uint32_t MakeFolderError(FileSystem& files, const std::string& path);
-/// True when a text file can be created or replaced at path.
-bool CanWriteTextFile(FileSystem& files, const std::string& path);
+/// 0 when a text file can be created or replaced at path, else the error the system gives (a missing
+/// folder: kPathNotFound; a folder or a read-only file at the name, or a name ending in a backslash:
+/// kAccessDenied).
+uint32_t TextFileError(FileSystem& files, const std::string& path);
 /// The number of lines in a text block's bytes: each line ends in CR LF, and no line holds a CR.
 size_t TextLineCount(std::string_view bytes);

@@ -100,7 +100,8 @@ uint32_t MemoryFileSystem::MakeFolder(const std::string& path) {
 }
 
 void MemoryFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
-  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + path);
+  if (const uint32_t error = TextFileError(*this, path))
+    throw Error("Cannot create file " + path + ": " + ErrorText(error));
   Put(path, 0, std::string(bytes));
   operations_.push_back({line_, FileOperation::Kind::kWrite, {}, path, TextLineCount(bytes), bytes.size()});
 }

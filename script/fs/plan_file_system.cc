@@ -108,7 +108,8 @@ void PlanFileSystem::PlanFolder(const std::string& path) {
 }
 
 void PlanFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
-  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + path);
+  if (const uint32_t error = TextFileError(*this, path))
+    throw Error("Cannot create file " + path + ": " + ErrorText(error));
   FileInfo info;
   info.size = bytes.size();
   FileOperation operation;

@@ -336,17 +336,7 @@ uint32_t Win32FileSystem::MakeFolderChain(const std::string& path, const std::ve
 }
 
 
-std::string Win32FileSystem::ErrorText(uint32_t code) {
-  wchar_t* text = nullptr;
-  const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = size ? WideToUtf8(std::wstring_view(text, size)) : "system error " + std::to_string(code);
-  if (text) LocalFree(text);
-  while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
-    message.pop_back();
-  return message;
-}
+std::string Win32FileSystem::ErrorText(uint32_t code) { return SystemReason(code); }
 
 std::string Win32FileSystem::FullPath(const std::string& path) {
   const std::wstring system = SystemPath(path);

@@ -561,7 +561,7 @@ void RunOfScript::EndTextBlock() {
       files_.AtLine(text_begin_line_);
       bool too_long = false;
       const std::string path = JoinPath(dest_folder_, RunField{name.shown, true}, too_long);
-      if (name.device) throw Error("Cannot create file " + path);
+      if (name.device) throw Error("Cannot create file " + path + ": " + NameFaultReason(NameFault::kDevice));
       RefuseTextBlock(path, RunField{name.folder, name.folder_too_long});
     } else {
       // The safe name, by the rule of the script's reading, in UTF-8.
@@ -580,7 +580,8 @@ void RunOfScript::WriteTextBlock(const std::string& name) {
   if (too_long) RefuseTextBlock(path, RunField{Utf8FolderPart(name)});
   // A name the system refuses, or takes for a device (which takes the bytes and makes no file): that text
   // file cannot be created.
-  if (TargetNameFault(path) != NameFault::kNone) throw Error("Cannot create file " + path);
+  if (const NameFault fault = TargetNameFault(path); fault != NameFault::kNone)
+    throw Error("Cannot create file " + path + ": " + NameFaultReason(fault));
   MakeFolders(Utf8FolderPart(path));
   files_.WriteTextFile(path, text_lines_.Bytes());
   report_->Written(path, text_lines_.Bytes().size());
@@ -595,7 +596,7 @@ void RunOfScript::RefuseTextBlock(const std::string& path, const RunField& folde
     report_->Fail(folder_path, "cannot make folder " + folder_path, files_.ErrorText(fs_error::kNameTooLong));
   else
     MakeFolders(folder_path);
-  throw Error("Cannot create file " + path);
+  throw Error("Cannot create file " + path + ": " + files_.ErrorText(fs_error::kNameTooLong));
 }
 
 // --- Tree lines and "exclude" ------------------------------------------------------------------------------

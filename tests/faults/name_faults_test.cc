@@ -2,6 +2,7 @@
 // keep names byte for byte; what the system refuses is passed over, or stops the run for a text file.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
 #include "faults_support.h"
@@ -163,7 +164,9 @@ TEST(NameFaults, BlanksQuestionMarksAndStars) {
       {"\"?\" or \"*\" in the folder part of a source", "[Copy]\r\nsu?/*.htm\r\n*/a.htm\r\nb.htm\r\n", "", {"b.htm=B"}},
       {"\"*\" in the destination folder, then a text file",
        "[Setup]\r\nDestination=<dst>out*\r\n[Copy]\r\na.htm\r\n[TextBegin]t.txt\r\nx\r\n[TextEnd]\r\n",
-       "Cannot create file <dst>out*\\t.txt", {}},
+       "Cannot create file <dst>out*\\t.txt: holds a character that no file name may hold (< > \" | ? * or a control "
+       "character); nothing is written",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -207,8 +210,8 @@ TEST(NameFaults, TargetsRefusedBeforeAnythingIsTouched) {
        "[Setup]\r\nDestination=<dst>\r\n[Copy]\r\nb.htm\r\n",
        4, ""},
       {"a Destination of 100 MiB (single and pattern copies, then a text file)",
-       "[Setup]\r\nDestination=<dst><huge>\r\n[Copy]\r\na.htm\r\n*.htm\r\n[TextBegin]t.txt\r\nx\r\n[TextEnd]\r\n", 3,
-       "Cannot create file <dst><100 MiB>\\t.txt"},
+       "[Setup]\r\nDestination=<dst><huge>\r\n[Copy]\r\na.htm\r\n*.htm\r\n[TextBegin]t.txt\r\nx\r\n[TextEnd]\r\n", 5,
+       "Cannot create file <dst><100 MiB>\\t.txt: <too long>"},
   };
   const std::string huge(100u << 20, 'd');
   for (const Case& c : cases) {
@@ -218,7 +221,10 @@ TEST(NameFaults, TargetsRefusedBeforeAnythingIsTouched) {
     run.Source("b.htm", "B");
     const std::vector<std::string> sources = Listing(run.src);
     run.RunWithFolders(Replaced(Replaced(Replaced(c.body, "<src>", run.src), "<dst>", run.dst), "<huge>", huge));
-    const std::string shown_error = Replaced(Replaced(run.error, huge, "<100 MiB>"), run.dst, "<dst>");
+    // A name too long for any path is shown by its ends.
+    const std::string shown_error =
+        Replaced(Replaced(std::regex_replace(run.error, std::regex("d+\\.\\.\\.d+"), "<100 MiB>"), run.dst, "<dst>"),
+                 run.files.ErrorText(fs_error::kNameTooLong), "<too long>");
     EXPECT_EQ(shown_error, c.error);
     EXPECT_EQ(run.outcome.report.Failures(), c.failures) << run.Problems();
     const std::vector<std::string> after = Listing(run.dst);
@@ -227,7 +233,7 @@ TEST(NameFaults, TargetsRefusedBeforeAnythingIsTouched) {
     EXPECT_EQ(after, want) << "only the line after them wrote";
     EXPECT_EQ(Listing(run.src), sources) << "the sources untouched";
     const bool kept = after == want && Listing(run.src) == sources;
-    std::string did = run.error.empty() ? "" : "stopped: " + shown_error + "; before that, ";
+    std::string did = run.error.empty() ? "" : "stopped: " + Replaced(shown_error, "<too long>", run.files.ErrorText(fs_error::kNameTooLong)) + "; before that, ";
     const size_t failures = run.outcome.report.Failures();
     did += std::to_string(failures) +
            (failures == 1 ? " copy reported as a failure of its line" : " copies reported as failures of their lines") +
