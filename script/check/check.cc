@@ -130,7 +130,8 @@ bool IsKnownSetupName(std::string_view name) {
 // True when path has a ".." component.
 bool HasParentComponent(std::string_view path) {
   for (size_t start = 0; start <= path.size();) {
-    size_t end = path.find('\\', start);
+    size_t end = FindEitherByte(path.substr(start), '\\', '\\');
+    end = end == std::string_view::npos ? end : start + end;
     if (end == std::string_view::npos) end = path.size();
     if (path.substr(start, end - start) == "..") return true;
     start = end + 1;
@@ -226,9 +227,14 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
   // A long line is judged in the section as meant, as the findings read it.
   ScriptWalker walker(
       files, request.script, [&watch](std::string_view bytes) { watch.Look(bytes); }, [&section] { return section; });
-  // The reading first, as a run finds it, so that every line is read as the run reads it: from the first
-  // bytes when they settle it, else from all of them before the lines are read.
-  script.encoding = walker.EarlyReading() ? *walker.EarlyReading() : walker.WholeReading();
+  // The reading as a run finds it, so that every line is read as the run reads it: from the first bytes
+  // when they settle it, else from all of them, looked at once a line needs it (the first line beyond ASCII,
+  // which reads the same either way) or at the end. A script of ASCII alone is read once.
+  std::optional<ScriptEncoding> reading = walker.EarlyReading();
+  auto reading_of_script = [&] {
+    if (!reading) reading = walker.WholeReading();
+    return *reading;
+  };
   NameValueList setup;  // the Setup values that a run reads, as they were meant
   CheckFolders folders(request.fallback_folder);
   size_t block_begin = 0, block_lines = 0;
@@ -248,12 +254,20 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
     // The line as text, in UTF-8 whatever the reading, so that findings can quote it: the bytes themselves
     // where they are that already.
     converted.clear();
-    if (ascii) line.text = text;
-    else if (script.encoding == ScriptEncoding::kCodePage) converted = AnsiToUtf8(std::string(text)), line.text = converted;
-    else if (IsUtf8(text)) line.text = text;
-    else converted = ValidUtf8(text), line.text = converted, line.not_utf8 = true;
+    if (ascii) {
+      line.text = text;
+    } else if (reading_of_script() == ScriptEncoding::kCodePage) {
+      converted = AnsiToUtf8(std::string(text));
+      line.text = converted;
+    } else if (IsUtf8(text)) {
+      line.text = text;
+    } else {
+      converted = ValidUtf8(text);
+      line.text = converted;
+      line.not_utf8 = true;
+    }
     if (converted.capacity() > 64 * 1024 && line.text.data() != converted.data()) std::string().swap(converted);
-    if (line.number == 1) first_has_lf = line.text.find('\n') != std::string_view::npos;
+    if (line.number == 1) first_has_lf = FindEitherByte(line.text, '\n', '\n') != std::string_view::npos;
     const std::string_view body = line.text;
     line.kind = ClassifyLine(body);
     line.section = section;
@@ -308,6 +322,9 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
     }
     look(line);
   }
+  // Every byte up to the end or the Ctrl+Z given, and all ASCII: the code page, as the whole bytes would say.
+  if (!reading && walker.GaveOnlyAscii()) reading = ScriptEncoding::kCodePage;
+  script.encoding = reading_of_script();
   walker.ReadRest([&watch] { return watch.WantsMore(); });
   script.ctrl_z_line = watch.CtrlZLine();
   script.one_line = script.lines == 1 && first_has_lf;

@@ -45,7 +45,8 @@ std::string_view FileNamePart(std::string_view path) { return path.substr(Utf8Fo
 // True when a relative path climbs with a ".." component.
 bool ClimbsOut(std::string_view path) {
   for (size_t start = 0; start <= path.size();) {
-    size_t end = path.find('\\', start);
+    size_t end = FindEitherByte(path.substr(start), '\\', '\\');
+    end = end == std::string_view::npos ? end : start + end;
     if (end == std::string_view::npos) end = path.size();
     if (path.substr(start, end - start) == "..") return true;
     start = end + 1;
@@ -86,7 +87,7 @@ class LineEnds : public CheckRule {
  public:
   LineEnds() : CheckRule("line ends", true) {}
   void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
-    if (line.text.find('\n') == std::string_view::npos) return;
+    if (FindEitherByte(line.text, '\n', '\n') == std::string_view::npos) return;
     if (line.number == 1) first_has_lf_ = true;
     else Warn(line.number, findings);
   }
