@@ -148,4 +148,21 @@ long long CountCarriageReturns(const std::string& path) {
   return static_cast<long long>(count);
 }
 
+long long MakeFolderPath(const std::string& path) {
+  std::wstring wide(path.begin(), path.end());  // the benchmark's paths are ASCII
+  if (!wide.empty() && wide.back() == L'\\') wide.pop_back();
+  const std::wstring prefix = L"\\\\?\\";
+  long long made = 0;
+  for (size_t at = wide.find(L'\\', 3);; at = wide.find(L'\\', at + 1)) {
+    const std::wstring folder = prefix + wide.substr(0, at);
+    if (CreateDirectoryW(folder.c_str(), nullptr)) {
+      ++made;
+    } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      std::fprintf(stderr, "cannot make folder %zu characters long: error %lu\n", folder.size(), GetLastError());
+      return -made - 1;
+    }
+    if (at == std::wstring::npos) return made;
+  }
+}
+
 }  // namespace floor_work

@@ -29,4 +29,9 @@ int RunPlan(const std::string& plan_path, ShowName show, bool update = false);
 /// on standard error.
 long long CountCarriageReturns(const std::string& path);
 
+/// Makes the absolute folder path (ANSI) and every missing folder above it with CreateDirectoryW on each
+/// whole path in the \\?\ form, outermost first. Returns how many it made, or, after a failure (reported on
+/// standard error), -1 less that number.
+long long MakeFolderPath(const std::string& path);
+
 }  // namespace floor_work
