@@ -166,7 +166,9 @@ TEST(Run, OverLongErrorIsShortenedInTheBoxAndTheWindowGoesOn) {
   LumarixApp app;
   SampleSite site(app.dir());
   const std::string script = app.dir() / "long.lumarix";
-  const std::string name(100000, 'x');
+  // A name that could still be part of a path: the message holds it whole (a longer one, which names
+  // nothing, the message shows shortened itself).
+  const std::string name(30000, 'x');
   WriteLines(script, {"[Setup]", "Destination=" + app.dir() / "out", "[TextBegin] " + name, "a line", "[TextEnd]"});
   ASSERT_TRUE(app.Launch(Quoted(script)));
   app.Click(kBBgo);
