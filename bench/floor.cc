@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,17 +134,29 @@ int RunPlan(const std::string& plan_path, ShowName show, bool update) {
   return 0;
 }
 
-long long CountCarriageReturns(const std::string& path) {
+long long CountCarriageReturns(const std::string& path, bool hold) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     std::fprintf(stderr, "baseline: cannot open %s (error %lu)\n", path.c_str(), GetLastError());
     return -1;
   }
-  std::vector<char> block(kBlock);
   unsigned long long count = 0;
   DWORD got = 0;
-  while (ReadFile(file, block.data(), kBlock, &got, nullptr) && got > 0) {
-    for (DWORD i = 0; i < got; ++i) count += block[i] == '\r';
+  if (hold) {
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    const size_t room = static_cast<size_t>(size.QuadPart);
+    std::unique_ptr<char[]> all(new char[room + 1]);  // not zero-filled: each page is first touched by a read
+    size_t held = 0;
+    while (held < room && ReadFile(file, all.get() + held, static_cast<DWORD>(std::min<size_t>(kBlock, room - held)),
+                                   &got, nullptr) && got > 0)
+      held += got;
+    for (size_t i = 0; i < held; ++i) count += all[i] == '\r';
+  } else {
+    std::vector<char> block(kBlock);
+    while (ReadFile(file, block.data(), kBlock, &got, nullptr) && got > 0) {
+      for (DWORD i = 0; i < got; ++i) count += block[i] == '\r';
+    }
   }
   CloseHandle(file);
   return static_cast<long long>(count);

@@ -96,6 +96,10 @@ function lines_table(    m) {
   row_lines("a Copy line (`lines-copy.lumarix`)", "lines-copy", "console:lines-copy=3", "check:lines-copy=4", m)
   row_lines("a `[TextBegin]` name (`lines-text.lumarix`)", "lines-text", "console:lines-text=1", "check:lines-text", m)
   row_lines("three Setup names (`lines-setup.lumarix`)", "lines-setup", "console:lines-setup", "check:lines-setup", m)
+  if (has("lines", "hold:lines-copy"))
+    printf "\nThe Copy line's script read into one buffer of its size, the floor of holding a line: %s s, %s × the raw read; the console %s × that floor.\n",
+           ts("lines", "hold:lines-copy"), ratio("lines", "hold:lines-copy", "lines", "raw:lines-copy"),
+           ratio("lines", "console:lines-copy=3", "lines", "hold:lines-copy")
   printf "\n20 Copy lines under a Source of %d MiB (`lines-source-20.lumarix`): %s s; the same Setup section with no Copy line (`lines-source-0.lumarix`): %s s; 20 lines / none: %s; raw read of the first: %s s.\n\n",
          m, ts("lines", "console:lines-source-20=3"), ts("lines", "console:lines-source-0"),
          ratio("lines", "console:lines-source-20=3", "lines", "console:lines-source-0"), ts("lines", "raw:lines-source-20")

@@ -235,6 +235,7 @@ run_job() {
     check:*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" --check "$wdir\\scripts\\$name.lumarix") ;;
     window:*) report=$(measure lumarix.exe --click "$bin\\lumarix.exe" "$wdir\\scripts\\$name.lumarix") ;;
     raw:*) report=$(measure baseline.exe "$bin\\baseline.exe" read "$wdir\\scripts\\$name.lumarix") ;;
+    hold:*) report=$(measure baseline.exe "$bin\\baseline.exe" hold "$wdir\\scripts\\$name.lumarix") ;;
     wfloor:*) report=$(measure window_floor.exe --click "$bin\\window_floor.exe" read "$wdir\\scripts\\$name.lumarix") ;;
     deep:*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wdir\\scripts\\deep-$name.lumarix") ;;
     mkdir:*) report=$(measure baseline.exe "$bin\\baseline.exe" mkdir "$wdir\\out$(printf '\\a%.0s' $(seq "$name"))") ;;
@@ -327,12 +328,13 @@ if wanted repaint; then
   fi
 fi
 if [ $setup_only -eq 1 ] || wanted setup; then run_group "$rounds" setup "${setup_jobs[@]}"; fi
-# Lines of long.lumarix's length, run and checked, against their raw read; and 20 Copy lines under a Source
-# of that length against the same Setup section with none.
+# Lines of long.lumarix's length, run and checked, against their raw read (and the Copy line's script read into
+# one buffer that holds it all: the floor of holding a line); and 20 Copy lines under a Source of that length
+# against the same Setup section with none.
 if wanted lines; then
-  run_group "$short_rounds" lines console:lines-copy=3 check:lines-copy=4 raw:lines-copy console:lines-text=1 \
-    check:lines-text raw:lines-text console:lines-setup check:lines-setup raw:lines-setup console:lines-source-20=3 \
-    console:lines-source-0 raw:lines-source-20
+  run_group "$short_rounds" lines console:lines-copy=3 check:lines-copy=4 raw:lines-copy hold:lines-copy \
+    console:lines-text=1 check:lines-text raw:lines-text console:lines-setup check:lines-setup raw:lines-setup \
+    console:lines-source-20=3 console:lines-source-0 raw:lines-source-20
 fi
 # Targets 1,000, 4,000 and 13,000 folders deep, by the console and by a CreateDirectoryW loop on whole paths;
 # each run once (they take minutes), only when asked for by name. Under Wine a whole path past the 4,096
