@@ -7,6 +7,12 @@
 //                            date (floor.h)
 //   baseline.exe read FILE   reads FILE through ReadFile in 64 KiB blocks and prints how many CR bytes it
 //                            holds: the floor of reading a script.
+//   baseline.exe hold FILE   reads FILE the same way into one buffer that grows to hold all of it, then
+//                            counts its CR bytes: the floor of a program that holds a line of that length.
+//   baseline.exe mkdir PATH  makes the folder PATH and every missing folder above it as a plain "mkdir -p"
+//                            does: CreateDirectoryW on each whole path, outermost first (in the \\?\ form,
+//                            past 260 characters); prints how many it made, and stops at the first failure
+//                            with exit code 1.
 //
 // Copies pass bFailIfExists = TRUE, as the program does for a target that does not exist yet (each
 // benchmark run starts from an empty destination). Under Wine that is the cheaper call: with FALSE,
@@ -26,6 +32,17 @@ int main(int argc, char** argv) {
     std::printf("%lld\n", count);
     return 0;
   }
-  std::fprintf(stderr, "usage: baseline.exe copy|update PLAN | baseline.exe read FILE\n");
+  if (argc == 3 && std::strcmp(argv[1], "hold") == 0) {
+    long long count = floor_work::CountCarriageReturns(argv[2], true);
+    if (count < 0) return 1;
+    std::printf("%lld\n", count);
+    return 0;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "mkdir") == 0) {
+    long long made = floor_work::MakeFolderPath(argv[2]);
+    std::printf("%lld\n", made < 0 ? -made - 1 : made);
+    return made < 0 ? 1 : 0;
+  }
+  std::fprintf(stderr, "usage: baseline.exe copy|update PLAN | baseline.exe read|hold FILE | baseline.exe mkdir PATH\n");
   return 2;
 }

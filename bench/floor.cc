@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,20 +134,49 @@ int RunPlan(const std::string& plan_path, ShowName show, bool update) {
   return 0;
 }
 
-long long CountCarriageReturns(const std::string& path) {
+long long CountCarriageReturns(const std::string& path, bool hold) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     std::fprintf(stderr, "baseline: cannot open %s (error %lu)\n", path.c_str(), GetLastError());
     return -1;
   }
-  std::vector<char> block(kBlock);
   unsigned long long count = 0;
   DWORD got = 0;
-  while (ReadFile(file, block.data(), kBlock, &got, nullptr) && got > 0) {
-    for (DWORD i = 0; i < got; ++i) count += block[i] == '\r';
+  if (hold) {
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    const size_t room = static_cast<size_t>(size.QuadPart);
+    std::unique_ptr<char[]> all(new char[room + 1]);  // not zero-filled: each page is first touched by a read
+    size_t held = 0;
+    while (held < room && ReadFile(file, all.get() + held, static_cast<DWORD>(std::min<size_t>(kBlock, room - held)),
+                                   &got, nullptr) && got > 0)
+      held += got;
+    for (size_t i = 0; i < held; ++i) count += all[i] == '\r';
+  } else {
+    std::vector<char> block(kBlock);
+    while (ReadFile(file, block.data(), kBlock, &got, nullptr) && got > 0) {
+      for (DWORD i = 0; i < got; ++i) count += block[i] == '\r';
+    }
   }
   CloseHandle(file);
   return static_cast<long long>(count);
+}
+
+long long MakeFolderPath(const std::string& path) {
+  std::wstring wide(path.begin(), path.end());  // the benchmark's paths are ASCII
+  if (!wide.empty() && wide.back() == L'\\') wide.pop_back();
+  const std::wstring prefix = L"\\\\?\\";
+  long long made = 0;
+  for (size_t at = wide.find(L'\\', 3);; at = wide.find(L'\\', at + 1)) {
+    const std::wstring folder = prefix + wide.substr(0, at);
+    if (CreateDirectoryW(folder.c_str(), nullptr)) {
+      ++made;
+    } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      std::fprintf(stderr, "cannot make folder %zu characters long: error %lu\n", folder.size(), GetLastError());
+      return -made - 1;
+    }
+    if (at == std::wstring::npos) return made;
+  }
 }
 
 }  // namespace floor_work

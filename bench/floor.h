@@ -26,7 +26,13 @@ using ShowName = void (*)(const char* name);
 int RunPlan(const std::string& plan_path, ShowName show, bool update = false);
 
 /// Reads the file through ReadFile in 64 KiB blocks and counts its CR bytes, or returns -1 with a message
-/// on standard error.
-long long CountCarriageReturns(const std::string& path);
+/// on standard error. With hold, the blocks are read one after another into one buffer of the file's size
+/// (made once, not grown) and counted there: the least a program pays that holds all the bytes at once.
+long long CountCarriageReturns(const std::string& path, bool hold = false);
+
+/// Makes the absolute folder path (ANSI) and every missing folder above it with CreateDirectoryW on each
+/// whole path in the \\?\ form, outermost first. Returns how many it made, or, after a failure (reported on
+/// standard error), -1 less that number.
+long long MakeFolderPath(const std::string& path);
 
 }  // namespace floor_work

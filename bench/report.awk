@@ -9,6 +9,7 @@ $3 > 0 {
   secs[key, count[key]] = $4
   kib[key, count[key]] = $5
   at[$1, $2, $3] = $4
+  if ($6 != "") made[key] = $6
   if ($3 > last_round) last_round = $3
 }
 
@@ -85,6 +86,66 @@ function setup_target(    ok) {
   printf "| time per Setup name within 20%% from N = %d to N = %d (console) | %s | %s |\n", sn[1], sn[3],
          ok ? sprintf("%.2f to %.2f µs, spread %.0f%%", setup_lo, setup_hi, (setup_hi / setup_lo - 1) * 100) : "–",
          verdict(ok, setup_hi / (ok ? setup_lo : 1) <= 1.20)
+}
+# The lines group: a script's run and check against its raw read, and their peaks against twice the longest
+# line and 32 MiB.
+function row_lines(label, s, run, check, lines_mib) {
+  printf "| %s | %s | %s | %s | %s | %s | %s | %s | %.0f |\n", label, ts("lines", run), ratio("lines", run, "lines", "raw:" s),
+         ts("lines", check), ratio("lines", check, "lines", "raw:" s), ts("lines", "raw:" s), ms("lines", run),
+         ms("lines", check), 2 * lines_mib + 32
+}
+function lines_table(    m) {
+  match(sizes, /long=[0-9]+/); m = substr(sizes, RSTART + 5, RLENGTH - 5)
+  printf "### Long lines: lines of %d MiB, run and checked, against a raw read\n\n", m
+  print "| script | (a) console s | × raw read | check s | × raw read | raw read s | (a) peak MiB | check peak MiB | bound MiB (2 × line + 32) |"
+  print "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
+  row_lines("a Copy line (`lines-copy.lumarix`)", "lines-copy", "console:lines-copy=3", "check:lines-copy=4", m)
+  row_lines("a `[TextBegin]` name (`lines-text.lumarix`)", "lines-text", "console:lines-text=1", "check:lines-text", m)
+  row_lines("three Setup names (`lines-setup.lumarix`)", "lines-setup", "console:lines-setup", "check:lines-setup", m)
+  if (has("lines", "hold:lines-copy"))
+    printf "\nThe Copy line's script read into one buffer of its size, the floor of holding a line: %s s, %s × the raw read; the console %s × that floor.\n",
+           ts("lines", "hold:lines-copy"), ratio("lines", "hold:lines-copy", "lines", "raw:lines-copy"),
+           ratio("lines", "console:lines-copy=3", "lines", "hold:lines-copy")
+  printf "\n20 Copy lines under a Source of %d MiB (`lines-source-20.lumarix`): %s s; the same Setup section with no Copy line (`lines-source-0.lumarix`): %s s; 20 lines / none: %s; raw read of the first: %s s.\n\n",
+         m, ts("lines", "console:lines-source-20=3"), ts("lines", "console:lines-source-0"),
+         ratio("lines", "console:lines-source-20=3", "lines", "console:lines-source-0"), ts("lines", "raw:lines-source-20")
+  lines_mib = m
+}
+function lines_targets(    ok, x, s, run, check, i) {
+  ok = has("lines", "console:lines-source-20=3") && has("lines", "console:lines-source-0")
+  x = pr("lines", "console:lines-source-20=3", "console:lines-source-0")
+  printf "| 20 Copy lines under a Source of %d MiB ≤ 1.2 × the same run with none | %s | %s |\n", lines_mib,
+         f("%.2f ×", x, ok), verdict(ok, x <= 1.2)
+  split("lines-copy lines-text lines-setup", ls, " ")
+  run["lines-copy"] = "console:lines-copy=3"; check["lines-copy"] = "check:lines-copy=4"
+  run["lines-text"] = "console:lines-text=1"; check["lines-text"] = "check:lines-text"
+  run["lines-setup"] = "console:lines-setup"; check["lines-setup"] = "check:lines-setup"
+  for (i = 1; i <= 3; i++) {
+    s = ls[i]
+    ok = has("lines", run[s]) && has("lines", "raw:" s)
+    printf "| `%s.lumarix`: run ≤ 3 × raw read, check ≤ 3 × raw read | run %s, check %s | %s |\n", s,
+           f("%.2f ×", pr("lines", run[s], "raw:" s), ok), f("%.2f ×", pr("lines", check[s], "raw:" s), ok),
+           verdict(ok, pr("lines", run[s], "raw:" s) <= 3 && pr("lines", check[s], "raw:" s) <= 3)
+    printf "| `%s.lumarix`: peak ≤ 2 × line + 32 MiB (%d MiB) | run %s MiB, check %s MiB | %s |\n", s,
+           2 * lines_mib + 32, ms("lines", run[s]), ms("lines", check[s]),
+           verdict(ok, mib("lines", run[s]) <= 2 * lines_mib + 32 && mib("lines", check[s]) <= 2 * lines_mib + 32)
+  }
+}
+# The deep group: each run once.
+function deep_table(    i, n, code) {
+  print "### Deep targets: a Copy line to a target N folders deep (`deep-N.lumarix`) against a `CreateDirectoryW` loop on whole paths"
+  print ""
+  print "| N | (a) console s | folders made | whole-path loop s | folders made | (a) peak MiB |"
+  print "|---:|---:|---:|---:|---:|---:|"
+  split("1000 4000 13000", dn, " ")
+  for (i = 1; i <= 3; i++) {
+    n = dn[i]
+    code = n > 2000 ? "=3" : ""
+    printf "| %d | %s | %s | %s | %s | %s |\n", n, ts("deep", "deep:" n code), made["deep" SUBSEP "deep:" n code],
+           ts("deep", "mkdir:" n (n > 2000 ? "=1" : "")), made["deep" SUBSEP "mkdir:" n (n > 2000 ? "=1" : "")],
+           ms("deep", "deep:" n code)
+  }
+  print ""
 }
 function row_update(label, job) {
   printf "| %s | %s | %s | %s |\n", label, ts("update", job), ratio("update", job, "update", "console"), ms("update", job)
@@ -242,6 +303,8 @@ END {
   print ""
 
   setup_table()
+  if (has("lines", "raw:lines-copy")) lines_table()
+  if (has("deep", "deep:1000")) deep_table()
 
   match(sizes, /long=[0-9]+/); long_mib = substr(sizes, RSTART + 5, RLENGTH - 5)
   window = has("site", "window")
@@ -306,6 +369,7 @@ END {
   rp = has("repaint", "console:ignored-start")
   printf "| ignored-line script: peak ≤ 4 MiB above the empty script's | console %s, window %s | %s |\n",
          f("%+.1f MiB", mem_ign_a, rp), f("%+.1f MiB", mem_ign_d, window && rp), verdict(rp, mem_ign_a <= 4 && mem_ign_d <= 4)
+  if (has("lines", "raw:lines-copy")) lines_targets()
   if (!has("files-" ns[1], "console") || lo <= 0 || blo <= 0) {
     printf "| time per file within 20%% from N = %d to N = %d (console) | – | not measured |\n", ns[1], ns[3]
     exit

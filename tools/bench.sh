@@ -8,8 +8,9 @@
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
 #   --setup     the Setup-section group alone (console only); prints its table and leaves the document alone
 #   --only GROUPS  run only these groups (comma-separated: site, update, trees, prune, memory, growth, reading,
-#               repaint, setup); the
-#               others show as not measured, and docs/benchmark.md is left alone
+#               repaint, setup, lines, deep); the others show as not measured, and docs/benchmark.md is left
+#               alone. deep (targets 1,000, 4,000 and 13,000 folders deep; about half an hour) runs only when
+#               named here
 #   --rounds R  counted rounds after the warm-up round (default 5; the site and script groups take 3 R)
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
 #   --no-window leave out the window runs (no virtual screen needed)
@@ -162,6 +163,28 @@ PY
     printf '[Setup]\r\nSource=%s\\m%s\\src\r\nDestination=%s\\out\r\nupdate=yes\r\nprune=yes\r\n[Copy]\r\nsite/**\r\n' \
       "$wdir" "$memory_n" "$wdir" >"$mem/tree.lumarix"
   fi
+  # Long lines (the length of long.lumarix each): a Copy line, a text block's name, three Setup names, and a
+  # Source of that length with 20 Copy lines and with none.
+  long_mib=$(printf '%s\n' "${sizes[@]}" | sed -n 's/^long=//p')
+  letters() { head -c $((long_mib << 20)) /dev/zero | tr '\0' "$1"; }
+  head_dst=$(printf '[Setup]\r\nDestination=%s\\out\\\r\n' "$wdir")
+  if [ ! -f "$dir/scripts/lines-setup.lumarix" ]; then
+    { printf '%s[Copy]\r\n' "$head_dst"; letters x; printf '\r\n'; } >"$dir/scripts/lines-copy.lumarix"
+    { printf '%s[TextBegin]' "$head_dst"; letters n; printf '\r\nline\r\n[TextEnd]\r\n'; } >"$dir/scripts/lines-text.lumarix"
+    { printf '%s' "$head_dst"; for c in p q r; do letters $c; printf '=1\r\n'; done
+      printf '[TextBegin] t.txt\r\nx\r\n[TextEnd]\r\n'; } >"$dir/scripts/lines-setup.lumarix"
+    { printf '%sSource=' "$head_dst"; letters s; printf '\r\n[Copy]\r\n'; } >"$dir/scripts/lines-source-0.lumarix"
+    { cat "$dir/scripts/lines-source-0.lumarix"; for _ in $(seq 20); do printf 'a.htm\r\n'; done; } \
+      >"$dir/scripts/lines-source-20.lumarix"
+  fi
+  # Targets N folders deep ("a\a\...\x.htm" under out\), copied from a file beside the scripts.
+  printf 'x' >"$dir/scripts/deep-src.htm"
+  for n in 1000 4000 13000; do
+    [ -f "$dir/scripts/deep-$n.lumarix" ] || {
+      printf '[Setup]\r\nSource=%s\\scripts\\\r\nDestination=%s\\out\\\r\n[Copy]\r\ndeep-src.htm ' "$wdir" "$wdir"
+      for _ in $(seq "$n"); do printf 'a\\'; done
+      printf 'x.htm\r\n'; } >"$dir/scripts/deep-$n.lumarix"
+  done
   hidden=$(wine attrib /s "$(win "$dir")\\n${site_n}\\src\\h*.htm" 2>/dev/null | grep -c ' H ' || true)
   [ "$hidden" -gt 0 ] || { echo "bench: the hidden attributes were not set" >&2; exit 1; }
 fi
@@ -247,9 +270,14 @@ run_tree_job() {
   printf '%s\t%s\t%s\t%s\t%s\n' "$group" "$job" "$round" "$seconds" "$kib" >>"$results"
 }
 
+# Runs job $2 of group $1 once and appends "group job round seconds peak_kib" to the results (and, for a deep
+# target, the folders made). A job "KIND:SCRIPT=CODE" ends with exit code CODE, as its script means (a copy
+# that fails, a stop); any other with 0.
 run_job() {
   local group=$1 job=$2 round=$3 n=${1#files-} report
   case "$group" in trees | prune | memory) run_tree_job "$@"; return ;; esac
+  local name=${job#*:} want_exit=0
+  if [[ $name == *=* ]]; then want_exit=${name##*=}; name=${name%=*}; fi
   local script=${group%%-*}
   if [ "$group" = update ]; then script=site; fi
   if [ "$script" = site ]; then n=$site_n; fi
@@ -273,10 +301,14 @@ run_job() {
     cp)
       if [ "$script" = site ]; then report=$("$native/peak" - cp -r "$tree/src" "$out")
       else mkdir -p "$out" && report=$("$native/peak" - cp -r "$tree/src/site" "$out/site"); fi ;;
-    console:*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wdir\\scripts\\${job#*:}.lumarix") ;;
-    window:*) report=$(measure lumarix.exe --click "$bin\\lumarix.exe" "$wdir\\scripts\\${job#*:}.lumarix") ;;
-    raw:*) report=$(measure baseline.exe "$bin\\baseline.exe" read "$wdir\\scripts\\${job#*:}.lumarix") ;;
-    wfloor:*) report=$(measure window_floor.exe --click "$bin\\window_floor.exe" read "$wdir\\scripts\\${job#*:}.lumarix") ;;
+    console:*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wdir\\scripts\\$name.lumarix") ;;
+    check:*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" --check "$wdir\\scripts\\$name.lumarix") ;;
+    window:*) report=$(measure lumarix.exe --click "$bin\\lumarix.exe" "$wdir\\scripts\\$name.lumarix") ;;
+    raw:*) report=$(measure baseline.exe "$bin\\baseline.exe" read "$wdir\\scripts\\$name.lumarix") ;;
+    hold:*) report=$(measure baseline.exe "$bin\\baseline.exe" hold "$wdir\\scripts\\$name.lumarix") ;;
+    wfloor:*) report=$(measure window_floor.exe --click "$bin\\window_floor.exe" read "$wdir\\scripts\\$name.lumarix") ;;
+    deep:*) report=$(measure lumarixc.exe "$bin\\lumarixc.exe" "$wdir\\scripts\\deep-$name.lumarix") ;;
+    mkdir:*) report=$(measure baseline.exe "$bin\\baseline.exe" mkdir "$wdir\\out$(printf '\\a%.0s' $(seq "$name"))") ;;
   esac
   local seconds kib exit_code
   kib=$(awk '/^peak /{print $3}' <<<"$report")
@@ -287,14 +319,16 @@ run_job() {
     seconds=$(sed -n 's/^seconds=\([0-9.]*\) exit=.*/\1/p' <<<"$report")
     exit_code=$(sed -n 's/^seconds=.* exit=\([0-9]*\).*/\1/p' <<<"$report")
   fi
-  if [ -z "$seconds" ] || [ "${exit_code:-1}" != 0 ]; then
+  if [ -z "$seconds" ] || [ "${exit_code:-1}" != "$want_exit" ]; then
     echo "bench: $group/$job failed: $report" >&2
     cat "$dir/run.log" >&2 2>/dev/null || true
     exit 1
   fi
   [ "$round" = 0 ] && check_output "$group" "$job" "$tree"
   if [ "$round" = 0 ] && [ "$job" = console-u1pc ]; then check_changed; fi
-  printf '%s\t%s\t%s\t%s\t%s\n' "$group" "$job" "$round" "$seconds" "$kib" >>"$results"
+  local made=
+  [ "$group" = deep ] && made=$(($(find "$out" -type d 2>/dev/null | wc -l) - 1))
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$group" "$job" "$round" "$seconds" "$kib" "$made" >>"$results"
 }
 
 # After the warm-up run: the copiers must have left the files and bytes that the generator expects. cp and
@@ -314,13 +348,14 @@ check_output() {
   fi
 }
 
-# Runs a group: one warm-up round, then $1 counted rounds, each in an order rotated by one job.
+# Runs a group: one warm-up round (none when first_round is 1), then $1 counted rounds, each in an order
+# rotated by one job.
 run_group() {
   local group_rounds=$1 group=$2
   shift 2
   local jobs=("$@") count=$# r i
   printf 'bench: %-12s' "$group"
-  for ((r = 0; r <= group_rounds; r++)); do
+  for ((r = ${first_round:-0}; r <= group_rounds; r++)); do
     for ((i = 0; i < count; i++)); do run_job "$group" "${jobs[$(((i + r) % count))]}" "$r"; done
     printf '.'
   done
@@ -366,6 +401,20 @@ if wanted repaint; then
   fi
 fi
 if [ $setup_only -eq 1 ] || wanted setup; then run_group "$rounds" setup "${setup_jobs[@]}"; fi
+# Lines of long.lumarix's length, run and checked, against their raw read (and the Copy line's script read into
+# one buffer that holds it all: the floor of holding a line); and 20 Copy lines under a Source of that length
+# against the same Setup section with none.
+if wanted lines; then
+  run_group "$short_rounds" lines console:lines-copy=3 check:lines-copy=4 raw:lines-copy hold:lines-copy \
+    console:lines-text=1 check:lines-text raw:lines-text console:lines-setup check:lines-setup raw:lines-setup \
+    console:lines-source-20=3 console:lines-source-0 raw:lines-source-20
+fi
+# Targets 1,000, 4,000 and 13,000 folders deep, by the console and by a CreateDirectoryW loop on whole paths;
+# each run once (they take minutes), only when asked for by name. Under Wine a whole path past the 4,096
+# bytes of its Unix side fails (error 31), and so does the copy into such a folder: those runs end with 3.
+if [ -n "$only" ] && [[ "$only" == *",deep,"* ]]; then
+  first_round=1 run_group 1 deep deep:1000 mkdir:1000 deep:4000=3 mkdir:4000=1 deep:13000=3 mkdir:13000=1
+fi
 rm -rf "$out"
 elapsed=$(($(date +%s) - started))
 

@@ -104,7 +104,9 @@ TEST(Application, ErrorBoxForAWordWiderThanTheScreenFitsOnTheScreen) {
     EXPECT_LE(box_rect.bottom, screen.bottom);
     EXPECT_GT(box_rect.right - box_rect.left, 100);
     EXPECT_EQ(shown->find('\n') != std::string::npos, c.broken);
-    if (!c.shown.empty()) EXPECT_EQ(WithoutLineBreaks(*shown), c.shown);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(WithoutLineBreaks(*shown), c.shown);
+    }
   }
 }
 

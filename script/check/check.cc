@@ -246,6 +246,18 @@ bool Refused(FileSystem& files, const std::string& source, const std::string& ta
   return true;
 }
 
+// A target folder + name longer than any path the system takes, refused as the run refuses it, without
+// joining the two.
+bool RefusedTooLong(FileSystem& files, const std::string& source, std::string_view folder, std::string_view name,
+                    CopyFacts& facts) {
+  if (!SurelyTooLong(folder) && !TooLongForAPath(folder, name)) return false;
+  facts.target_fault = NameFault::kTooLong;
+  facts.refused_source = source;
+  facts.refused_target = ShownName(folder) + ShownName(name);
+  facts.error_text = files.ErrorText(fs_error::kNameTooLong);
+  return true;
+}
+
 // Looks at what a Copy line names in the file system, with the Setup value exclude of the line.
 void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
   line.copy = ParseCopyLine(line.text);
@@ -270,13 +282,23 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
     const TreeSource tree = ParseTreeSource(source);
     facts.tree_error = tree.error;
     if (!tree.error.empty()) return;
+    // A target folder longer than any path is not made, and nothing is copied into it.
+    const std::string target_folder = TreeTargetFolder(line.copy);
+    if (SurelyTooLong(line.dest_folder) || TooLongForAPath(line.dest_folder, target_folder)) {
+      facts.problem = CopyFacts::kTooLong;
+      facts.too_long = ShownName(line.dest_folder) + ShownName(target_folder);
+      facts.error_text = files.ErrorText(fs_error::kNameTooLong);
+      return;
+    }
     TreeFacts gather(facts);
-    const std::string target = std::string(line.dest_folder) + TreeTargetFolder(line.copy);
+    const std::string target = std::string(line.dest_folder) + target_folder;
     const std::string base = std::string(line.source_folder) + tree.base;
     WalkTreeLine(files, base, tree, exclude, files.FullPath(target), gather);
     // Each file goes to its own path below the target folder.
     for (const std::string& relative : facts.matches)
-      if (Refused(files, base + relative, target + relative, facts)) break;
+      if (RefusedTooLong(files, base + relative, target, relative, facts) ||
+          Refused(files, base + relative, target + relative, facts))
+        break;
     return;
   }
   // The line's text is UTF-8, as the file system takes it.
@@ -298,11 +320,14 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
     else if (exclude.Match(name, false) != ExcludeList::kNone) ++facts.excluded;
     else facts.matches.push_back(name);
   });
-  // Every match keeps its name, in the folder of the target field.
+  // Every match keeps its name, in the folder of the target field (the destination folder, however long, is
+  // joined to a name only when the path can be made).
   const std::string from = std::string(line.source_folder) + Utf8FolderPart(source);
-  const std::string to = Utf8FolderPart(std::string(line.dest_folder) + dest);
+  const std::string to = Utf8FolderPart(dest);
   for (const std::string& name : facts.matches)
-    if (Refused(files, from + name, to + name, facts)) break;
+    if (RefusedTooLong(files, from + name, line.dest_folder, to + name, facts) ||
+        Refused(files, from + name, std::string(line.dest_folder) + to + name, facts))
+      break;
 }
 
 // Reads the script as a run does and hands each line, as read and as meant, to look; fills in what the
@@ -314,9 +339,14 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
   // A long line is judged in the section as meant, as the findings read it.
   ScriptWalker walker(
       files, request.script, [&watch](std::string_view bytes) { watch.Look(bytes); }, [&section] { return section; });
-  // The reading first, as a run finds it, so that every line is read as the run reads it: from the first
-  // bytes when they settle it, else from all of them before the lines are read.
-  script.encoding = walker.EarlyReading() ? *walker.EarlyReading() : walker.WholeReading();
+  // The reading as a run finds it, so that every line is read as the run reads it: from the first bytes
+  // when they settle it, else from all of them, looked at once a line needs it (the first line beyond ASCII,
+  // which reads the same either way) or at the end. A script of ASCII alone is read once.
+  std::optional<ScriptEncoding> reading = walker.EarlyReading();
+  auto reading_of_script = [&] {
+    if (!reading) reading = walker.WholeReading();
+    return *reading;
+  };
   NameValueList setup;  // the Setup values that a run reads, as they were meant
   CheckFolders folders(request.fallback_folder);
   size_t prune_line = 0;  // the last Setup line that set prune
@@ -337,12 +367,20 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
     // The line as text, in UTF-8 whatever the reading, so that findings can quote it: the bytes themselves
     // where they are that already.
     converted.clear();
-    if (ascii) line.text = text;
-    else if (script.encoding == ScriptEncoding::kCodePage) converted = AnsiToUtf8(std::string(text)), line.text = converted;
-    else if (IsUtf8(text)) line.text = text;
-    else converted = ValidUtf8(text), line.text = converted, line.not_utf8 = true;
+    if (ascii) {
+      line.text = text;
+    } else if (reading_of_script() == ScriptEncoding::kCodePage) {
+      converted = AnsiToUtf8(std::string(text));
+      line.text = converted;
+    } else if (IsUtf8(text)) {
+      line.text = text;
+    } else {
+      converted = ValidUtf8(text);
+      line.text = converted;
+      line.not_utf8 = true;
+    }
     if (converted.capacity() > 64 * 1024 && line.text.data() != converted.data()) std::string().swap(converted);
-    if (line.number == 1) first_has_lf = line.text.find('\n') != std::string_view::npos;
+    if (line.number == 1) first_has_lf = FindEitherByte(line.text, '\n', '\n') != std::string_view::npos;
     const std::string_view body = line.text;
     line.kind = ClassifyLine(body);
     line.section = section;
@@ -402,6 +440,9 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
     }
     look(line);
   }
+  // Every byte up to the end or the Ctrl+Z given, and all ASCII: the code page, as the whole bytes would say.
+  if (!reading && walker.GaveOnlyAscii()) reading = ScriptEncoding::kCodePage;
+  script.encoding = reading_of_script();
   walker.ReadRest([&watch] { return watch.WantsMore(); });
   script.ctrl_z_line = watch.CtrlZLine();
   script.one_line = script.lines == 1 && first_has_lf;

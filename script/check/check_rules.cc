@@ -85,7 +85,7 @@ class LineEnds : public CheckRule {
  public:
   LineEnds() : CheckRule("line ends", true) {}
   void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
-    if (line.text.find('\n') == std::string_view::npos) return;
+    if (FindEitherByte(line.text, '\n', '\n') == std::string_view::npos) return;
     if (line.number == 1) first_has_lf_ = true;
     else Warn(line.number, findings);
   }
@@ -484,9 +484,8 @@ class SameTarget : public CheckRule {
   SameTarget() : CheckRule("two lines, one target", false) {}
   void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     if (line.meant == LineKind::TextEndHeader && line.block_lines && !line.block.text.empty() && !line.block.too_long) {
-      if (TargetNameFault(std::string(line.dest_folder) + line.block.text) == NameFault::kNone)
-        Write(line, "text block of line " + std::to_string(line.block_begin), line.dest_folder, line.block.text,
-              findings);
+      Write(line, "text block of line " + std::to_string(line.block_begin), line.dest_folder, line.block.text,
+            findings);
       return;
     }
     if (!IsCopyLine(line) || line.copy.source.empty()) return;
@@ -500,9 +499,7 @@ class SameTarget : public CheckRule {
         std::string(line.source_folder) + (tree ? ParseTreeSource(line.copy.source).base : Utf8FolderPart(line.copy.source));
     const std::string to = tree ? TreeTargetFolder(line.copy) : Utf8FolderPart(line.copy.Dest());
     for (const std::string& name : line.facts.matches)
-      if (TargetNameFault(std::string(line.dest_folder) + to + name) == NameFault::kNone &&
-          Write(line, from + name, line.dest_folder, to + name, findings))
-        break;  // one finding a line
+      if (Write(line, from + name, line.dest_folder, to + name, findings)) break;  // one finding a line
   }
 
  private:
@@ -516,6 +513,7 @@ class SameTarget : public CheckRule {
              Findings& findings) {
     if (SurelyTooLong(name) || PathTooLong(folder, name)) return false;
     const std::string target = std::string(folder) + std::string(name);
+    if (TargetNameFault(target) != NameFault::kNone) return false;  // only what a run writes counts
     auto [at, added] = written_.try_emplace(LowerCaseUtf8(target), Writer{line.number, source});
     if (added || at->second.line == line.number || LowerCaseUtf8(at->second.source) == LowerCaseUtf8(source))
       return false;

@@ -29,7 +29,10 @@ std::string Filled(std::string text, const ScriptRun& run) {
 // The findings as "LINE: LEVEL: WHAT - FIX", joined by "|".
 std::string Rows(const std::vector<Finding>& findings) {
   std::string rows;
-  for (const Finding& f : findings) rows += (rows.empty() ? "" : "|") + std::to_string(f.line) + ": " + f.Text();
+  for (const Finding& f : findings) {
+    if (!rows.empty()) rows += '|';
+    rows += std::to_string(f.line) + ": " + f.Text();
+  }
   return rows;
 }
 

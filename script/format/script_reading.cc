@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "../../lib/error.h"
+#include "../../lib/text.h"
 
 void ReadingScan::Add(std::string_view bytes) {
   if (ended_) return;
@@ -46,6 +47,7 @@ bool LookAheadSource::ReadAhead(size_t limit) {
     ahead_.resize(limit);
     try {
       const size_t got = source_.Read(ahead_.data() + held, limit - held);
+      taken_ += got;
       ahead_.resize(held + got);
       ended_ = got == 0;
     } catch (const Error& e) {
@@ -79,17 +81,38 @@ size_t LookAheadSource::Read(char* buffer, size_t size) {
     throw Error(*failure_);
   } else if (!ended_) {
     n = source_.Read(buffer, size);
+    taken_ += n;
   }
   // While the bytes are at hand: a pass over a piece of 64 KiB costs a few microseconds.
   const std::string_view given(buffer, n);
   if (!gave_beyond_ascii_ && !AllAscii(given)) gave_beyond_ascii_ = true;
+  if (!gave_beyond_ascii_ && !gave_ctrl_z_)
+    gave_ctrl_z_ = FindEitherByte(given, '\x1a', '\x1a') != std::string_view::npos;
   // A stream's bytes cannot be looked at again later, so its reading is gathered as they pass.
   if (!source_.CanReadAgain()) given_scan_.Add(given);
   return n;
 }
 
 ScriptEncoding LookAheadSource::WholeReading(const std::function<std::unique_ptr<ByteSource>()>& reopen) {
-  if (source_.CanReadAgain()) return ReadingOf(*reopen());
+  if (source_.CanReadAgain()) {
+    // Bytes given that were all ASCII hold no mark and decide nothing: only the rest can. Given up to a
+    // Ctrl+Z, nothing after it counts.
+    const size_t given = taken_ - Ahead().size();
+    if (gave_beyond_ascii_ || given < kByteOrderMark.size()) return ReadingOf(*reopen());
+    if (gave_ctrl_z_) return ScriptEncoding::kCodePage;
+    ReadingScan scan;
+    scan.Add("   ");  // stands for the ASCII given: no mark
+    scan.Add(Ahead());
+    std::unique_ptr<ByteSource> again = reopen();
+    again->Skip(taken_);
+    std::string buffer(256 * 1024, '\0');
+    while (!scan.Settled()) {
+      const size_t got = again->Read(buffer.data(), buffer.size());
+      if (got == 0) break;
+      scan.Add(std::string_view(buffer.data(), got));
+    }
+    return scan.Reading();
+  }
   ReadingScan scan = given_scan_;
   scan.Add(Ahead());
   while (!scan.Settled() && !ended_) {

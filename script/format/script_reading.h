@@ -68,9 +68,11 @@ class LookAheadSource : public ByteSource {
   /// True when every byte given so far is ASCII.
   bool GaveOnlyAscii() const { return !gave_beyond_ascii_; }
   /// The reading of the whole script, wherever its reader stands. A source that can be read again is
-  /// opened anew by reopen and looked at from its start, so that no more of it is held; one that gives its
-  /// bytes once (a pipe) is read further ahead, and those bytes held for the reader, until the bytes given
-  /// and held settle the reading or the input ends.
+  /// opened anew by reopen and looked at from its start, so that no more of it is held; when the bytes
+  /// given so far were all ASCII (no mark among them; up to a Ctrl+Z, nothing after it counts), from where
+  /// this one stands, so that a long script of ASCII is not read twice. One that gives its bytes once (a
+  /// pipe) is read further ahead, and those bytes held for the reader, until the bytes given and held
+  /// settle the reading or the input ends.
   ScriptEncoding WholeReading(const std::function<std::unique_ptr<ByteSource>()>& reopen);
 
  private:
@@ -80,5 +82,7 @@ class LookAheadSource : public ByteSource {
   bool ended_ = false;
   std::optional<std::string> failure_;  // the message of a read that failed while reading ahead
   bool gave_beyond_ascii_ = false;
-  ReadingScan given_scan_;  // the bytes given so far
+  bool gave_ctrl_z_ = false;  // a Ctrl+Z was among the bytes given
+  size_t taken_ = 0;          // the bytes read from the source so far, given or held ahead
+  ReadingScan given_scan_;    // the bytes given so far
 };

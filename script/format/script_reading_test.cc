@@ -139,4 +139,63 @@ TEST(LookAheadSource, AFailedReadComesAfterTheBytesBeforeIt) {
   EXPECT_THROW(ahead.Read(buffer, sizeof buffer), Error);
 }
 
+// The reading of the whole script, asked partway through it, is that of all its bytes. Where the bytes given
+// so far were ASCII, the script opened again is looked at only past the bytes taken (it moves over them),
+// and not at all when a Ctrl+Z was among them; otherwise from its start.
+TEST(LookAheadSource, TheWholeReadingLooksOnlyPastAnAsciiStart) {
+  // A source that counts the bytes it gives and those it moves over.
+  class Counted : public PieceSource {
+   public:
+    Counted(std::string bytes, size_t& read, size_t& skipped)
+        : PieceSource(std::move(bytes), 1 << 20), read_(read), skipped_(skipped) {}
+    size_t Read(char* buffer, size_t size) override {
+      const size_t got = PieceSource::Read(buffer, size);
+      read_ += got;
+      return got;
+    }
+    void Skip(size_t bytes) override {  // moves on, as a file on a disk does, without giving the bytes
+      skipped_ += bytes;
+      char buffer[4096];
+      for (size_t got = 1; bytes > 0 && got > 0; bytes -= got)
+        got = PieceSource::Read(buffer, std::min(bytes, sizeof buffer));
+    }
+
+   private:
+    size_t& read_;
+    size_t& skipped_;
+  };
+  const std::string ascii(1000, 'a');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t given;  // the bytes the reader takes before it asks
+    ScriptEncoding want;
+    enum { kFromStart, kPastTaken, kNotAgain } looked;
+  } cases[] = {
+      {"ASCII, then UTF-8", ascii + "caf\xC3\xA9", 500, kUtf8, Case::kPastTaken},
+      {"ASCII, then Windows-1252", ascii + "caf\xE9", 500, kCodePage, Case::kPastTaken},
+      {"ASCII alone", ascii, 500, kCodePage, Case::kPastTaken},
+      {"a Ctrl+Z given, then UTF-8", "a\x1a" + ascii + "caf\xC3\xA9", 500, kCodePage, Case::kNotAgain},
+      {"UTF-8 given", "caf\xC3\xA9" + ascii + "caf\xE9", 500, kCodePage, Case::kFromStart},
+      {"UTF-8 given, then more", "caf\xC3\xA9" + ascii + "caf\xC3\xA9", 500, kUtf8, Case::kFromStart},
+      {"nothing given yet", ascii + "caf\xC3\xA9", 0, kUtf8, Case::kFromStart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t read = 0, skipped = 0, again_read = 0, again_skipped = 0;
+    Counted first(c.bytes, read, skipped);
+    LookAheadSource ahead(first);
+    ahead.ReadAhead(100);
+    std::string buffer(c.given, '\0');
+    for (size_t got = 0; got < c.given;) got += ahead.Read(buffer.data() + got, c.given - got);
+    EXPECT_EQ(ahead.WholeReading([&] { return std::make_unique<Counted>(c.bytes, again_read, again_skipped); }),
+              c.want);
+    switch (c.looked) {
+      case Case::kFromStart: EXPECT_EQ(again_skipped, 0u); EXPECT_EQ(again_read, c.bytes.size()); break;
+      case Case::kPastTaken: EXPECT_EQ(again_skipped, read); EXPECT_EQ(again_read, c.bytes.size() - read); break;
+      case Case::kNotAgain: EXPECT_EQ(again_skipped + again_read, 0u); break;
+    }
+  }
+}
+
 }  // namespace

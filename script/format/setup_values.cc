@@ -149,24 +149,25 @@ namespace {
 
 constexpr char kDefaultDestination[] = "c:\\temp\\lumarix\\";
 
-// value as a folder path: every "/" turned into "\\", and a backslash after it unless it ends in one (or
-// "\\" for the empty value). Made in one piece, so that a value of 100 MB is copied once.
+}  // namespace
+
 std::string FolderPath(std::string_view value) {
   std::string folder;
   folder.reserve(value.size() + 1);
   folder.assign(value);
-  for (char& c : folder)
-    if (c == '/') c = '\\';
+  for (char& c : folder) c = c == '/' ? '\\' : c;  // every byte written: many at a time
   return AsFolderPath(std::move(folder));
 }
 
-}  // namespace
+FolderValues FolderValuesFromSetup(const NameValueList& setup, const std::string& fallback) {
+  FolderValues values;
+  values.source = setup.ValueView("Source");
+  values.dest = setup.ValueView("Destination");
+  if (values.dest.empty()) values.dest = !fallback.empty() ? std::string_view(fallback) : kDefaultDestination;
+  return values;
+}
 
 RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback) {
-  RunFolders folders;
-  folders.source = FolderPath(setup.ValueView("Source"));
-  const std::string_view dest = setup.ValueView("Destination");
-  folders.dest =
-      FolderPath(!dest.empty() ? dest : !fallback.empty() ? std::string_view(fallback) : kDefaultDestination);
-  return folders;
+  const FolderValues values = FolderValuesFromSetup(setup, fallback);
+  return {FolderPath(values.source), FolderPath(values.dest)};
 }

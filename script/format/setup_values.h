@@ -74,3 +74,15 @@ struct RunFolders {
 /// fallback or else c:\temp\lumarix\, each with "/" turned into a backslash and made a folder path. Nothing is
 /// trimmed and nothing is tested for existence.
 RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallback);
+
+/// The texts FoldersFromSetup makes the folders of, as views into the list, the fallback or a constant:
+/// Source, and Destination or else the fallback or else c:\temp\lumarix\.
+struct FolderValues {
+  std::string_view source;
+  std::string_view dest;
+};
+FolderValues FolderValuesFromSetup(const NameValueList& setup, const std::string& fallback);
+
+/// A folder value as a folder path: every "/" turned into "\", and a backslash after it unless it ends in
+/// one ("\" for the empty value). Made in one piece, so that a value of 100 MB is copied once.
+std::string FolderPath(std::string_view value);

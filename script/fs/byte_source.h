@@ -10,4 +10,13 @@ class ByteSource {
   /// True when opening the same name again gives the same bytes from the start (a file on a disk); false
   /// for a stream that gives its bytes once (a pipe, a device).
   virtual bool CanReadAgain() const { return true; }
+  /// Passes over the next bytes (up to the end) without giving them. By default reads them.
+  virtual void Skip(size_t bytes) {
+    char buffer[4096];
+    while (bytes > 0) {
+      const size_t got = Read(buffer, bytes < sizeof buffer ? bytes : sizeof buffer);
+      if (got == 0) return;
+      bytes -= got;
+    }
+  }
 };

@@ -31,6 +31,8 @@ class ScriptFile : public ByteSource {
   explicit ScriptFile(const std::string& path);
   size_t Read(char* buffer, size_t size) override;
   bool CanReadAgain() const override { return on_disk_; }
+  /// A file on a disk moves its position; a stream reads the bytes.
+  void Skip(size_t bytes) override;
 
  private:
   FileHandle file_;

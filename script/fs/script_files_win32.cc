@@ -65,6 +65,12 @@ size_t ScriptFile::Read(char* buffer, size_t size) {
   return got;
 }
 
+void ScriptFile::Skip(size_t bytes) {
+  LARGE_INTEGER distance;
+  distance.QuadPart = static_cast<LONGLONG>(bytes);
+  if (!on_disk_ || !SetFilePointerEx(file_.get(), distance, nullptr, FILE_CURRENT)) ByteSource::Skip(bytes);
+}
+
 bool IsReadOnly(const std::string& path) {
   DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;

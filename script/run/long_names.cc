@@ -5,6 +5,7 @@
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
 #include "../../lib/utf8.h"
+#include "../format/setup_values.h"
 
 namespace {
 
@@ -28,14 +29,16 @@ std::string EndsInUtf8(std::string_view bytes, ScriptEncoding encoding) {
 
 }  // namespace
 
-RunFolder RunFolderOf(std::string folder, ScriptEncoding encoding) {
+RunFolder RunFolderOf(std::string_view value, ScriptEncoding encoding) {
   RunFolder run;
-  if (SurelyTooLong(folder)) {
+  if (SurelyTooLong(value)) {
     run.too_long = true;
-    run.utf8 = encoding != ScriptEncoding::kUtf8 || IsUtf8(folder);
-    run.shortened = ShortenMiddle(EndsInUtf8(folder, encoding), kShownPart);
+    run.utf8 = encoding != ScriptEncoding::kUtf8 || IsUtf8(value);
+    // The ends made a folder path as the whole value would be: the folder path of the value's start and end.
+    run.shortened = ShortenMiddle(FolderPath(EndsInUtf8(value, encoding)), kShownPart);
     return run;
   }
+  std::string folder = FolderPath(value);
   if (encoding != ScriptEncoding::kUtf8 && !IsAscii(folder)) folder = AnsiToUtf8(folder);
   run.utf16 = Utf16Length(folder);
   run.utf8 = IsUtf8(folder);

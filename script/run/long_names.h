@@ -22,9 +22,10 @@ struct RunFolder {
   std::string Shown() const { return too_long ? shortened : text; }
 };
 
-/// The folder bytes (of a script with the given reading) in UTF-8, with what the lines need of it; a folder
-/// surely longer than any path is not converted whole.
-RunFolder RunFolderOf(std::string folder, ScriptEncoding encoding);
+/// The folder of a value from the Setup values (of a script with the given reading; FolderPath, setup_values.h)
+/// in UTF-8, with what the lines need of it; of a value surely longer than any path only what a message
+/// shows, made from its ends: such a value is neither copied nor converted.
+RunFolder RunFolderOf(std::string_view value, ScriptEncoding encoding);
 
 /// A field of a script line in UTF-8, as the run uses it.
 struct RunField {

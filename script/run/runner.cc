@@ -197,7 +197,7 @@ RunOutcome RunOfScript::Run(bool keep_files) {
   outcome.source_folder = ValidUtf8(source_folder_.Shown());
   outcome.dest_folder = ValidUtf8(dest_folder_.Shown());
   if (!outcome.stop) {
-    outcome.file_manager_wanted = !setup_.Value("explorer").empty();
+    outcome.file_manager_wanted = !setup_.ValueView("explorer").empty();
     if (outcome.report.DidNothing())
       outcome.report.Warn(1, {}, "the script did nothing",
                           "no line copied or wrote a file (lines end in CR or CR LF, and headers such as [Copy] "
@@ -301,15 +301,15 @@ void RunOfScript::ResolveFolders() {
   // worked out again only after a change, and otherwise kept as they are, not even copied.
   if (setup_read_ && setup_stamp_ == setup_.Stamp()) return;
   // The script's folders are in its reading; the fallback folder is UTF-8 already, as the host gives it.
-  const bool own_destination = !setup_.Value("Destination").empty();
+  const bool own_destination = !setup_.ValueView("Destination").empty();
   // The folders before go first, so that a long one is not held twice.
   source_folder_ = RunFolder();
   dest_folder_ = RunFolder();
-  RunFolders folders = FoldersFromSetup(setup_, own_destination ? std::string() : fallback_folder_);
+  const FolderValues values = FolderValuesFromSetup(setup_, fallback_folder_);
   const bool convert = encoding_ == ScriptEncoding::kCodePage;
-  source_folder_ = RunFolderOf(std::move(folders.source), encoding_);
-  dest_folder_ = RunFolderOf(std::move(folders.dest), convert && own_destination ? encoding_ : ScriptEncoding::kUtf8);
-  update_ = IsOn(setup_.Value("update"));
+  source_folder_ = RunFolderOf(values.source, encoding_);
+  dest_folder_ = RunFolderOf(values.dest, convert && own_destination ? encoding_ : ScriptEncoding::kUtf8);
+  update_ = IsOn(setup_.ValueView("update"));
   exclude_ = ExcludeList(SetupValueInUtf8("exclude"));
   setup_stamp_ = setup_.Stamp();
   NoteFolders();

@@ -47,7 +47,8 @@ struct RunRequest {
 };
 
 /// What a run came to. The folders, the stop message and the report are UTF-8: the true names of what was
-/// found and made.
+/// found and made. A name longer than any path (32,767 characters), which names nothing, is given shortened
+/// in its middle (ShownName, utf8.h), a folder as well.
 struct RunOutcome {
   std::string source_folder;  // the folders as last resolved (empty when no line needed them)
   std::string dest_folder;

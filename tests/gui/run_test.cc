@@ -172,23 +172,27 @@ TEST(Run, OverLongErrorIsShortenedInTheBoxAndTheWindowGoesOn) {
   LumarixApp app;
   SampleSite site(app.dir());
   const std::string script = app.dir() / "long.lumarix";
-  const std::string name(100000, 'x');
+  // A name that could still be part of a path: the message holds it whole (a longer one, which names
+  // nothing, the message shows shortened itself).
+  const std::string name(30000, 'x');
   WriteLines(script, {"[Setup]", "Destination=" + app.dir() / "out", "[TextBegin] " + name, "a line", "[TextEnd]"});
   ASSERT_TRUE(app.Launch(Quoted(script)));
   app.Click(kBBgo);
-  // The name is longer than any path: the stop message shows it shortened in its middle, as the status line
-  // does, never the whole 100,000 characters (a box text of 32,767 characters or more would make the
-  // system's box fail once OK is pressed). Its long word is broken into lines only on the screen.
-  const std::string start = "Cannot create file " + app.dir() / "out\\";
+  // A box text of 32,767 characters or more makes the system's box fail once OK is pressed; the box keeps
+  // the two ends of the message, 1,024 characters in all: the start, and the end with the system's reason.
+  // Its long word is broken into lines only on the screen.
+  const std::string start = "Cannot create file " + app.dir() / "out\\" + std::string(100, 'x');
   std::string shown;
   RECT box{};
   ASSERT_TRUE(app.TakeErrorBox(shown, 30000, &box));
   std::erase(shown, '\n');
+  EXPECT_EQ(shown.size(), 1024u);
   EXPECT_EQ(shown.rfind(start, 0), 0u) << shown;
   EXPECT_NE(shown.find("x...x"), std::string::npos) << shown;
-  EXPECT_LT(shown.size(), 400u);
-  const std::string too_long = "x: " + SystemText(ERROR_FILENAME_EXCED_RANGE) + ".";
-  EXPECT_EQ(shown.substr(shown.size() - too_long.size()), too_long);
+  const size_t reason = shown.rfind("x: ");
+  ASSERT_NE(reason, std::string::npos) << shown;
+  EXPECT_NE(shown[reason + 3], 'x') << "the reason follows the name: " << shown;
+  EXPECT_EQ(shown.back(), '.');
   const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   EXPECT_TRUE(box.left >= screen.left && box.top >= screen.top && box.right <= screen.right &&
               box.bottom <= screen.bottom)
