@@ -8,10 +8,21 @@
 #include <vector>
 
 #include "child_process.h"
+#include "error.h"
 #include "lumarix_version.h"
+#include "system_text.h"
 #include "wide.h"
 
 namespace {
+
+// The stop line of a script that cannot be read: the message a stored tool matches first, then the script as
+// named and the system's reason, where it says more than the message.
+std::string ScriptStop(const std::string& message, const std::string& script, DWORD code) {
+  const std::string reason = SystemText(code);
+  std::string text = message + ": " + script;
+  if (_stricmp(reason.c_str(), message.c_str()) != 0) text += " (" + reason + ")";
+  return ErrorBoxText(text) + "\r\n";
+}
 
 using Result = ChildResult;
 
@@ -73,10 +84,11 @@ TEST(Lumarixc, FolderArgumentIsTheFallbackDestination) {
 
 TEST(Lumarixc, ErrorGoesToStandardErrorWithExitOne) {
   struct Case { const char* name; std::string body; std::string out; std::string err; } cases[] = {
-      {"full stop added", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Start\r\na.htm\r\n",
-       "Cannot create file <dst>.\r\n"},
-      {"no full stop after a hyphen", "[TextBegin]sub-\r\nx\r\n[TextEnd]\r\n", "Start\r\na.htm\r\nsub-\r\n",
-       "Cannot create file <dst>sub-\r\n"},
+      // The message, the file and the system's reason; a full stop ends the line.
+      {"a text block with no name", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Start\r\na.htm\r\n",
+       "Cannot create file <dst>: " + SystemText(ERROR_ACCESS_DENIED) + ".\r\n"},
+      {"a text block named as a folder", "[TextBegin]sub-\r\nx\r\n[TextEnd]\r\n", "Start\r\na.htm\r\nsub-\r\n",
+       "Cannot create file <dst>sub-: " + SystemText(ERROR_ACCESS_DENIED) + ".\r\n"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +120,7 @@ TEST(Lumarixc, FailuresAndWarningsByLineWithExitThree) {
       {"a folder as a source, then a stop", "[Copy]\r\nimg\r\n[TextBegin]nul.txt\r\nx\r\n[TextEnd]\r\n", 1,
        "Start\r\nnul.txt\r\n",
        "<s>(6): error: cannot copy <src>img to <dst>img: is a folder; a Copy line copies files\r\n"
-       "Cannot create file <dst>nul.txt.\r\n"},
+       "Cannot create file <dst>nul.txt: names a device, not a file; nothing is written.\r\n"},
       {"nothing to do", "[copy]\r\na.htm\r\n", 0, "Start\r\n",
        "<s>(1): warning: the script did nothing: no line copied or wrote a file (lines end in CR or CR LF, and "
        "headers such as [Copy] stand alone on their line, spelt exactly)\r\n"},
@@ -290,11 +302,13 @@ TEST(Lumarixc, AConsoleWindowShowsEveryCharacter) {
 TEST(Lumarixc, ScriptPathTakenAsGiven) {
   Work work;
   work.Script("[Copy]\r\na.htm\r\n");
-  struct Case { std::string script; const char* err; } cases[] = {
-      {work.dir / "missing.lumarix", "File not found.\r\n"},
+  auto stop = ScriptStop;
+  struct Case { std::string script; std::string err; } cases[] = {
+      {work.dir / "missing.lumarix", stop("File not found", work.dir / "missing.lumarix", ERROR_FILE_NOT_FOUND)},
       {"", "File not found.\r\n"},
-      {"no folder\\s.lumarix", "Invalid filename.\r\n"},
-      {"*.lumarix", "I/O error 123.\r\n"},     // no wildcard expansion: s.lumarix is not run
+      {"no folder\\s.lumarix", stop("Invalid filename", "no folder\\s.lumarix", ERROR_PATH_NOT_FOUND)},
+      // no wildcard expansion: s.lumarix is not run
+      {"*.lumarix", stop("I/O error 123", "*.lumarix", ERROR_INVALID_NAME)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -392,7 +406,10 @@ TEST(Lumarixc, TheReportNeverReplacesTheScriptOrAFileOfTheRun) {
   work.Script(body + "missing.htm\r\n");
   Result r = RunConsole({"--report", "no folder\\r.json", "s.lumarix"}, work.dir.path());
   EXPECT_EQ(r.exit_code, 3u);
-  EXPECT_NE(r.err.find("lumarixc: the report: Cannot create file no folder\\r.json.\r\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("lumarixc: the report: Cannot create file no folder\\r.json: " + SystemText(ERROR_PATH_NOT_FOUND) +
+                       ".\r\n"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(Lumarixc, HelpAndVersion) {
@@ -667,7 +684,7 @@ TEST(Lumarixc, DryRunStopsWhereTheRunWould) {
   Result plan = RunConsole({"-n", script}, work.dir.path());
   EXPECT_EQ(plan.exit_code, 1u);
   EXPECT_EQ(plan.out, "");
-  EXPECT_EQ(plan.err, "Cannot create file " + work.dst + "taken.\r\n");
+  EXPECT_EQ(plan.err, "Cannot create file " + work.dst + "taken: " + SystemText(ERROR_ACCESS_DENIED) + ".\r\n");
   EXPECT_FALSE(FileExists(work.dst + "a.htm"));
 }
 
@@ -740,8 +757,8 @@ TEST(Lumarixc, CheckPrintsFindingsByLine) {
 
 TEST(Lumarixc, CheckOfAScriptThatCannotBeReadOrWrongArguments) {
   ScopedTempDir dir;
-  struct Case { std::vector<std::string> args; DWORD exit_code; const char* err; } cases[] = {
-      {{"--check", dir / "missing.lumarix"}, 1, "File not found.\r\n"},
+  struct Case { std::vector<std::string> args; DWORD exit_code; std::string err; } cases[] = {
+      {{"--check", dir / "missing.lumarix"}, 1, ScriptStop("File not found", dir / "missing.lumarix", ERROR_FILE_NOT_FOUND)},
       {{"--check"}, 2, "lumarixc: no SCRIPT\r\nusage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n"},
       {{"--check", "a", "b", "c"}, 2, "lumarixc: too many arguments\r\nusage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n"},
   };

@@ -95,7 +95,8 @@ check([l["files"] for l in d["lines"]] == [l["files"] for l in r["lines"]], "the
 totals_agree(d)
 
 s = load("stops.json")
-check(s["outcome"] == "stopped" and s["stop"] == f"Cannot create file {dst}\\", "the stop message")
+# The message stored tools match first, then the system's reason.
+check(s["outcome"] == "stopped" and s["stop"].startswith(f"Cannot create file {dst}\\: "), "the stop message")
 check([(l["line"], l["kind"], l["files"]) for l in s["lines"]] == [(3, "text", [])], "a stopped run's lines")
 totals_agree(s)
 

@@ -36,6 +36,12 @@ bool WeighsNothing(unsigned char byte);
 /// a few scripts only (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic): enough for its tests.
 void LowerCaseUtf16(char16_t* text, size_t size);
 
+/// Upper-cases UTF-16 text in place as the file system compares names, one unit for one unit: on Windows
+/// LCMapStringW with LCMAP_UPPERCASE in the invariant locale, which follows the file system's rules (not a
+/// language's). Two names whose upper-cased forms are equal name one file. The host build stands in with
+/// the simple rules of ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.
+void UpperCaseFileName(char16_t* text, size_t size);
+
 /// True when c is the lead byte of a double-byte character in the ANSI code page (never under 1252).
 bool IsLeadByte(unsigned char c);
 

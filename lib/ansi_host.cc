@@ -71,3 +71,32 @@ char16_t LowerUnit(char16_t c) {
 void LowerCaseUtf16(char16_t* text, size_t size) {
   for (size_t i = 0; i < size; ++i) text[i] = LowerUnit(text[i]);
 }
+
+namespace {
+
+// The upper-case form of one UTF-16 unit under the simple rules of the scripts the host tests use: the
+// inverse of LowerUnit, and the final sigma as sigma.
+char16_t UpperUnit(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x178 || c == 0x17F) return c;
+    const bool odd_capitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return (c % 2 == 1) != odd_capitals ? c - 1 : c;
+  }
+  if ((c >= 0x3B1 && c <= 0x3C1) || (c >= 0x3C3 && c <= 0x3CB)) return c - 0x20;  // Greek
+  if (c == 0x3C2) return 0x3A3;
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
+  if (c >= 0x430 && c <= 0x44F) return c - 0x20;  // Cyrillic
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  return c;
+}
+
+}  // namespace
+
+void UpperCaseFileName(char16_t* text, size_t size) {
+  for (size_t i = 0; i < size; ++i) text[i] = UpperUnit(text[i]);
+}

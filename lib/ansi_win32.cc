@@ -208,3 +208,21 @@ void LowerCaseUtf16(char16_t* text, size_t size) {
     done += n;
   }
 }
+
+void UpperCaseFileName(char16_t* text, size_t size) {
+  // Without LCMAP_LINGUISTIC_CASING the mapping follows the file system's rules; the invariant locale keeps
+  // a user's language (a Turkish "i") out of it. Slices as in LowerCaseUtf16.
+  constexpr size_t kSlice = 64 * 1024;
+  wchar_t* wide = reinterpret_cast<wchar_t*>(text);
+  std::wstring upper;
+  size_t done = 0;
+  while (done < size) {
+    size_t n = std::min(size - done, kSlice);
+    if (done + n < size && wide[done + n - 1] >= 0xD800 && wide[done + n - 1] <= 0xDBFF) --n;
+    upper.resize(n);
+    const int made = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, wide + done, static_cast<int>(n), upper.data(),
+                                  static_cast<int>(n));
+    if (made == static_cast<int>(n)) std::copy(upper.begin(), upper.end(), wide + done);
+    done += n;
+  }
+}

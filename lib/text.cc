@@ -177,6 +177,12 @@ std::string LowerCaseUtf8(std::string_view text) {
   return lower;
 }
 
+std::u16string FileNameCaseForm(std::string_view text) {
+  std::u16string wide = Utf16Of(text, u'\xFFFD');
+  UpperCaseFileName(wide.data(), wide.size());
+  return wide;
+}
+
 std::string_view Trim(std::string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
@@ -224,15 +230,22 @@ std::string AsFolderPath(std::string path) {
 }
 
 bool IsDeviceName(std::string_view name) {
-  std::string_view base = name.substr(0, FindEitherByte(name, '.', '.'));
-  // The system ignores blanks at the end of the part before the extension: "aux .txt" is AUX too.
+  // The system reads a device's name up to the first full stop or colon: "nul:x" and "aux:.htm" are devices.
+  std::string_view base = name.substr(0, name.find_first_of(".:"));
+  // It ignores blanks at the end of that part: "aux .txt" is AUX too.
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  if (base.size() != 3 && base.size() != 4) return false;
-  char upper[4];
-  for (size_t i = 0; i < base.size(); ++i) upper[i] = base[i] >= 'a' && base[i] <= 'z' ? base[i] - 32 : base[i];
-  const std::string_view stem(upper, 3);
-  if (base.size() == 3) return stem == "NUL" || stem == "CON" || stem == "AUX" || stem == "PRN";
-  return (stem == "COM" || stem == "LPT") && upper[3] >= '1' && upper[3] <= '9';
+  if (base.size() < 3 || base.size() > 7) return false;
+  std::string upper(base);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (upper == "NUL" || upper == "CON" || upper == "AUX" || upper == "PRN" || upper == "CONIN$" || upper == "CONOUT$")
+    return true;
+  const std::string_view stem = std::string_view(upper).substr(0, 3);
+  if (stem != "COM" && stem != "LPT") return false;
+  const std::string_view digit = std::string_view(upper).substr(3);
+  // 1 to 9, or the superscript digits one, two and three (U+00B9, U+00B2, U+00B3 in UTF-8).
+  return (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" || digit == "\xC2\xB2" ||
+         digit == "\xC2\xB3";
 }
 
 std::string ShortenMiddle(std::string_view text, size_t max_length) {

@@ -36,6 +36,11 @@ std::string MakeFileNameUtf8(std::string_view text);
 /// no UTF-8 character gives U+FFFD.
 std::string LowerCaseUtf8(std::string_view text);
 
+/// UTF-8 text as UTF-16 with every character upper-cased as the file system compares names
+/// (UpperCaseFileName, ansi.h); a byte that starts no UTF-8 character gives U+FFFD. Two names are one name
+/// to the file system exactly when these forms are equal.
+std::u16string FileNameCaseForm(std::string_view text);
+
 /// Removes every byte from 0x00 to 0x20 at both ends.
 std::string_view Trim(std::string_view text);
 
@@ -58,9 +63,11 @@ bool Utf8EndsWithBackslash(std::string_view path);
 /// path with a backslash appended unless it already ends in one; the empty text becomes "\".
 std::string AsFolderPath(std::string path);
 
-/// True when the file name (no folder part) names one of the system's reserved devices whatever its
-/// extension: NUL, CON, AUX, PRN, COM1 to COM9, LPT1 to LPT9, in any case ("aux.txt", "Con", "nul.tar.gz").
-/// Writing to such a name writes to the device, and no file is made.
+/// True when the file name (UTF-8, no folder part) names one of the system's reserved devices whatever
+/// follows it: NUL, CON, AUX, PRN, COM1 to COM9, LPT1 to LPT9 (also with the digits ¹ ² ³, which
+/// the system counts as digits there), CONIN$ and CONOUT$, in any case, before a full stop, a colon or the
+/// end, blanks before them ignored ("aux.txt", "Con", "nul.tar.gz", "nul:x", "lpt1:", "aux .htm"). Writing
+/// to such a name writes to the device, and no file is made.
 bool IsDeviceName(std::string_view name);
 
 /// text when it has at most max_length bytes; else its head and its tail with "..." between them, max_length

@@ -234,6 +234,18 @@ void LookForExcluded(FileSystem& files, const std::string& source, std::string_v
   if (search.Whole()) line.exclude_found = search.found;
 }
 
+// The first target of a Copy line that a run refuses before touching it, as the run decides it: a name the
+// system would refuse or take for something else, else the source itself.
+bool Refused(FileSystem& files, const std::string& source, const std::string& target, CopyFacts& facts) {
+  facts.target_fault = TargetNameFault(target);
+  facts.same_file = facts.target_fault == NameFault::kNone && files.SameFile(source, target);
+  if (facts.target_fault == NameFault::kNone && !facts.same_file) return false;
+  facts.refused_source = source;
+  facts.refused_target = facts.target_fault == NameFault::kTooLong ? ShortenMiddle(target, 240) : target;
+  if (facts.target_fault == NameFault::kTooLong) facts.error_text = files.ErrorText(fs_error::kNameTooLong);
+  return true;
+}
+
 // Looks at what a Copy line names in the file system, with the Setup value exclude of the line.
 void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
   line.copy = ParseCopyLine(line.text);
@@ -242,12 +254,15 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
   facts.pattern = line.copy.IsPattern();
   facts.tree = line.copy.IsTree();
   if (source.empty()) return;
-  // A path longer than any path names nothing, and is not even built.
-  const bool too_long = SurelyTooLong(source) ||
-                        (line.source_folder.size() + source.size() > kLongestPath &&
-                         Utf16Length(line.source_folder) + Utf16Length(source) > kLongestPath);
-  if (too_long) {
-    if (!facts.pattern) facts.problem = CopyFacts::kMissing;
+  // As the run, a path longer than any the system takes is not even built (a pattern's targets are looked
+  // at match by match).
+  const std::string& dest = line.copy.Dest();
+  const bool source_too_long = SurelyTooLong(source) || TooLongForAPath(line.source_folder, source);
+  if (source_too_long || (!facts.pattern && (SurelyTooLong(dest) || TooLongForAPath(line.dest_folder, dest)))) {
+    facts.problem = CopyFacts::kTooLong;
+    facts.too_long = source_too_long ? ShownName(line.source_folder) + ShownName(source)
+                                     : ShownName(line.dest_folder) + ShownName(dest);
+    facts.error_text = files.ErrorText(fs_error::kNameTooLong);
     return;
   }
   const ExcludeList exclude(line.exclude);
@@ -257,7 +272,11 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
     if (!tree.error.empty()) return;
     TreeFacts gather(facts);
     const std::string target = std::string(line.dest_folder) + TreeTargetFolder(line.copy);
-    WalkTreeLine(files, std::string(line.source_folder) + tree.base, tree, exclude, files.FullPath(target), gather);
+    const std::string base = std::string(line.source_folder) + tree.base;
+    WalkTreeLine(files, base, tree, exclude, files.FullPath(target), gather);
+    // Each file goes to its own path below the target folder.
+    for (const std::string& relative : facts.matches)
+      if (Refused(files, base + relative, target + relative, facts)) break;
     return;
   }
   // The line's text is UTF-8, as the file system takes it.
@@ -270,6 +289,7 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
     else if (error != fs_error::kNone) facts.problem = CopyFacts::kUnreadable, facts.error_text = files.ErrorText(error);
     else if (info.IsFolder()) facts.problem = CopyFacts::kFolder;
     else if (Utf8EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
+    else Refused(files, path, std::string(line.dest_folder) + dest, facts);
     return;
   }
   files.Search(path, [&facts, &exclude](const std::string& name, const FileInfo& info) {
@@ -278,6 +298,11 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
     else if (exclude.Match(name, false) != ExcludeList::kNone) ++facts.excluded;
     else facts.matches.push_back(name);
   });
+  // Every match keeps its name, in the folder of the target field.
+  const std::string from = std::string(line.source_folder) + Utf8FolderPart(source);
+  const std::string to = Utf8FolderPart(std::string(line.dest_folder) + dest);
+  for (const std::string& name : facts.matches)
+    if (Refused(files, from + name, to + name, facts)) break;
 }
 
 // Reads the script as a run does and hands each line, as read and as meant, to look; fills in what the

@@ -116,8 +116,17 @@ class Encoding : public CheckRule {
   Encoding() : CheckRule("encoding", true) {}
   void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     if (!line.not_utf8) return;
-    if (line.number == 1) first_not_utf8_ = true;
-    else NotUtf8(line.number, findings);
+    // An error where the run reads a name from the line, a note for a line of a text block, which the run
+    // writes as its bytes; a line the run passes over does nothing either way.
+    const bool content = line.meant == LineKind::Other && !line.unknown_header;
+    Level level = Level::kNone;
+    if (line.kind == LineKind::TextBeginHeader || line.meant == LineKind::TextBeginHeader ||
+        (content && (line.section == Section::kSetup || line.section == Section::kCopy)))
+      level = Level::kError;
+    else if (content && line.section == Section::kText && line.kind == LineKind::Other)
+      level = Level::kNote;
+    if (line.number == 1) first_not_utf8_ = level;
+    else NotUtf8(line.number, level, findings);
   }
   void End(const CheckedScript& script, Findings& findings) override {
     const std::string first = std::to_string(script.first_beyond_ascii);
@@ -134,17 +143,24 @@ class Encoding : public CheckRule {
                     "the script is read as Windows-1252: its bytes outside ASCII (first on line " + first +
                         ") are not UTF-8 text",
                     "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8");
-    if (first_not_utf8_) NotUtf8(1, findings);
+    NotUtf8(1, first_not_utf8_, findings);
   }
 
  private:
-  static void NotUtf8(size_t line, Findings& findings) {
-    findings.Error(line,
-                   "the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's "
-                   "byte-order mark says it is UTF-8: a name in it names no file",
-                   "save the script as UTF-8 again, or retype the line");
+  enum class Level { kNone, kNote, kError };
+  static void NotUtf8(size_t line, Level level, Findings& findings) {
+    if (level == Level::kError)
+      findings.Error(line,
+                     "the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's "
+                     "byte-order mark says it is UTF-8: a name in it names no file",
+                     "save the script as UTF-8 again, or retype the line");
+    else if (level == Level::kNote)
+      findings.Note(line,
+                    "the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's "
+                    "byte-order mark says it is UTF-8: the text file receives them as they are",
+                    "nothing to do if the bytes are meant; else save the script as UTF-8 again, or retype the line");
   }
-  bool first_not_utf8_ = false;
+  Level first_not_utf8_ = Level::kNone;
 };
 
 // --- Headers and sections -----------------------------------------------------------------------------
@@ -382,6 +398,7 @@ void CopySources(const CheckedScript&, const CheckedLine& line, Findings& findin
   if (!IsCopyLine(line) || line.copy.source.empty()) return;
   const std::string& source = line.copy.source;
   const CopyFacts& facts = line.facts;
+  if (facts.problem == CopyFacts::kTooLong) return;  // said by CopyTargets
   if (facts.pattern) {
     if (!facts.tree_error.empty())
       findings.Error(line.number, "the tree " + Shown(source) + " copies nothing: " + facts.tree_error,
@@ -412,7 +429,35 @@ void CopySources(const CheckedScript&, const CheckedLine& line, Findings& findin
       findings.Error(line.number, "cannot look at " + ShownPath(line.source_folder, source) + ": " + facts.error_text,
                      "make the file readable, or correct the name");
       break;
+    case CopyFacts::kTooLong: break;  // said by CopyTargets
   }
+}
+
+// A path too long, or a target that a run refuses before it touches anything (name_rules.h), with the run's
+// own reason.
+void RefusedTarget(const CheckedLine& line, Findings& findings) {
+  const CopyFacts& facts = line.facts;
+  if (facts.problem == CopyFacts::kTooLong) {
+    findings.Error(line.number,
+                   "the path " + facts.too_long + " is longer than the system's 32,767 characters: " + facts.error_text,
+                   "shorten the Source or Destination folder, or the names on the line");
+    return;
+  }
+  if (facts.refused_target.empty()) return;
+  // A single file's target as the line names it; a pattern's as a match makes it.
+  const std::string target = facts.pattern ? facts.refused_target : Shown(line.copy.Dest());
+  if (facts.same_file)
+    findings.Error(line.number,
+                   "copying " + facts.refused_source + " onto " + facts.refused_target + " fails: " + kSameFileReason,
+                   "give the target another name, or copy into another folder");
+  else if (facts.target_fault == NameFault::kTooLong)
+    findings.Error(line.number,
+                   "the target " + facts.refused_target + " is longer than the system's 32,767 characters: " +
+                       facts.error_text,
+                   "shorten the Destination folder or the target's name");
+  else
+    findings.Error(line.number, "the target " + target + " " + NameFaultReason(facts.target_fault),
+                   "give the target another name");
 }
 
 void CopyTargets(const CheckedScript&, const CheckedLine& line, Findings& findings) {
@@ -431,9 +476,7 @@ void CopyTargets(const CheckedScript&, const CheckedLine& line, Findings& findin
   if (ClimbsOut(dest))
     findings.Warning(line.number, "the target " + Shown(dest) + " reaches outside the destination folder with \"..\"",
                      "name a target inside the destination, or change Destination");
-  if (!line.facts.pattern && IsDeviceName(last))
-    findings.Error(line.number, "the target " + Shown(dest) + " names a device, not a file: nothing is written",
-                   "give the target another name");
+  RefusedTarget(line, findings);
 }
 
 class SameTarget : public CheckRule {
@@ -441,13 +484,14 @@ class SameTarget : public CheckRule {
   SameTarget() : CheckRule("two lines, one target", false) {}
   void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     if (line.meant == LineKind::TextEndHeader && line.block_lines && !line.block.text.empty() && !line.block.too_long) {
-      Write(line, "text block of line " + std::to_string(line.block_begin), line.dest_folder, line.block.text,
-            findings);
+      if (TargetNameFault(std::string(line.dest_folder) + line.block.text) == NameFault::kNone)
+        Write(line, "text block of line " + std::to_string(line.block_begin), line.dest_folder, line.block.text,
+              findings);
       return;
     }
     if (!IsCopyLine(line) || line.copy.source.empty()) return;
     if (!line.facts.pattern) {
-      if (line.facts.problem == CopyFacts::kNone)
+      if (line.facts.problem == CopyFacts::kNone && line.facts.refused_target.empty())
         Write(line, std::string(line.source_folder) + line.copy.source, line.dest_folder, line.copy.Dest(), findings);
       return;
     }
@@ -456,7 +500,9 @@ class SameTarget : public CheckRule {
         std::string(line.source_folder) + (tree ? ParseTreeSource(line.copy.source).base : Utf8FolderPart(line.copy.source));
     const std::string to = tree ? TreeTargetFolder(line.copy) : Utf8FolderPart(line.copy.Dest());
     for (const std::string& name : line.facts.matches)
-      if (Write(line, from + name, line.dest_folder, to + name, findings)) break;  // one finding a line
+      if (TargetNameFault(std::string(line.dest_folder) + to + name) == NameFault::kNone &&
+          Write(line, from + name, line.dest_folder, to + name, findings))
+        break;  // one finding a line
   }
 
  private:
@@ -588,16 +634,33 @@ void TextBlockName(const CheckedLine& line, Findings& findings) {
   if (block.names_no_file)
     findings.Error(line.number, "the block names no file: the run stops at its [TextEnd] with \"Cannot create file\"",
                    "write the file's name after [TextBegin]");
-  else if (block.device)
-    findings.Error(line.number,
-                   Shown(block.text) + " names a device: the run stops at [TextEnd] with \"Cannot create file\"",
-                   "give the file another name");
   else if (!block.unchanged)
     findings.Note(line.number, "the file is written as " + Shown(block.text) + " (a safe lower-case name)",
                   "write [TextBegin] " + Shown(block.text) + " to name it as it is written");
   if (block.climbs_out)
     findings.Warning(line.number, Shown(block.text) + " reaches outside the destination folder with \"..\"",
                      "name a file inside the destination");
+}
+
+// At "[TextEnd]", the text file's whole path, in the destination as resolved there: a name the system refuses
+// or takes for a device stops the run, as any text file that cannot be made does. Said on the block's
+// "[TextBegin]" line.
+void TextFilePath(const CheckedLine& end, Findings& findings) {
+  const BlockName& block = end.block;
+  if (block.names_no_file) return;  // said by TextBlockName
+  const std::string path = block.too_long ? std::string() : std::string(end.dest_folder) + block.text;
+  const NameFault fault = block.too_long ? NameFault::kTooLong : TargetNameFault(path);
+  if (fault == NameFault::kNone) return;
+  const char* why = fault == NameFault::kTooLong  ? "is longer than the system's 32,767 characters"
+                    : fault == NameFault::kDevice ? "names a device, not a file"
+                    : fault == NameFault::kColon  ? "holds a colon elsewhere than after a drive letter"
+                                                  : "holds a character that no file name may hold (< > \" | ? * or a "
+                                                    "control character)";
+  const std::string shown = block.too_long ? Shown(end.dest_folder) + block.text : ShortenMiddle(path, 240);
+  findings.Error(end.block_begin,
+                 "the text file " + shown + " " + why + ": the run stops at [TextEnd] with \"Cannot create file\"",
+                 fault == NameFault::kTooLong ? "shorten the Destination folder or the file's name"
+                                              : "give the file another name, or correct the Destination folder");
 }
 
 class TextBlocks : public CheckRule {
@@ -626,6 +689,7 @@ class TextBlocks : public CheckRule {
         if (open_ && !line.block_lines)
           findings.Warning(open_, "the text block holds no lines that are written, so no file is written",
                            "add its lines, or remove the block");
+        if (open_ && line.block_lines) TextFilePath(line, findings);
         open_ = cut_ = cut_block_ = 0;
         break;
       case LineKind::RemHeader:

@@ -12,22 +12,29 @@
 
 #include "check.h"
 #include "../fs/file_system.h"
+#include "../fs/name_rules.h"
 #include "../fs/prune.h"
 #include "../format/script_line.h"
 #include "../format/setup_values.h"
 
-/// What the file system holds now for a Copy line's source.
+/// What the file system holds now for a Copy line's source, and what a run would meet at its targets.
 struct CopyFacts {
-  enum Problem { kNone, kMissing, kFolder, kUnreadable };
+  enum Problem { kNone, kMissing, kFolder, kUnreadable, kTooLong };
   bool pattern = false;             // the source field holds "*" or "?"
   bool tree = false;                // the source field holds "**" as a whole component
   std::string tree_error;           // why a tree line copies nothing (ParseTreeSource), or empty
-  Problem problem = kNone;          // a single file's source
-  std::string error_text;           // the system's text, for kUnreadable
+  Problem problem = kNone;          // a single file's source, or a path too long (of either kind)
+  std::string error_text;           // the system's text, for kUnreadable and kTooLong
+  std::string too_long;             // kTooLong: the path, shortened
   std::vector<std::string> matches;  // a pattern's visible files, in the system's order (a tree's: their paths
                                      // below its base, in the walk's order); none that exclude leaves out
   size_t hidden_matches = 0;        // the hidden and system files a pattern passes over
   size_t excluded = 0;              // the files and folders that the Setup value exclude leaves out
+  // The first target that a run refuses before touching anything (name_rules.h): its path, and why.
+  std::string refused_source;
+  std::string refused_target;
+  NameFault target_fault = NameFault::kNone;
+  bool same_file = false;           // the target is the source itself
 };
 
 /// What the safe-name rule makes of a text block's name (MakeFileNameUtf8).

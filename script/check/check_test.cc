@@ -69,6 +69,14 @@ const Case kCases[] = {
      "nothing to do if it was saved as ANSI; to write names Windows-1252 lacks, save it as UTF-8|"
      "5: error: m\xC3\xA9.htm does not exist in <src> - correct the name or the Source folder, or add the file",
      kHead + "[Copy]\r\ncaf\xE9.htm\r\n"},
+    {"a text line that is not UTF-8 after the mark: written as its bytes",
+     "\xEF\xBB\xBF" + kHead + "[TextBegin] t.txt\r\ncaf\xE9\r\n[TextEnd]\r\n",
+     "1: note: the script is read as UTF-8, as its byte-order mark says - names may hold any character; to have "
+     "it read as Windows-1252, save it as ANSI, without the mark|"
+     "5: note: the line's bytes are not UTF-8 text (shown here as \xEF\xBF\xBD), though the script's byte-order "
+     "mark says it is UTF-8: the text file receives them as they are - nothing to do if the bytes are meant; else "
+     "save the script as UTF-8 again, or retype the line",
+     "\xEF\xBB\xBF" + kHead + "[TextBegin] t.txt\r\ncaf\xC3\xA9\r\n[TextEnd]\r\n"},
     {"a line that is not UTF-8 after the mark", "\xEF\xBB\xBF" + kHead + "[Copy]\r\na.htm\r\ncaf\xE9.htm\r\n",
      "1: note: the script is read as UTF-8, as its byte-order mark says - names may hold any character; to have "
      "it read as Windows-1252, save it as ANSI, without the mark|"
@@ -209,9 +217,9 @@ const Case kCases[] = {
      "destination, or change Destination",
      kHead + "[Copy]\r\na.htm old/a.htm\r\n"},
     {"a device name as a target", kHead + "[Copy]\r\na.htm sub/Aux.txt\r\nb.htm com1\r\n",
-     "5: error: the target sub\\Aux.txt names a device, not a file: nothing is written - give the target another "
+     "5: error: the target sub\\Aux.txt names a device, not a file; nothing is written - give the target another "
      "name|"
-     "6: error: the target com1 names a device, not a file: nothing is written - give the target another name",
+     "6: error: the target com1 names a device, not a file; nothing is written - give the target another name",
      kHead + "[Copy]\r\na.htm sub/auxiliary.txt\r\nb.htm com10\r\n"},
     {"two lines, one target", kHead + "[Copy]\r\na.htm x.htm\r\nb.htm X.htm\r\nb.htm a.htm\r\n*.htm\r\n",
      "6: warning: <dst>X.htm is written again: line 5 writes it too, and the later file replaces the earlier - "
@@ -262,9 +270,15 @@ const Case kCases[] = {
      "file's name after [TextBegin]",
      kHead + "[TextBegin]n.txt\r\nx\r\n[TextEnd]\r\n"},
     {"a block named like a device", kHead + "[TextBegin] con.txt\r\nx\r\n[TextEnd]\r\n",
-     "4: error: con.txt names a device: the run stops at [TextEnd] with \"Cannot create file\" - give the file "
-     "another name",
+     "4: error: the text file <dst>con.txt names a device, not a file: the run stops at [TextEnd] with \"Cannot "
+     "create file\" - give the file another name, or correct the Destination folder",
      kHead + "[TextBegin] console.txt\r\nx\r\n[TextEnd]\r\n"},
+    {"a block in a folder no file name may hold",
+     "[Setup]\r\nSource=<src>\r\nDestination=<dst>out*\r\n[TextBegin] t.txt\r\nx\r\n[TextEnd]\r\n",
+     "4: error: the text file <dst>out*\\t.txt holds a character that no file name may hold (< > \" | ? * or a "
+     "control character): the run stops at [TextEnd] with \"Cannot create file\" - give the file another name, or "
+     "correct the Destination folder",
+     "[Setup]\r\nSource=<src>\r\nDestination=<dst>out\r\n[TextBegin] t.txt\r\nx\r\n[TextEnd]\r\n"},
 };
 
 TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
@@ -284,6 +298,55 @@ TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
     EXPECT_FALSE(NeedsAttention(fixed)) << Rows(fixed);
     EXPECT_EQ(Tree(run.dst), "") << "a check writes nothing";
     EXPECT_EQ(Tree(run.src), before);
+  }
+}
+
+// A Destination or a text block's name of 100 MiB makes paths longer than any the system takes: the run
+// fails the Copy lines and stops at the text block, and the check finds each of those lines, for the same
+// reason.
+TEST(Check, PathsLongerThanTheSystemTakesAreFoundWhereTheRunMeetsThem) {
+  const std::string huge(100u << 20, 'n');
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<size_t> failed;  // the lines the run reports as failures
+    std::vector<size_t> errors;  // the lines the check finds an error on
+  } cases[] = {
+      {"a Destination of 100 MiB",
+       "[Setup]\r\nSource=<src>\r\nDestination=<dst>" + huge + "\r\n[Copy]\r\na.htm\r\n*.htm\r\n[TextBegin] t.txt\r\n"
+       "x\r\n[TextEnd]\r\n",
+       {5, 6, 6, 6, 7}, {5, 6, 7}},
+      {"a text block's name of 100 MiB", kHead + "[Copy]\r\na.htm\r\n[TextBegin] " + huge + "\r\nx\r\n[TextEnd]\r\n",
+       {}, {6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.Source("b.htm", "B");
+    run.Run(Filled(c.script, run));
+    EXPECT_EQ(run.error.substr(0, 19), "Cannot create file ");
+    const std::string too_long = run.files.ErrorText(fs_error::kNameTooLong);
+    std::vector<size_t> failed;
+    for (const Problem& problem : run.outcome.report.Problems()) {
+      EXPECT_EQ(problem.reason, too_long);
+      failed.push_back(problem.line);
+    }
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(Tree(run.dst), c.failed.empty() ? "a.htm=A" : "") << "nothing written under a name cut short";
+
+    ScriptRun checked;
+    checked.Source("a.htm", "A");
+    checked.Source("b.htm", "B");
+    WriteFileBytes(checked.host.script, Filled(c.script, checked));
+    std::vector<size_t> errors;
+    for (const Finding& finding : CheckScript(checked.files, {checked.host.script, ""}).findings) {
+      if (finding.level != Finding::Level::kError) continue;
+      EXPECT_NE(finding.what.find("longer than the system's 32,767 characters"), std::string::npos) << finding.what;
+      EXPECT_LT(finding.what.size(), 1024u) << "a path too long is quoted by its ends";
+      errors.push_back(finding.line);
+    }
+    EXPECT_EQ(errors, c.errors);
   }
 }
 
@@ -351,7 +414,8 @@ TEST(Check, AScriptThatCannotBeReadStopsTheCheckAsARun) {
         try {
           CheckScript(run.files, {run.dir / "missing.lumarix", ""});
         } catch (const Error& e) {
-          EXPECT_STREQ(e.what(), "File not found");
+          // The message a run stops with, then the script's path (and the system's text, where it says more).
+          EXPECT_EQ(std::string(e.what()).rfind("File not found: " + run.dir / "missing.lumarix", 0), 0u) << e.what();
           throw;
         }
       },
@@ -362,6 +426,8 @@ TEST(Check, AScriptThatCannotBeReadStopsTheCheckAsARun) {
 // with "..." between, 240 bytes in all. A Setup name that long sets nothing and is passed over.
 TEST(Check, NamesLongerThanAnyPathAreShownShortened) {
   const size_t kLong = 200000;
+  ScriptRun texts;
+  const std::string kTooLongText = texts.files.ErrorText(fs_error::kNameTooLong);
   auto cut = [](char c) { return std::string(119, c) + "..." + std::string(118, c); };
   struct Case {
     const char* what;
@@ -369,14 +435,17 @@ TEST(Check, NamesLongerThanAnyPathAreShownShortened) {
     std::string findings;
   } cases[] = {
       {"a Copy line's source", kHead + "[Copy]\r\n" + std::string(kLong, 'x') + "\r\n",
-       "5: error: " + cut('x') + " does not exist in <src> - correct the name or the Source folder, or add the file"},
+       "5: error: the path <src>" + cut('x') + " is longer than the system's 32,767 characters: " + kTooLongText +
+           " - shorten the Source or Destination folder, or the names on the line"},
       {"the fields after the target", kHead + "[Copy]\r\na.htm b.htm " + std::string(kLong, 'c') + "\r\n",
        "5: warning: the line has more than two fields: \"" + cut('c') + "\" after the target b.htm is ignored - a "
        "Copy line is SOURCE or SOURCE TARGET with one blank between; put comments on lines of their own, and match "
        "a name with blanks by a pattern such as my?file.htm"},
       {"a text block's name", kHead + "[TextBegin]" + std::string(kLong, 'N') + "\r\nx\r\n[TextEnd]\r\n",
        "4: note: the file is written as " + cut('n') + " (a safe lower-case name) - write [TextBegin] " + cut('n') +
-           " to name it as it is written"},
+           " to name it as it is written|"
+           "4: error: the text file <dst>" + cut('n') + " is longer than the system's 32,767 characters: the run "
+           "stops at [TextEnd] with \"Cannot create file\" - shorten the Destination folder or the file's name"},
       {"a Setup name", kHead + std::string(kLong, 's') + "=x\r\n[Copy]\r\na.htm\r\n", ""},
   };
   for (const Case& c : cases) {

@@ -21,51 +21,132 @@ std::string OperationText(const FileOperation& operation) {
   return {};
 }
 
-std::string PathKey(std::string_view path) {
-  std::string key;
-  key.reserve(path.size());
-  for (char c : path) {
-    if (c == '/') c = '\\';
-    if (c == '\\' && !key.empty() && key.back() == '\\') continue;
-    key += static_cast<char>(Lower1252(static_cast<unsigned char>(c)));
+namespace {
+
+// path's letters as the file system compares them, back in UTF-8 (so that its backslashes and colons stay
+// where they are). ASCII, the common case, without a detour.
+std::string CaseForm(std::string_view path) {
+  std::string text(path);
+  if (AllAscii(text)) {
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
   }
-  if (!key.empty() && key.back() == '\\') key.pop_back();
-  return key;
+  const std::u16string wide = FileNameCaseForm(path);
+  text.clear();
+  for (size_t i = 0; i < wide.size(); ++i) {
+    char32_t c = wide[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00);
+    AppendUtf8(text, c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string_view PartAsTaken(std::string_view part, bool last) {
+  if (part.find_first_not_of('.') == std::string_view::npos) return part;  // ".", ".." and the like
+  if (!last) return part.back() == '.' ? part.substr(0, part.size() - 1) : part;
+  while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+  return part;
 }
 
 namespace {
 
-bool Matches(std::string_view name, std::string_view pattern) {
-  // Greedy matching with one point to go back to: the last "*" and the name position it has reached.
-  size_t n = 0, p = 0, star = std::string_view::npos, resume = 0;
-  auto same = [](char a, char b) {
-    return Lower1252(static_cast<unsigned char>(a)) == Lower1252(static_cast<unsigned char>(b));
-  };
+// path as the system makes it whole without looking at the disk, in this order: runs of "/" and "\" as one
+// "\"; "." parts left out and each ".." taken away with the part before it (above the root of a full path
+// there is nothing to take; a relative path keeps the ".." that climbs out of it); then each part as taken
+// (PartAsTaken), the last as the last only when no backslash ends the path; no trailing backslash. Letters
+// in the file system's case when fold_case.
+std::string WholePath(std::string_view path, bool fold_case) {
+  std::string flat;
+  flat.reserve(path.size());
+  for (char c : path) {
+    if (c == '/') c = '\\';
+    if (c == '\\' && !flat.empty() && flat.back() == '\\') continue;
+    flat += c;
+  }
+  if (fold_case) flat = CaseForm(flat);
+  size_t root = flat.size() >= 2 && flat[1] == ':' ? 2 : 0;  // "c:", "c:\", "\"
+  if (root < flat.size() && flat[root] == '\\') ++root;
+  const bool full = root > 0 && flat[root - 1] == '\\';
+  std::vector<std::string_view> parts;
+  for (size_t at = root; at < flat.size();) {
+    size_t end = flat.find('\\', at);
+    if (end == std::string::npos) end = flat.size();
+    const std::string_view part = std::string_view(flat).substr(at, end - at);
+    at = end + 1;
+    if (part == "." || part.empty()) continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    if (part == ".." && full) continue;
+    parts.push_back(part);
+  }
+  const bool ends_in_backslash = flat.size() > root && flat.back() == '\\';
+  std::string whole = flat.substr(0, root);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) whole += '\\';
+    whole += PartAsTaken(parts[i], i + 1 == parts.size() && !ends_in_backslash);
+  }
+  if (!whole.empty() && whole.back() == '\\') whole.pop_back();
+  return whole;
+}
+
+}  // namespace
+
+std::string MadePath(std::string_view path) { return WholePath(path, false); }
+
+std::string PathKey(std::string_view path) { return WholePath(path, true); }
+
+bool IsFullPath(std::string_view path) {
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 3 && path[1] == ':' && separator(path[2])) return true;
+  return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
+std::string_view KeyFolder(std::string_view key) {
+  const size_t cut = key.rfind('\\');
+  return cut == std::string_view::npos ? std::string_view() : key.substr(0, cut);
+}
+
+namespace {
+
+// Greedy matching with one point to go back to: the last "*" and the name position it has reached. Both
+// texts are in the file system's case, so that units compare as its names do.
+bool Matches(std::u16string_view name, std::u16string_view pattern) {
+  size_t n = 0, p = 0, star = std::u16string_view::npos, resume = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
+    if (p < pattern.size() && pattern[p] == u'*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
       ++p;
       ++n;
-    } else if (star != std::string_view::npos) {
+    } else if (star != std::u16string_view::npos) {
       p = star + 1;
       n = ++resume;
     } else {
       return false;
     }
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
   return p == pattern.size();
 }
 
 }  // namespace
 
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
+bool MatchesPattern(std::string_view name_text, std::string_view pattern_text) {
+  const std::u16string name = FileNameCaseForm(name_text);
+  // The pattern is the last part of a path, and taken as one: "*." is "*", "a*.htm." is "a*.htm".
+  const std::u16string pattern = FileNameCaseForm(PartAsTaken(pattern_text, true));
   if (Matches(name, pattern)) return true;
   // As on the system, a final ".*" also matches a name without a full stop: "*.*" matches every name.
-  return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-         name.find('.') == std::string_view::npos && Matches(name, pattern.substr(0, pattern.size() - 2));
+  const std::u16string_view whole(pattern);
+  return whole.size() >= 2 && whole.substr(whole.size() - 2) == u".*" && name.find(u'.') == std::u16string::npos &&
+         Matches(name, whole.substr(0, whole.size() - 2));
 }
 
 namespace {
@@ -118,12 +199,14 @@ bool NameMatches(std::string_view name, std::string_view pattern) {
 namespace {
 
 // True when the folder part of path (the folder a new name would go into) exists: the current folder (no
-// folder part, or ".") and its parent (".."), and a drive's root count as existing.
+// folder part, or ".") and its parent (".."), and a drive's root count as existing. The folder is looked up
+// with the backslash after it, as the system takes it on the way to the name: "new. \x" lies in "new. ",
+// though "new. " alone names "new".
 bool ParentExists(FileSystem& files, const std::string& path) {
-  std::string folder = Utf8FolderPart(path);
-  if (EndsWithBackslash(folder)) folder.pop_back();
-  if (folder.empty() || folder.back() == ':' || PathKey(folder).empty() || folder == "." || folder == "..")
-    return true;
+  const std::string folder = Utf8FolderPart(path);
+  std::string bare = folder;
+  if (EndsWithBackslash(bare)) bare.pop_back();
+  if (bare.empty() || bare.back() == ':' || PathKey(bare).empty() || bare == "." || bare == "..") return true;
   FileInfo info;
   return files.Stat(folder, info) == fs_error::kNone && info.IsFolder();
 }
@@ -148,11 +231,14 @@ uint32_t MakeFolderError(FileSystem& files, const std::string& path) {
   return ParentExists(files, path) ? fs_error::kNone : fs_error::kPathNotFound;
 }
 
-bool CanWriteTextFile(FileSystem& files, const std::string& path) {
-  if (!ParentExists(files, path) || EndsWithBackslash(path)) return false;
+uint32_t TextFileError(FileSystem& files, const std::string& path) {
+  if (!ParentExists(files, path)) return fs_error::kPathNotFound;
+  if (EndsWithBackslash(path)) return fs_error::kAccessDenied;  // a folder's name: its folder is made first
   FileInfo existing;
-  return files.Stat(path, existing) != fs_error::kNone ||
-         (existing.attributes & (attribute::kFolder | attribute::kReadOnly)) == 0;
+  if (files.Stat(path, existing) == fs_error::kNone &&
+      (existing.attributes & (attribute::kFolder | attribute::kReadOnly)))
+    return fs_error::kAccessDenied;
+  return fs_error::kNone;
 }
 
 size_t TextLineCount(std::string_view bytes) {

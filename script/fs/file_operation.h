@@ -27,14 +27,34 @@ struct FileOperation {
 /// out by the Setup value "exclude") or "remove F" (an entry a prune takes away; a folder ends in "\").
 std::string OperationText(const FileOperation& operation);
 
-/// The key under which a path is looked up: lower-cased by the Windows-1252 rule, "/" as "\", runs of
-/// backslashes as one, and no trailing backslash. Names the system would change further (trailing dots
-/// and blanks, "." and "..") are taken as written.
+/// The key under which a path (UTF-8) is looked up, equal for two spellings of one path as the system tells
+/// them apart: the path made whole as the system makes it without looking at the disk (MadePath), its
+/// letters upper-cased as the file system compares names (FileNameCaseForm, text.h). A relative path stays
+/// relative: a file system whose paths may be of both kinds makes them whole first (FileSystem::WholePath).
 std::string PathKey(std::string_view path);
 
-/// True when name (no folder part) matches pattern, in which "*" stands for any run of bytes and "?" for
-/// any one byte, ignoring case by the Windows-1252 rule; as on the system, a final ".*" also matches a name
-/// without a full stop.
+/// A part of a path as the system takes it: the last part without the dots and blanks at its end ("a.htm. "
+/// names "a.htm"), a part before a backslash without one final dot ("new.\x" lies in "new", "new. \x" in
+/// "new. "); a part of dots alone as it is.
+std::string_view PartAsTaken(std::string_view part, bool last);
+
+/// path made whole as the system makes it without looking at the disk, in its order: "/" as "\", runs of
+/// backslashes as one, "." parts left out and each ".." taken away with the part before it, then each part
+/// as taken (PartAsTaken; the last part as the last only when no backslash ends the path), and no trailing
+/// backslash. The name a file or folder made at path gets is its last part.
+std::string MadePath(std::string_view path);
+
+/// True when path does not depend on a current folder: "c:\..." or "\\server\..." ("/" for "\" too), whose
+/// PathKey is then the key of the path made whole.
+bool IsFullPath(std::string_view path);
+
+/// The key of the folder that holds what key (a PathKey) names: the key up to its last backslash.
+std::string_view KeyFolder(std::string_view key);
+
+/// True when name (no folder part) matches pattern, in which "*" stands for any run of characters and "?"
+/// for any one (a UTF-16 unit, as the system counts), ignoring case as the file system compares names; as
+/// on the system, a final ".*" also matches a name without a full stop, and the pattern is taken as the last
+/// part of a path is (PartAsTaken: "*." is "*").
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 /// True when the name (UTF-8, no folder part) matches pattern as a tree line and the Setup value "exclude"
@@ -45,10 +65,13 @@ bool NameMatches(std::string_view name, std::string_view pattern);
 /// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.
 /// Each gives 0, or the error a real run meets: a missing source kFileNotFound (kPathNotFound when its
 /// folder is missing), a folder as source or target or a read-only target kAccessDenied, a missing target
-/// folder kPathNotFound, an existing name kAlreadyExists.
+/// folder kPathNotFound, an existing name kAlreadyExists. (A copy onto its own source is refused before it
+/// is asked for: FileSystem::SameFile.)
 uint32_t CopyError(FileSystem& files, const std::string& source, const std::string& target, FileInfo& source_info);
 uint32_t MakeFolderError(FileSystem& files, const std::string& path);
-/// True when a text file can be created or replaced at path.
-bool CanWriteTextFile(FileSystem& files, const std::string& path);
+/// 0 when a text file can be created or replaced at path, else the error the system gives (a missing
+/// folder: kPathNotFound; a folder or a read-only file at the name, or a name ending in a backslash:
+/// kAccessDenied).
+uint32_t TextFileError(FileSystem& files, const std::string& path);
 /// The number of lines in a text block's bytes: each line ends in CR LF, and no line holds a CR.
 size_t TextLineCount(std::string_view bytes);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../../lib/text.h"
+#include "file_operation.h"
 
 namespace {
 
@@ -31,8 +32,51 @@ size_t RootLength(std::string_view path) {
 
 }  // namespace
 
+namespace {
+
+// path with its "." parts left out and each ".." taken away with the part before it, as the system reads a
+// path before it looks at the disk ("a\sub\..\b" is "a\b": "sub" need not exist); a ".." that climbs out
+// of a relative path stays, one above a root goes. Nothing changes in a path with no such part.
+std::string WithoutDotParts(const std::string& path, size_t root) {
+  if (root < path.size() && path[root] == '\\') ++root;  // "c:\", "\\server\share\"
+  auto dot_part = [&](size_t at, size_t end) {
+    const std::string_view part = std::string_view(path).substr(at, end - at);
+    return part == "." || part == "..";
+  };
+  bool any = false;
+  for (size_t at = root; at <= path.size() && !any;) {
+    size_t end = path.find('\\', at);
+    if (end == std::string::npos) end = path.size();
+    any = dot_part(at, end);
+    at = end + 1;
+  }
+  if (!any) return path;
+  const bool full = root > 0 && path[root - 1] == '\\';
+  std::vector<std::string_view> parts;
+  for (size_t at = root; at < path.size();) {
+    size_t end = path.find('\\', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string_view part = std::string_view(path).substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    if (part == ".." && full) continue;
+    parts.push_back(part);
+  }
+  std::string whole = path.substr(0, root);
+  for (size_t i = 0; i < parts.size(); ++i) whole.append(i > 0 ? "\\" : "").append(parts[i]);
+  return whole;
+}
+
+}  // namespace
+
 uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed) {
   if (path.empty()) return fs_error::kPathNotFound;
+  path = WithoutDotParts(path, RootLength(path));
+  if (path.empty()) return fs_error::kNone;  // the current folder
   // Every folder on the way is a leading part of path, so the folders are kept as lengths: innermost
   // first, as a walk up from path finds them, up to the root or the first folder of a relative path. A
   // loop rather than a call per level, so that no depth can exhaust the stack; and positions in path
@@ -106,3 +150,5 @@ std::string FileSystem::FullPath(const std::string& path) {
   while (full.size() > 1 && Utf8EndsWithBackslash(full) && !(full.size() == 3 && full[1] == ':')) full.pop_back();
   return full;
 }
+
+bool FileSystem::SameFile(const std::string& a, const std::string& b) { return PathKey(a) == PathKey(b); }

@@ -79,6 +79,16 @@ class FileSystem {
   /// that is probably new. By default: Stat, then Copy.
   virtual uint32_t CopyNew(const std::string& source, const std::string& target);
 
+  /// path made whole from the current folder, as the system takes a relative path, without looking at the
+  /// disk ("." and ".." resolved); as it is where there is no current folder (by default), and when the
+  /// system cannot make it whole.
+  virtual std::string WholePath(const std::string& path) { return path; }
+
+  /// True when the two paths name one file, as the system tells them apart: equal but for letter case (as
+  /// the file system compares names), "/" for "\", or "." and ".." parts. By default by their PathKey
+  /// (file_operation.h); on the disk made whole, and a short name taken for its long one.
+  virtual bool SameFile(const std::string& a, const std::string& b);
+
   /// Makes the one folder path (its parent must exist) and returns 0, or the system's error code.
   virtual uint32_t MakeFolder(const std::string& path) = 0;
 

@@ -69,7 +69,8 @@ std::string MadeFolders(const std::vector<FileOperation>& operations) {
 
 // A root counts as made and is never asked for; below it every missing folder is made, a relative path's
 // first one in the current folder however short its name. The dry run's plan over the disk and the file
-// system in memory make the same folders as the disk, and fail at the same one.
+// system in memory make the same folders as the disk, and fail at the same one, however the system reads
+// the parts of the path.
 TEST(MakeFolderPath, EveryFolderBelowTheRootIsMade) {
   struct Case {
     const char* path;
@@ -87,6 +88,12 @@ TEST(MakeFolderPath, EveryFolderBelowTheRootIsMade) {
       {"c:\\", "", "", nullptr},
       {"\\", "", "", nullptr},
       {"\\\\server\\share\\x", "", "", "\\\\server\\share\\x"},
+      // "." and ".." parts are read before the disk is: "sub" need not exist, nor be made.
+      {"a\\sub\\..\\b", "a|a\\b", "a|a\\b", nullptr},
+      {"a\\b\\.", "a|a\\b", "a|a\\b", nullptr},
+      // A folder name ending in a blank is made without it as the last part of its path, but inside a
+      // longer path it keeps it: the folder after it cannot be made there.
+      {"new. \\img", "new. ", "new", "new. \\img"},
   };
   char saved[MAX_PATH];
   GetCurrentDirectoryA(MAX_PATH, saved);

@@ -30,7 +30,7 @@ void MemoryFileSystem::Put(const std::string& path, uint32_t attributes, std::st
   const std::string key = PathKey(path);
   auto it = entries_.find(key);
   if (it == entries_.end()) {
-    entries_.emplace(key, Entry{path, attributes, std::move(content)});
+    entries_.emplace(key, Entry{MadePath(path), attributes, std::move(content)});
     return;
   }
   // A replaced file keeps the name it has, as on disk: copying onto "file" as "FILE" leaves "file".
@@ -71,7 +71,7 @@ uint32_t MemoryFileSystem::Search(const std::string& pattern, const Found& found
   const std::string name_pattern = pattern.substr(folder.size());
   std::vector<std::pair<std::string, FileInfo>> matches;
   for (const auto& [key, entry] : entries_) {
-    if (PathKey(Utf8FolderPart(key)) != folder_key) continue;
+    if (KeyFolder(key) != folder_key) continue;
     const std::string name = entry.path.substr(Utf8FolderPart(entry.path).size());
     if (name.empty() || !MatchesPattern(name, name_pattern)) continue;
     FileInfo info;
@@ -100,7 +100,8 @@ uint32_t MemoryFileSystem::MakeFolder(const std::string& path) {
 }
 
 void MemoryFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
-  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + path);
+  if (const uint32_t error = TextFileError(*this, path))
+    throw Error("Cannot create file " + path + ": " + ErrorText(error));
   Put(path, 0, std::string(bytes));
   operations_.push_back({line_, FileOperation::Kind::kWrite, {}, path, TextLineCount(bytes), bytes.size()});
 }

@@ -49,7 +49,7 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   struct Entry {
-    std::string path;  // as it was made
+    std::string path;  // as the system names what it makes (MadePath)
     uint32_t attributes = 0;
     std::string content;
   };

@@ -8,8 +8,8 @@
 #include "../../lib/text.h"
 
 uint32_t PlanFileSystem::Stat(const std::string& path, FileInfo& info) {
-  if (removed_.count(PathKey(path))) return fs_error::kFileNotFound;
-  if (auto it = made_.find(PathKey(path)); it != made_.end()) {
+  if (removed_.count(Key(path))) return fs_error::kFileNotFound;
+  if (auto it = made_.find(Key(path)); it != made_.end()) {
     // A file's name with a backslash after it names nothing.
     if (EndsWithBackslash(path) && !it->second.info.IsFolder()) return fs_error::kFileNotFound;
     info = it->second.info;
@@ -30,7 +30,7 @@ uint32_t PlanFileSystem::Search(const std::string& pattern, const Found& found) 
   });
   const std::string folder = Utf8FolderPart(pattern);
   const std::string name_pattern = pattern.substr(folder.size());
-  if (auto planned = in_folder_.find(PathKey(folder)); planned != in_folder_.end()) {
+  if (auto planned = in_folder_.find(Key(folder)); planned != in_folder_.end()) {
     std::map<std::string, size_t> known;  // the real matches by PathKey of their names
     for (size_t i = 0; i < matches.size(); ++i) known[PathKey(matches[i].name)] = i;
     for (const std::string& key : planned->second) {
@@ -46,10 +46,11 @@ uint32_t PlanFileSystem::Search(const std::string& pattern, const Found& found) 
 }
 
 void PlanFileSystem::Plan(const std::string& path, const FileInfo& info, FileOperation operation) {
-  const std::string key = PathKey(path);
+  const std::string key = Key(path);
   // A file planned again keeps the name it was first planned under, as a replaced file on disk does.
-  const auto [it, added] = made_.try_emplace(key, Entry{path.substr(Utf8FolderPart(path).size()), info});
-  if (added) in_folder_[PathKey(Utf8FolderPart(key))].push_back(key);
+  const std::string made = MadePath(path);
+  const auto [it, added] = made_.try_emplace(key, Entry{made.substr(Utf8FolderPart(made).size()), info});
+  if (added) in_folder_[std::string(KeyFolder(key))].push_back(key);
   else it->second.info = info;
   operation.line = line_;
   if (planned_) planned_(operation);
@@ -77,10 +78,20 @@ uint32_t PlanFileSystem::MakeFolderChain(const std::string& path, const std::vec
   std::string folder;
   for (size_t i = 0; i < lengths.size(); ++i) {
     folder.assign(path, 0, lengths[i]);
+    // The folder before, made as the last part of its path, is the one this one goes into only when the
+    // system takes its name the same inside a path ("new. " is made as "new", but "new. \img" looks in
+    // "new. "): else this one is planned with every check, as on its own.
+    bool inside_made = false;
     if (i > 0) {
+      const std::string_view outer = std::string_view(path).substr(0, lengths[i - 1]);
+      const size_t start = i > 1 ? lengths[i - 2] + 1 : outer.find_last_of("\\:") + 1;
+      const std::string_view before = outer.substr(start);
+      inside_made = PartAsTaken(before, false) == PartAsTaken(before, true);
+    }
+    if (inside_made) {
       PlanFolder(folder);
     } else if (const uint32_t error = MakeFolder(folder)) {
-      failed = 0;
+      failed = i;
       return error;
     }
   }
@@ -97,7 +108,8 @@ void PlanFileSystem::PlanFolder(const std::string& path) {
 }
 
 void PlanFileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
-  if (!CanWriteTextFile(*this, path)) throw Error("Cannot create file " + path);
+  if (const uint32_t error = TextFileError(*this, path))
+    throw Error("Cannot create file " + path + ": " + ErrorText(error));
   FileInfo info;
   info.size = bytes.size();
   FileOperation operation;
@@ -130,7 +142,7 @@ uint32_t PlanFileSystem::Remove(const std::string& path, Removal) {
   operation.line = line_;
   operation.kind = FileOperation::Kind::kRemove;
   operation.target = path;
-  removed_[PathKey(path)] = true;
+  removed_[Key(path)] = true;
   if (planned_) planned_(operation);
   return fs_error::kNone;
 }

@@ -23,6 +23,10 @@ class PlanFileSystem : public FileSystem {
   /// The real matches, then the planned names in the same folder that match and are not among them.
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
+  /// As the disk tells: its rule compares the paths themselves (made whole), so it holds for the names the plan
+  /// made too.
+  bool SameFile(const std::string& a, const std::string& b) override { return real_.SameFile(a, b); }
+  std::string WholePath(const std::string& path) override { return real_.WholePath(path); }
   uint32_t MakeFolder(const std::string& path) override;
   /// The first folder as MakeFolder makes it; each after it inside a folder only planned, where nothing
   /// can stand yet, so that it is planned without a look at the disk (a path thousands of folders deep
@@ -42,18 +46,20 @@ class PlanFileSystem : public FileSystem {
 
  private:
   struct Entry {
-    std::string name;  // the file name part as the run wrote it
+    std::string name;  // the file name part as the system makes it (MadePath)
     FileInfo info;
   };
   void Plan(const std::string& path, const FileInfo& info, FileOperation operation);
   void PlanFolder(const std::string& path);
+  /// The key of a path made whole, so that a relative and a full spelling of one path meet.
+  std::string Key(const std::string& path) { return PathKey(IsFullPath(path) ? path : real_.WholePath(path)); }
 
   FileSystem& real_;
   Planned planned_;
   size_t line_ = 0;
   // Hashed, not ordered: the keys of a deep path share long starts, which an ordered map compares again
   // and again.
-  std::unordered_map<std::string, Entry> made_;  // by PathKey: the files and folders the plan made
+  std::unordered_map<std::string, Entry> made_;  // by Key: the files and folders the plan made
   std::unordered_map<std::string, bool> removed_;  // by PathKey: the entries the plan removed
   std::unordered_map<std::string, std::vector<std::string>> in_folder_;  // the keys of made_ by their folder's key
 };

@@ -5,20 +5,7 @@
 #include "file_operation.h"
 #include "tree_walk.h"
 
-std::string FoldedPath(std::string_view path) {
-  std::string key = PathKey(path);
-  if (AllAscii(key)) return key;
-  // PathKey folded the Windows-1252 letters byte by byte; the path is UTF-8, so it starts again from it.
-  std::string slashed;
-  slashed.reserve(path.size());
-  for (char c : path) {
-    if (c == '/') c = '\\';
-    if (c == '\\' && !slashed.empty() && slashed.back() == '\\') continue;
-    slashed += c;
-  }
-  if (!slashed.empty() && slashed.back() == '\\') slashed.pop_back();
-  return LowerCaseUtf8(slashed);
-}
+std::string FoldedPath(std::string_view path) { return PathKey(path); }
 
 bool IsPlainRelative(std::string_view relative) {
   if (relative.find(':') != std::string_view::npos) return false;

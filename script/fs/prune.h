@@ -23,8 +23,8 @@ PruneMode PruneModeOf(std::string_view value);
 std::string PruneRefusal(FileSystem& files, const std::string& dest, const std::vector<std::string>& sources,
                          const std::string& script);
 
-/// The key by which a prune tells whether a path is one the run made: as PathKey (file_operation.h) gives it,
-/// but every letter lower-cased by the system's rules (LowerCaseUtf8), as the system matches names.
+/// The key by which a prune tells whether a path is one the run made: PathKey (file_operation.h), which
+/// folds every letter as the file system compares names.
 std::string FoldedPath(std::string_view path);
 
 /// True when relative (a path below a Destination as a script wrote it) names the file that the system makes

@@ -13,8 +13,19 @@
 /// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied", any other "I/O error <code>".
 std::string ReadErrorMessage(unsigned long code);
 
+/// The system's own text for an error code, without line end or final full stop ("Access is denied").
+std::string SystemReason(unsigned long code);
+
+/// The stop message of a script that cannot be opened or read: ReadErrorMessage first, as it always stood,
+/// then the script's path and the system's reason: "File not found: d:\site.lumarix (The system cannot find
+/// the file specified)".
+std::string ScriptErrorMessage(unsigned long code, const std::string& path);
+
+/// The stop message of a text file that cannot be made: "Cannot create file <path>: <reason>".
+std::string CannotCreateMessage(const std::string& path, const std::string& reason);
+
 /// The script, opened for reading while others may read but not write it. Read raises an Error with
-/// ReadErrorMessage when a read fails. The empty path counts as a file that does not exist.
+/// ScriptErrorMessage when a read fails. The empty path counts as a file that does not exist.
 class ScriptFile : public ByteSource {
  public:
   explicit ScriptFile(const std::string& path);
@@ -23,11 +34,12 @@ class ScriptFile : public ByteSource {
 
  private:
   FileHandle file_;
+  std::string path_;
   bool on_disk_ = false;  // a file on a disk, not a pipe or a device
 };
 
 /// A file, created or replaced with read and write access and no sharing, written through a buffer. A file
-/// that cannot be created, a read-only one included, raises "Cannot create file <path>"; a write that falls
+/// that cannot be created, a read-only one included, raises CannotCreateMessage; a write that falls
 /// short raises "Stream write error", and the file keeps what was written before. WriteTextFile writes
 /// through one under a temporary name, so that no target is ever left part-written.
 class TextFileWriter {

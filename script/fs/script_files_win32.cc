@@ -7,6 +7,8 @@
 #include "../../lib/error.h"
 #include "../../lib/paths.h"
 #include "../../lib/text.h"
+#include "../../lib/utf8.h"
+#include "../../lib/wide.h"
 #include "script_files.h"
 
 std::string ReadErrorMessage(unsigned long code) {
@@ -19,11 +21,36 @@ std::string ReadErrorMessage(unsigned long code) {
   }
 }
 
-ScriptFile::ScriptFile(const std::string& path) {
-  if (path.empty()) throw Error(ReadErrorMessage(ERROR_FILE_NOT_FOUND));
+std::string SystemReason(unsigned long code) {
+  wchar_t* text = nullptr;
+  const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                        FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string message = size ? WideToUtf8(std::wstring_view(text, size)) : "system error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
+    message.pop_back();
+  return message;
+}
+
+std::string ScriptErrorMessage(unsigned long code, const std::string& path) {
+  const std::string message = ReadErrorMessage(code);
+  if (path.empty()) return message;
+  const std::string reason = SystemReason(code);
+  // The system's text is left out where it only says the message again.
+  if (SameTextIgnoreCase(reason, message)) return message + ": " + ShownName(path);
+  return message + ": " + ShownName(path) + " (" + reason + ")";
+}
+
+std::string CannotCreateMessage(const std::string& path, const std::string& reason) {
+  return "Cannot create file " + path + ": " + reason;
+}
+
+ScriptFile::ScriptFile(const std::string& path) : path_(path) {
+  if (path.empty()) throw Error(ScriptErrorMessage(ERROR_FILE_NOT_FOUND, path));
   file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file_) throw Error(ReadErrorMessage(GetLastError()));
+  if (!file_) throw Error(ScriptErrorMessage(GetLastError(), path));
   on_disk_ = GetFileType(file_.get()) == FILE_TYPE_DISK;
 }
 
@@ -33,7 +60,7 @@ size_t ScriptFile::Read(char* buffer, size_t size) {
   if (!ReadFile(file_.get(), buffer, want, &got, nullptr)) {
     // A pipe ends when the program that writes it closes its end.
     if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
-    throw Error(ReadErrorMessage(GetLastError()));
+    throw Error(ScriptErrorMessage(GetLastError(), path_));
   }
   return got;
 }
@@ -45,10 +72,10 @@ bool IsReadOnly(const std::string& path) {
 
 TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
   // The message, like every stop message, is UTF-8.
-  if (IsReadOnly(path)) throw Error("Cannot create file " + path);
+  if (IsReadOnly(path)) throw Error(CannotCreateMessage(path, SystemReason(ERROR_ACCESS_DENIED)));
   file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file_) throw Error("Cannot create file " + path);
+  if (!file_) throw Error(CannotCreateMessage(path, SystemReason(GetLastError())));
 }
 
 void TextFileWriter::Write(std::string_view bytes) {
@@ -121,8 +148,7 @@ void WriteTextFile(const std::string& path, std::string_view bytes) {
 }
 
 void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary) {
-  const std::string cannot_create = "Cannot create file " + path;
-  if (IsReadOnly(path)) throw Error(cannot_create);
+  if (IsReadOnly(path)) throw Error(CannotCreateMessage(path, SystemReason(ERROR_ACCESS_DENIED)));
   const std::wstring replacement = SystemPath(temporary);
   try {
     TextFileWriter file(temporary);
@@ -130,13 +156,16 @@ void WriteTextFile(const std::string& path, std::string_view bytes, const std::s
     file.Flush();
   } catch (const Error& e) {
     DeleteFileW(replacement.c_str());
-    // The temporary name is this program's own business: a file that cannot be made is named as asked.
-    if (std::string_view(e.what()).rfind("Cannot create file ", 0) == 0) throw Error(cannot_create);
+    // The temporary name is this program's own business: a file that cannot be made is named as asked,
+    // with the reason the temporary one gave.
+    const std::string made_as = CannotCreateMessage(temporary, "");
+    const std::string_view message = e.what();
+    if (message.rfind(made_as, 0) == 0) throw Error(CannotCreateMessage(path, std::string(message.substr(made_as.size()))));
     throw;
   }
   uint32_t attributes = 0;
-  if (PutInPlace(replacement, OnDiskPath(path, attributes)) != 0) {
+  if (const uint32_t error = PutInPlace(replacement, OnDiskPath(path, attributes))) {
     DeleteFileW(replacement.c_str());
-    throw Error(cannot_create);
+    throw Error(CannotCreateMessage(path, SystemReason(error)));
   }
 }

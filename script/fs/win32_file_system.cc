@@ -13,6 +13,8 @@
 #include "../../lib/text.h"
 #include "../../lib/unique_handle.h"
 #include "../../lib/wide.h"
+#include "file_operation.h"
+#include "name_rules.h"
 #include "scratch_folder.h"
 #include "script_files.h"
 
@@ -261,6 +263,29 @@ void Win32FileSystem::WriteTextFile(const std::string& path, std::string_view by
   ::WriteTextFile(path, bytes, scratch ? WideToUtf8(scratch->NewFile()) : ReplacementName(path));
 }
 
+std::string Win32FileSystem::WholePath(const std::string& path) {
+  if (TooLongForAPath(path)) return path;
+  const std::wstring wide = Utf8ToWide(path);
+  std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+  if (full.empty()) return path;
+  const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return path;
+  full.resize(length);
+  return WideToUtf8(full);
+}
+
+bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {
+  // Every copy asks this, so nothing is opened and the disk is read only where a short name may stand for a
+  // long one: two files of different names are told apart at once.
+  const bool short_name = a.find('~') != std::string::npos || b.find('~') != std::string::npos;
+  const std::string_view name_a = std::string_view(a).substr(Utf8FolderPart(a).size());
+  const std::string_view name_b = std::string_view(b).substr(Utf8FolderPart(b).size());
+  if (!short_name && PathKey(name_a) != PathKey(name_b)) return false;
+  auto whole = [this](const std::string& path) { return PathKey(IsFullPath(path) ? path : WholePath(path)); };
+  if (whole(a) == whole(b)) return true;
+  return short_name && PathIdentity(a) == PathIdentity(b);
+}
+
 uint32_t Win32FileSystem::MakeFolder(const std::string& path) {
   return CreateDirectoryW(SystemPath(path, true).c_str(), nullptr) ? 0 : GetLastError();
 }
@@ -311,17 +336,7 @@ uint32_t Win32FileSystem::MakeFolderChain(const std::string& path, const std::ve
 }
 
 
-std::string Win32FileSystem::ErrorText(uint32_t code) {
-  wchar_t* text = nullptr;
-  const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = size ? WideToUtf8(std::wstring_view(text, size)) : "system error " + std::to_string(code);
-  if (text) LocalFree(text);
-  while (!message.empty() && (static_cast<unsigned char>(message.back()) <= ' ' || message.back() == '.'))
-    message.pop_back();
-  return message;
-}
+std::string Win32FileSystem::ErrorText(uint32_t code) { return SystemReason(code); }
 
 std::string Win32FileSystem::FullPath(const std::string& path) {
   const std::wstring system = SystemPath(path);

@@ -16,6 +16,12 @@ class Win32FileSystem : public FileSystem {
   uint32_t Search(const std::string& pattern, const Found& found) override;
   uint32_t Copy(const std::string& source, const std::string& target) override;
   uint32_t CopyNew(const std::string& source, const std::string& target) override;
+  /// One path made whole (WholePath, PathKey), or, where either holds a short name ("~"), one long form
+  /// (PathIdentity, paths.h). Nothing is opened: another link to the same file (a hard link, a folder
+  /// linked elsewhere) is not told.
+  bool SameFile(const std::string& a, const std::string& b) override;
+  /// By GetFullPathNameW.
+  std::string WholePath(const std::string& path) override;
   uint32_t MakeFolder(const std::string& path) override;
   /// Each folder after the first by its name inside the one before, through a handle of it.
   uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed) override;

@@ -13,6 +13,7 @@
 #include "../format/tree_line.h"
 #include "../fs/exclude.h"
 #include "../fs/file_operation.h"
+#include "../fs/name_rules.h"
 #include "../fs/prune.h"
 #include "long_names.h"
 
@@ -95,6 +96,7 @@ class RunOfScript {
   void PruneDestination(const std::string& dest, PruneMode mode, const std::function<bool(const std::string&)>& kept);
   void NoPruneAfterStop(const std::string& stop);
   bool MakeFolders(const std::string& folder);
+  bool Refused(const std::string& name, const std::string& source, const std::string& target);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
   bool UpToDate(const std::string& target, const FileInfo& source, bool* exists = nullptr);
@@ -382,10 +384,7 @@ void RunOfScript::CopySingleFile(const RunField& source_field, const RunField& d
   }
   // A single file: the destination field names the target file itself.
   ShowFile(dest_name, info.size);
-  if (IsDeviceName(FileNamePart(target))) {
-    report_->CopyFailed(dest_name, source, target, "names a device, not a file; nothing is written");
-    return;
-  }
+  if (Refused(dest_name, source, target)) return;
   std::string folder = Utf8FolderPart(target);
   // Single-file lines in a row mostly go to one folder: the folder that the line before made or found is
   // not looked at again. Should the copy then fail (the folder gone in the meantime), the folder is made
@@ -432,25 +431,22 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
     }
     ++matched;
     ShowFile(name, info.size);
-    // Making the folder once per line is enough: later matches find it made (or failing again).
-    if (!folder_made && target_too_long) {
-      report_->Fail(target_folder, "cannot make folder " + target_folder, files_.ErrorText(fs_error::kNameTooLong));
-    } else if (!folder_made) {
-      MakeFolders(target_folder);
-    }
-    folder_made = true;
     source.resize(source_base);
     source += name;
     target.resize(target_base);
     target += name;
-    if (IsDeviceName(name)) {
-      report_->CopyFailed(name, source, target, "names a device, not a file; nothing is written");
-      return;
-    }
     if (target_too_long) {
+      // A target folder longer than any path is not made, and no file is copied into it.
+      if (!folder_made)
+        report_->Fail(target_folder, "cannot make folder " + target_folder, files_.ErrorText(fs_error::kNameTooLong));
+      folder_made = true;
       report_->CopyFailed(name, source, target, files_.ErrorText(fs_error::kNameTooLong));
       return;
     }
+    if (Refused(name, source, target)) return;
+    // Making the folder once per line is enough: later matches find it made (or failing again).
+    if (!folder_made) MakeFolders(target_folder);
+    folder_made = true;
     CopyFile(name, source, target, info);
   });
   if (matched == 0)
@@ -458,6 +454,28 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
                   left_out      ? "the files that match are left out by the Setup value exclude"
                   : passed_over ? "only hidden or system files match, and a pattern passes them over"
                                 : "");
+}
+
+// A target that names no file the system would make as named (name_rules.h), or the source itself, fails
+// the copy before anything is touched: true when it did.
+bool RunOfScript::Refused(const std::string& name, const std::string& source, const std::string& target) {
+  const NameFault fault = TargetNameFault(target);
+  if (fault == NameFault::kTooLong) {
+    // Named in messages by a shortened form, as a path too long to be built is.
+    const std::string_view file = FileNamePart(target);
+    report_->CopyFailed(name, source,
+                        ShortenMiddle(std::string_view(target).substr(0, target.size() - file.size()), 120) +
+                            ShortenMiddle(file, 120),
+                        files_.ErrorText(fs_error::kNameTooLong));
+    return true;
+  }
+  if (fault != NameFault::kNone) {
+    report_->CopyFailed(name, source, target, NameFaultReason(fault));
+    return true;
+  }
+  if (!files_.SameFile(source, target)) return false;
+  report_->CopyFailed(name, source, target, kSameFileReason);
+  return true;
 }
 
 bool RunOfScript::MakeFolders(const std::string& folder) {
@@ -543,7 +561,7 @@ void RunOfScript::EndTextBlock() {
       files_.AtLine(text_begin_line_);
       bool too_long = false;
       const std::string path = JoinPath(dest_folder_, RunField{name.shown, true}, too_long);
-      if (name.device) throw Error("Cannot create file " + path);
+      if (name.device) throw Error("Cannot create file " + path + ": " + NameFaultReason(NameFault::kDevice));
       RefuseTextBlock(path, RunField{name.folder, name.folder_too_long});
     } else {
       // The safe name, by the rule of the script's reading, in UTF-8.
@@ -559,9 +577,11 @@ void RunOfScript::WriteTextBlock(const std::string& name) {
   const std::string path = JoinPath(dest_folder_, RunField{name}, too_long);
   ShowFile(ShownName(name), text_lines_.Bytes().size());
   files_.AtLine(text_begin_line_);
-  // A device takes the bytes and no file is made: that text file cannot be created.
-  if (IsDeviceName(FileNamePart(name))) throw Error("Cannot create file " + path);
   if (too_long) RefuseTextBlock(path, RunField{Utf8FolderPart(name)});
+  // A name the system refuses, or takes for a device (which takes the bytes and makes no file): that text
+  // file cannot be created.
+  if (const NameFault fault = TargetNameFault(path); fault != NameFault::kNone)
+    throw Error("Cannot create file " + path + ": " + NameFaultReason(fault));
   MakeFolders(Utf8FolderPart(path));
   files_.WriteTextFile(path, text_lines_.Bytes());
   report_->Written(path, text_lines_.Bytes().size());
@@ -576,7 +596,7 @@ void RunOfScript::RefuseTextBlock(const std::string& path, const RunField& folde
     report_->Fail(folder_path, "cannot make folder " + folder_path, files_.ErrorText(fs_error::kNameTooLong));
   else
     MakeFolders(folder_path);
-  throw Error("Cannot create file " + path);
+  throw Error("Cannot create file " + path + ": " + files_.ErrorText(fs_error::kNameTooLong));
 }
 
 // --- Tree lines and "exclude" ------------------------------------------------------------------------------
@@ -625,10 +645,7 @@ void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_fi
         run_.report_->CopyFailed(relative, source, target, run_.files_.ErrorText(fs_error::kNameTooLong));
         return;
       }
-      if (IsDeviceName(FileNamePart(relative))) {
-        run_.report_->CopyFailed(relative, source, target, "names a device, not a file; nothing is written");
-        return;
-      }
+      if (run_.Refused(relative, source, target)) return;
       // A folder's files come one after another: its target folder is made (or found) once, at the first.
       std::string folder = Utf8FolderPart(target);
       if (folder != folder_made_) {

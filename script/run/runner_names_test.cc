@@ -112,7 +112,8 @@ TEST(RunnerNames, ScriptNamesInTheCodePage) {
   // A text file that cannot be made stops the run with its path in UTF-8.
   SetFileAttributesW(LongForm(run.dst + "\xC3\xA9t\xC3\xA9\\resume.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   run.RunWithFolders("[Setup]\r\nDestination=" + run.dst + "\xE9t\xE9\\\r\n[TextBegin]resume.txt\r\nx\r\n[TextEnd]\r\n");
-  EXPECT_EQ(run.error, "Cannot create file " + run.dst + "\xC3\xA9t\xC3\xA9\\resume.txt");
+  EXPECT_EQ(run.error, "Cannot create file " + run.dst + "\xC3\xA9t\xC3\xA9\\resume.txt: " +
+                           run.files.ErrorText(fs_error::kAccessDenied));
 }
 
 // A script in UTF-8, with the byte-order mark and without: names of six scripts as single files (to a
@@ -328,7 +329,7 @@ TEST(RunnerNames, NamesLongerThanAnyPathAreShownShortened) {
            "|5: error: cannot copy <dir>src\\a.htm to <dir>dst\\" + folder_f + "a.htm: " + too_long,
        "Start|a.htm|", "", ""},
       {"a text block's name", "[TextBegin]" + std::string(kLong, 'n') + "\r\nline\r\n[TextEnd]\r\n", "",
-       "Start|" + cut('n', 240), "Cannot create file <dir>dst\\" + cut('n', 120), ""},
+       "Start|" + cut('n', 240), "Cannot create file <dir>dst\\" + cut('n', 120) + ": " + too_long, ""},
       {"a Setup name, which sets nothing", std::string(kLong, 's') + "=x\r\n[Copy]\r\na.htm\r\n", "",
        "Start|a.htm|", "", "a.htm=A"},
   };

@@ -108,7 +108,9 @@ TEST(RunnerPrune, WhenNothingIsRemoved) {
        "4: warning: prune removed nothing: the run had 1 failure, so what it left may be less than the mirror holds",
        0},
       {"a stop", "[Copy]\r\nindex.htm\r\n[TextBegin]\r\nx\r\n[TextEnd]\r\n",
-       "4: warning: prune removed nothing: the run stopped: Cannot create file <dir>dst\\", 0},
+       "4: warning: prune removed nothing: the run stopped: Cannot create file <dir>dst\\: " +
+           ScriptRun().files.ErrorText(fs_error::kAccessDenied),
+       0},
       {"the Source inside", "[Setup]\r\nDestination=<dir>\r\n[Copy]\r\n*.none\r\n",
        "8: warning: no file matches <dir>src\\*.none|"
        "4: error: prune refuses the Destination <dir>: it holds the Source folder <dir>src|"

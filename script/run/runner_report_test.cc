@@ -70,7 +70,8 @@ TEST(RunnerReport, ATextBlockNamedLikeADeviceStopsTheRun) {
     ScriptRun run;
     run.Source("a.htm", "A");
     run.RunWithFolders(std::string("[Copy]\r\na.htm\r\n[TextBegin]") + name + "\r\nx\r\n[TextEnd]\r\n");
-    EXPECT_EQ(run.error, "Cannot create file " + run.dst + TextBlockFileName(std::string("[TextBegin]") + name));
+    EXPECT_EQ(run.error, "Cannot create file " + run.dst + TextBlockFileName(std::string("[TextBegin]") + name) +
+                             ": names a device, not a file; nothing is written");
     EXPECT_EQ(Tree(run.dst), "a.htm=A");
   }
 }

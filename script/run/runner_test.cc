@@ -169,7 +169,10 @@ TEST(Runner, ScriptErrors) {
     Win32FileSystem files;
     ScriptRunner runner(host, files);
     RunOutcome outcome = runner.RunScript({c.path, ""});
-    EXPECT_EQ(outcome.stop.value_or("no error"), c.want);
+    // The message first, as it always stood, then the script's path (and the system's reason).
+    const std::string stop = outcome.stop.value_or("no error");
+    EXPECT_EQ(stop.substr(0, stop.find(':')), c.want);
+    if (!c.path.empty()) EXPECT_EQ(stop.substr(std::string(c.want).size(), c.path.size() + 2), ": " + c.path);
     // The status keeps "Start" and the busy state is off again.
     EXPECT_EQ(Join(host.log), "busy on|Start @0|busy off");
   }

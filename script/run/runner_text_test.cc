@@ -80,14 +80,18 @@ TEST(RunnerText, LongLinesThatDoNothingArePassedOver) {
   EXPECT_EQ(run.host.repaints, 3 + 9);  // the three Setup lines and the nine lines above
 }
 
+// The stop message names the file and gives the system's reason after it.
 TEST(RunnerText, WriteErrorsStopTheRunAndKeepEarlierFiles) {
+  Win32FileSystem system;
+  const std::string denied = ": " + system.ErrorText(fs_error::kAccessDenied);
   struct Case { const char* name; std::string body; std::string want; std::string statuses; } cases[] = {
-      {"no name", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>", "a.htm|"},
-      {"a folder in the way", "[TextBegin]sub\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>sub", "a.htm|sub"},
+      {"no name", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>" + denied, "a.htm|"},
+      {"a folder in the way", "[TextBegin]sub\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>sub" + denied,
+       "a.htm|sub"},
       {"the folder cannot be made", "[TextBegin]a.htm/t.txt\r\nx\r\n[TextEnd]\r\n",
-       "Cannot create file <dst>a.htm\\t.txt", "a.htm|a.htm\\t.txt"},
-      {"held open elsewhere", "[TextBegin]held.txt\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>held.txt",
-       "a.htm|held.txt"},
+       "Cannot create file <dst>a.htm\\t.txt: " + system.ErrorText(fs_error::kPathNotFound), "a.htm|a.htm\\t.txt"},
+      {"held open elsewhere", "[TextBegin]held.txt\r\nx\r\n[TextEnd]\r\n",
+       "Cannot create file <dst>held.txt: " + system.ErrorText(32 /* a sharing violation */), "a.htm|held.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,7 +123,7 @@ namespace {
 TEST(RunnerText, ATargetThatCannotBeReplacedStopsTheRunAndLeavesNoTemporaryFile) {
   ScriptRun run;
   run.Run("[Setup]\r\nDestination=Z:\\dev\r\n[TextBegin]full\r\nx\r\n[TextEnd]\r\n");
-  EXPECT_EQ(run.error, "Cannot create file Z:\\dev\\full");
+  EXPECT_EQ(run.error, "Cannot create file Z:\\dev\\full: " + run.files.ErrorText(fs_error::kAccessDenied));
   EXPECT_EQ(Join(run.host.log), "busy on|Start @0|full @5|busy off");
   WIN32_FIND_DATAA found;
   const HANDLE left = FindFirstFileA("Z:\\dev\\~lmx*.tmp", &found);

@@ -2,6 +2,7 @@
 // keep names byte for byte; what the system refuses is passed over, or stops the run for a text file.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
 #include "faults_support.h"
@@ -163,7 +164,9 @@ TEST(NameFaults, BlanksQuestionMarksAndStars) {
       {"\"?\" or \"*\" in the folder part of a source", "[Copy]\r\nsu?/*.htm\r\n*/a.htm\r\nb.htm\r\n", "", {"b.htm=B"}},
       {"\"*\" in the destination folder, then a text file",
        "[Setup]\r\nDestination=<dst>out*\r\n[Copy]\r\na.htm\r\n[TextBegin]t.txt\r\nx\r\n[TextEnd]\r\n",
-       "Cannot create file <dst>out*\\t.txt", {}},
+       "Cannot create file <dst>out*\\t.txt: holds a character that no file name may hold (< > \" | ? * or a control "
+       "character); nothing is written",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -184,6 +187,60 @@ TEST(NameFaults, BlanksQuestionMarksAndStars) {
     std::string did = run.error.empty() ? (after.empty() ? "copied nothing; the run went on" : "ran to the end")
                                         : "stopped: " + shown_error;
     AddRow("Names", c.input, did, Written({}, after));
+  }
+}
+
+// Targets the system would refuse or take for something else, a copy onto its own source, and a
+// Destination so long that every path in it is past the system's limit: each copy is reported by its line
+// before anything is touched, and nothing is written under another name (Wine wrote the pattern copies of
+// a 100 MiB Destination under names cut short, and a device with a colon took a copy without a word).
+TEST(NameFaults, TargetsRefusedBeforeAnythingIsTouched) {
+  struct Case {
+    const char* input;
+    std::string body;   // <dst> for the destination folder, <huge> for 100 MiB of a name
+    size_t failures;    // reported
+    std::string error;  // the message that stops the run
+  } cases[] = {
+      {"targets naming a device before a colon or an extension (nul:x, aux:.htm, con:), a console (CONOUT$)",
+       "[Copy]\r\na.htm nul:x\r\na.htm aux:.htm\r\na.htm sub/con:\r\na.htm CONOUT$\r\nb.htm\r\n", 4, ""},
+      {"a colon inside a target's name (a:b.htm would name a stream of the file a)",
+       "[Copy]\r\na.htm a:b.htm\r\nb.htm\r\n", 1, ""},
+      {"a copy onto its own source by another spelling (A.HTM, sub\\..\\a.htm, a pattern into the source folder)",
+       "[Setup]\r\nDestination=<src>\r\n[Copy]\r\na.htm A.HTM\r\na.htm sub/../a.htm\r\n*.htm\r\n"
+       "[Setup]\r\nDestination=<dst>\r\n[Copy]\r\nb.htm\r\n",
+       4, ""},
+      {"a Destination of 100 MiB (single and pattern copies, then a text file)",
+       "[Setup]\r\nDestination=<dst><huge>\r\n[Copy]\r\na.htm\r\n*.htm\r\n[TextBegin]t.txt\r\nx\r\n[TextEnd]\r\n", 5,
+       "Cannot create file <dst><100 MiB>\\t.txt: <too long>"},
+  };
+  const std::string huge(100u << 20, 'd');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScriptRun run;
+    run.Source("a.htm", "A");
+    run.Source("b.htm", "B");
+    const std::vector<std::string> sources = Listing(run.src);
+    run.RunWithFolders(Replaced(Replaced(Replaced(c.body, "<src>", run.src), "<dst>", run.dst), "<huge>", huge));
+    // A name too long for any path is shown by its ends.
+    const std::string shown_error =
+        Replaced(Replaced(std::regex_replace(run.error, std::regex("d+\\.\\.\\.d+"), "<100 MiB>"), run.dst, "<dst>"),
+                 run.files.ErrorText(fs_error::kNameTooLong), "<too long>");
+    EXPECT_EQ(shown_error, c.error);
+    EXPECT_EQ(run.outcome.report.Failures(), c.failures) << run.Problems();
+    const std::vector<std::string> after = Listing(run.dst);
+    const std::vector<std::string> want =
+        c.error.empty() ? std::vector<std::string>{"b.htm=B"} : std::vector<std::string>{};
+    EXPECT_EQ(after, want) << "only the line after them wrote";
+    EXPECT_EQ(Listing(run.src), sources) << "the sources untouched";
+    const bool kept = after == want && Listing(run.src) == sources;
+    std::string did = run.error.empty() ? "" : "stopped: " + Replaced(shown_error, "<too long>", run.files.ErrorText(fs_error::kNameTooLong)) + "; before that, ";
+    const size_t failures = run.outcome.report.Failures();
+    did += std::to_string(failures) +
+           (failures == 1 ? " copy reported as a failure of its line" : " copies reported as failures of their lines") +
+           ", nothing touched";
+    if (run.error.empty()) did += "; the lines after them ran";
+    AddRow("Names", c.input, did, (kept ? Written({}, after) : "SOMETHING ELSE WRITTEN: " + Written({}, after)) +
+                                      "; the sources untouched");
   }
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "error.h"
 #include "faults_support.h"
+#include "system_text.h"
 #include "reliability_table.h"
 
 namespace faults {
@@ -88,19 +90,28 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
   std::replace(after_blank.begin(), after_blank.end(), '/', '\\');
   const std::string no_source = "<dir>\\s.lumarix(8): error: cannot copy <dir>\\src\\ to <dir>\\dst\\" + after_blank +
                                 ": the line names no source file (its text before the first blank is empty)";
+  // A script that cannot be read stops with the message stored tools match first, then the script as named
+  // and the system's reason where it says more.
+  auto stop = [](const std::string& message, const std::string& script, DWORD code) {
+    const std::string reason = SystemText(code);
+    std::string text = message + ": " + script;
+    if (_stricmp(reason.c_str(), message.c_str()) != 0) text += " (" + reason + ")";
+    return ErrorBoxText(text);
+  };
+  const std::string held = stop("I/O error 32", "<dir>\\s.lumarix", ERROR_SHARING_VIOLATION);
   std::vector<ScriptCase> cases = {
       {"held open for writing by another process (sharing read and write)",
-       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "w", "rw", 1, "I/O error 32.", "Start", {}},
+       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "w", "rw", 1, held, "Start", {}},
       {"held open for writing by another process (sharing nothing)",
-       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "w", "-", 1, "I/O error 32.", "Start", {}},
+       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "w", "-", 1, held, "Start", {}},
       {"held open for reading by another process that lets others read",
        [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "r", "r", 0, "", "Start|a.htm", {"a.htm=A"}},
       {"held open for reading by another process that shares nothing",
-       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "r", "-", 1, "I/O error 32.", "Start", {}},
-      {"a folder instead of a file", [&](Work& w) { return w.src; }, nullptr, nullptr, 1, "File access denied.",
-       "Start", {}},
+       [&](Work& w) { return w.Script(w.Setup() + copy_a); }, "r", "-", 1, held, "Start", {}},
+      {"a folder instead of a file", [&](Work& w) { return w.src; }, nullptr, nullptr, 1,
+       stop("File access denied", "<dir>\\src\\", ERROR_ACCESS_DENIED), "Start", {}},
       {"a missing folder on its path", [&](Work& w) { return w.dir / "missing\\s.lumarix"; }, nullptr, nullptr, 1,
-       "Invalid filename.", "Start", {}},
+       stop("Invalid filename", "<dir>\\missing\\s.lumarix", ERROR_PATH_NOT_FOUND), "Start", {}},
       {"an empty file", [&](Work& w) { return w.Script(""); }, nullptr, nullptr, 0, nothing, "Start", {}},
       {"a UTF-8 byte-order mark before [Setup]: read as UTF-8, the mark is not part of the first line",
        [&](Work& w) { return w.Script("\xEF\xBB\xBF" + w.Setup() + copy_a); }, nullptr, nullptr, 0, "", "Start|a.htm",
@@ -182,7 +193,7 @@ TEST(ScriptFaults, AReadThatFailsStopsTheRunAfterTheLinesReadBefore) {
     const char* kept;
   } cases[] = {
       {"a read fails part-way (the script is a pipe whose writer breaks the connection in the middle of a line)",
-       true, 1, "I/O error 233.\r\n", " (the lines before the failure ran)"},
+       true, 1, "", " (the lines before the failure ran)"},
       {"a script from a pipe whose writer closes it in the middle of a line", false, 3,
        "<pipe>(6): error: cannot copy <dir>\\src\\b.h to <dir>\\dst\\b.h: not found\r\n",
        " (the pipe's end is the script's end: its last line ran)"},
@@ -222,10 +233,12 @@ TEST(ScriptFaults, AReadThatFailsStopsTheRunAfterTheLinesReadBefore) {
     });
     ASSERT_TRUE(served) << "the child never read the pipe: " << r.err;
     EXPECT_EQ(r.exit_code, c.exit_code);
-    EXPECT_EQ(work.Shown(Replaced(r.err, pipe_name, "<pipe>")), c.err);
+    // A read that fails names the script (the pipe) and the system's reason.
+    const std::string broken = "I/O error 233: <pipe> (" + SystemText(ERROR_PIPE_NOT_CONNECTED) + ")\r\n";
+    EXPECT_EQ(work.Shown(Replaced(r.err, pipe_name, "<pipe>")), c.err.empty() ? broken : c.err);
     EXPECT_EQ(OutLines(r.out), "Start|a.htm");
     EXPECT_EQ(Listing(work.dst), std::vector<std::string>{"a.htm=A"});
-    AddRow("Script", c.input, Did(r, work), Written({}, Listing(work.dst)) + c.kept);
+    AddRow("Script", c.input, Replaced(Did(r, work), pipe_name, "<pipe>"), Written({}, Listing(work.dst)) + c.kept);
   }
 }
 

@@ -54,13 +54,13 @@ TEST(TargetFaults, FailedCopiesArePassedOverAndUnmadeTextFilesStopTheRun) {
       {"a text file on a missing drive",
        "[Copy]\r\na.htm\r\n[Setup]\r\nDestination=<drive>\\out\r\n[TextBegin]t.txt\r\nx\r\n[TextEnd]\r\n"
        "[Copy]\r\nb.htm\r\n",
-       nullptr, "Cannot create file <drive>\\out\\t.txt", with({"a.htm=A"})},
+       nullptr, "Cannot create file <drive>\\out\\t.txt: <error 3>", with({"a.htm=A"})},
       {"a text file onto a read-only file",
        "[Copy]\r\na.htm\r\n[TextBegin]ro.htm\r\nx\r\n[TextEnd]\r\n[Copy]\r\nb.htm\r\n",
-       nullptr, "Cannot create file <dst>ro.htm", with({"a.htm=A"})},
+       nullptr, "Cannot create file <dst>ro.htm: <error 5>", with({"a.htm=A"})},
       {"a text file onto a file held open by another process, sharing nothing",
        "[Copy]\r\na.htm\r\n[TextBegin]held.htm\r\nx\r\n[TextEnd]\r\n[Copy]\r\nb.htm\r\n", "held.htm",
-       "Cannot create file <dst>held.htm", with({"a.htm=A"})},
+       "Cannot create file <dst>held.htm: <error 32>", with({"a.htm=A"})},
   };
   for (const TargetCase& c : cases) {
     SCOPED_TRACE(c.input);
@@ -78,6 +78,9 @@ TEST(TargetFaults, FailedCopiesArePassedOverAndUnmadeTextFilesStopTheRun) {
     run.RunWithFolders(Replaced(Replaced(c.body, "<drive>", drive), "<dst>", run.dst));
     holder.reset();
     std::string shown_error = Replaced(Replaced(run.error, run.dst, "<dst>"), drive, "<drive>");
+    // The system's reason after the file, by its code.
+    for (uint32_t code : {3u, 5u, 32u})
+      shown_error = Replaced(shown_error, ": " + run.files.ErrorText(code), ": <error " + std::to_string(code) + ">");
     EXPECT_EQ(shown_error, c.error);
     std::vector<std::string> after = Listing(run.dst);
     EXPECT_EQ(after, c.want);
@@ -88,7 +91,8 @@ TEST(TargetFaults, FailedCopiesArePassedOverAndUnmadeTextFilesStopTheRun) {
     std::string did = run.error.empty() ? "reported as a failure of line " +
                                               std::to_string(run.outcome.report.Problems().front().line) +
                                               "; the lines after it ran"
-                                        : "stopped: " + Replaced(shown_error, "<drive>", "<missing drive>");
+                                        : "stopped: " + Replaced(Replaced(run.error, run.dst, "<dst>"), drive,
+                                                                          "<missing drive>");
     bool untouched = std::all_of(start.begin(), start.end(), [&](const std::string& entry) {
       return std::find(after.begin(), after.end(), entry) != after.end();
     });

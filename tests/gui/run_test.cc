@@ -9,6 +9,7 @@
 #include "lumarix_app.h"
 #include "process_watch.h"
 #include "sample_site.h"
+#include "system_text.h"
 #include "wide.h"
 
 namespace {
@@ -119,22 +120,27 @@ TEST(Run, FailedRunShowsTheErrorAndStaysOpen) {
     std::string message, status;
   };
   Case cases[] = {
-      {"script removed after it was named", true, {}, "File not found.", "Start"},
+      // The message stored tools match, then the file and the system's reason, where it says more.
+      {"script removed after it was named", true, {}, "File not found: $script", "Start"},
       {"text block without a file name",
        false,
        {"[Setup]", "Destination=$out", "explorer=yes", "[TextBegin]", "a line", "[TextEnd]"},
-       "Cannot create file $out\\.",
+       "Cannot create file $out\\: " + SystemText(ERROR_ACCESS_DENIED) + ".",
        ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LumarixApp app;
     SampleSite site(app.dir());
+    const std::string script = app.dir() / "failing.lumarix";
     auto in_out = [&](std::string text) {
       if (size_t at = text.find("$out"); at != std::string::npos) text.replace(at, 4, app.dir() / "out");
+      if (size_t at = text.find("$script"); at != std::string::npos) {
+        const std::string reason = SystemText(ERROR_FILE_NOT_FOUND);
+        text.replace(at, 7, _stricmp(reason.c_str(), "File not found") == 0 ? script + "." : script + " (" + reason + ")");
+      }
       return text;
     };
-    const std::string script = app.dir() / "failing.lumarix";
     std::vector<std::string> lines;
     for (const std::string& line : c.script) lines.push_back(in_out(line));
     WriteLines(script, c.remove_script ? std::vector<std::string>{"[Setup]"} : lines);
@@ -181,7 +187,8 @@ TEST(Run, OverLongErrorIsShortenedInTheBoxAndTheWindowGoesOn) {
   EXPECT_EQ(shown.rfind(start, 0), 0u) << shown;
   EXPECT_NE(shown.find("x...x"), std::string::npos) << shown;
   EXPECT_LT(shown.size(), 400u);
-  EXPECT_EQ(shown.substr(shown.size() - 2), "x.");
+  const std::string too_long = "x: " + SystemText(ERROR_FILENAME_EXCED_RANGE) + ".";
+  EXPECT_EQ(shown.substr(shown.size() - too_long.size()), too_long);
   const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   EXPECT_TRUE(box.left >= screen.left && box.top >= screen.top && box.right <= screen.right &&
               box.bottom <= screen.bottom)
