@@ -279,8 +279,16 @@ check "upgrade: one Start-menu shortcut each" start_menu_shortcuts
 check "upgrade: the file type" file_type_registered
 check "upgrade: the user's settings stay" stored_config
 
+# Another package of the same version (another build: another product code) replaces the installed one.
+bash "$root/tools/package.sh" --build "$build" --out "$work/again" --version "$next" >/dev/null ||
+  stop "package.sh --version $next again"
+msiexec "the same version again" /i "$(winpath "$work/again/lumarix-$next-win64.msi")" || fail "reinstall exit status"
+check "the same version again: one installed program, version $next" one_installed_program "$next"
+check "the same version again: the programs" cmp "$install/lumarix.exe" "$build/bin/lumarix.exe"
+check "the same version again: one Start-menu shortcut each" start_menu_shortcuts
+
 # Removal leaves nothing of the program but the user's settings.
-msiexec "silent uninstall" /x "$(winpath "$next_msi")" || fail "msiexec /x exit status"
+msiexec "silent uninstall" /x "$(winpath "$work/again/lumarix-$next-win64.msi")" || fail "msiexec /x exit status"
 check "uninstall: the install folder is gone" [ ! -e "$install" ]
 check "uninstall: the shortcuts are gone" [ -z "$(shortcuts)" ]
 check "uninstall: the file-type keys are gone" file_type_gone

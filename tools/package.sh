@@ -133,6 +133,14 @@ cp res/lumarix.ico "$stage/"
 (cd "$stage" && wixl --arch x64 -o "$msi" \
   -D Version="$version" -D ProductName="$product" -D Manufacturer="$manufacturer" -D StageDir="$name" \
   "$root/packaging/lumarix.wxs" example.wxs)
+# A package of the version installed replaces it too, so that two builds of one version never leave two
+# Lumarix entries in the installed programs: the Upgrade row that finds the older products takes their
+# highest version in (512: the maximum inclusive; 1: the features migrate), as AllowSameVersionUpgrades
+# would, which wixl lacks. The downgrade row still finds only newer ones, so the same version is never a
+# downgrade. The attributes belong to the row's key, so the row is written anew.
+upgrade_code=$(sed -n 's/.*UpgradeCode="\([^"]*\)".*/\1/p' packaging/lumarix.wxs)
+msibuild "$msi" -q "DELETE FROM \`Upgrade\` WHERE \`VersionMax\` = '$version' AND \`Attributes\` = 1"
+msibuild "$msi" -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('{$upgrade_code}', '$version', 513, 'WIX_UPGRADE_DETECTED')"
 # wixl has no attribute for hidden files: the File table's attributes get the hidden bit (2) here.
 if [ ${#hidden_ids[@]} -ne ${#hidden[@]} ]; then
   echo "package: not all of these example files exist: ${hidden[*]}" >&2
