@@ -143,6 +143,7 @@ void TF::BBgoClick() {
   RunRequest request;
   request.script = Ecfg.Text();
   request.fallback_folder = Efld.Text();
+  request.count_files = &count_files_;
   RunOutcome outcome;
   {
     RunningScope running(running_, stop_wanted_, close_wanted_);
@@ -185,7 +186,32 @@ void TF::ShowStatus(const std::string& text, ui::Colour colour, bool now) {
   if (now || GetTickCount64() - last_status_paint_ >= kFrameMs) PaintStatus();
 }
 
+void TF::ShowProgress(const RunProgress& progress) {
+  progress_ = progress;
+  progress_waiting_ = true;
+  if (GetTickCount64() - last_status_paint_ >= kFrameMs) PaintStatus();
+}
+
+void TF::ApplyProgress() {
+  progress_waiting_ = false;
+  std::string detail = FilesText(progress_);
+  const std::string file = FileText(progress_);
+  if (!file.empty()) detail = file + ", " + detail;
+  Pstatus.SetProgress(progress_.BytesFraction(), detail);
+  taskbar_.Show(ui::App().Handle(), progress_.totals_known ? progress_.BytesFraction() : -1);
+  status_waiting_ = true;
+}
+
+void TF::ClearProgress() {
+  progress_ = RunProgress();
+  progress_waiting_ = false;
+  Pstatus.SetProgress(-1, "");
+  taskbar_.Clear(ui::App().Handle());
+  status_waiting_ = true;
+}
+
 void TF::PaintStatus() {
+  if (progress_waiting_) ApplyProgress();
   if (!status_waiting_) return;
   Pstatus.Update();  // the new text has left the whole panel waiting to be painted
   status_waiting_ = false;
@@ -204,7 +230,14 @@ bool TF::FormCloseQuery() {
 }
 
 void TF::SetBusy(bool busy) {
-  if (!busy) PaintStatus();
+  if (busy) {
+    // Nothing done yet, and the totals still to be counted.
+    progress_ = RunProgress();
+    progress_waiting_ = true;
+  } else {
+    ClearProgress();
+    PaintStatus();
+  }
   ui::App().SetBusyCursor(busy);
   if (busy && enabled_before_.empty()) {
     for (ui::Control* control : std::initializer_list<ui::Control*>{&Lcfg, &Ecfg, &BBcfg, &Lfld, &Efld, &BBfld}) {
@@ -244,7 +277,7 @@ void TF::RepaintPoint() {
   const ULONGLONG now = GetTickCount64();
   if (now - last_paint_ < kFrameMs) return;
   last_paint_ = now;
-  if (status_waiting_ && now - last_status_paint_ >= kFrameMs) PaintStatus();
+  if ((status_waiting_ || progress_waiting_) && now - last_status_paint_ >= kFrameMs) PaintStatus();
   PaintPending();
 }
 

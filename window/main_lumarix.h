@@ -21,6 +21,7 @@
 #include "run/runner.h"
 #include "settings.h"
 #include "fs/win32_file_system.h"
+#include "taskbar_progress.h"
 
 class TF : public ui::Form, public RunnerHost, public SettingsHost {
  public:
@@ -91,6 +92,10 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// Takes the input waiting for the window (at most once a frame), then answers whether Stop, Esc or
   /// closing the window asked the run to stop.
   bool StopWanted() override;
+  /// Shown on the status line within a frame, with the status text: a thin bar of the bytes done against
+  /// the total, and at the right end the files done of the total ("counting..." before the total is
+  /// known) with a big copy's own percentage; and on the task bar button, where the system offers it.
+  void ShowProgress(const RunProgress& progress) override;
 
   // SettingsHost
   int WindowTop() override { return Top(); }
@@ -108,9 +113,17 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
 
  private:
   Win32FileSystem files_;
+  Win32FileSystem count_files_;  // the count of a run's totals reads through these, on its own thread
   ULONGLONG last_paint_ = 0;         // GetTickCount64 at the last repaint point that painted
   ULONGLONG last_status_paint_ = 0;  // GetTickCount64 at the last paint of the status line
   bool status_waiting_ = false;      // the status line's text or colour has changed since its last paint
+  RunProgress progress_;             // the run's progress as last told
+  bool progress_waiting_ = false;    // told since the status line last showed it
+  TaskbarProgress taskbar_;
+  /// Puts the progress last told on the status line (painted with it) and the task bar button.
+  void ApplyProgress();
+  /// Takes the progress off the status line and the task bar button.
+  void ClearProgress();
   /// During a run, handles the messages waiting for the window, at most once a frame: a click on Stop, Esc,
   /// a close. Costs a round trip to the Wine server, so not at every line.
   void TakeInput();

@@ -336,6 +336,41 @@ TEST(MainWindow, InputDuringARunOnlyStopsIt) {
   EXPECT_TRUE(f.Ecfg.Enabled());
 }
 
+// The progress of a run on the status line: a thin bar along its bottom edge filled to the bytes done
+// against the total (with the big copy under way), and at its right end the files done of the total and
+// the big copy's own percentage; "counting..." before the totals are known; nothing once the run is over.
+TEST(MainWindow, TheStatusLineShowsTheProgressAsAThinBarAndTheCountsAtItsRightEnd) {
+  TF f;
+  ShowWindow(f.Handle(), SW_SHOWNORMAL);
+  ui::testing::Pump();
+  f.SetBusy(true);
+  f.ShowStatusNow("big.bin");
+  EXPECT_EQ(f.Pstatus.Detail(), "0 files, counting...");
+  EXPECT_EQ(f.Pstatus.Fraction(), 0.0);
+  RunProgress p;
+  p.files_done = 1;
+  p.bytes_done = 100;
+  p.totals_known = true;
+  p.files_total = 4;
+  p.bytes_total = 1000;
+  p.file_size = 400;
+  p.file_done = 100;
+  Sleep(20);
+  f.ShowProgress(p);  // a frame after the last paint: painted at once
+  EXPECT_EQ(f.Pstatus.Detail(), "this file 25 %, 1 of 4 files");
+  EXPECT_DOUBLE_EQ(f.Pstatus.Fraction(), 0.2);
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+  ui::testing::Capture shown(f.Pstatus.Handle());
+  const int bar = shown.height() - 2, middle = shown.height() / 2, width = shown.width();
+  EXPECT_EQ(shown.At(width / 10, bar), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_NE(shown.At(width / 2, bar), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(shown.At(width - 4, middle), RGB(255, 255, 255));  // right of the counts: the line's own colour
+  f.SetBusy(false);
+  EXPECT_EQ(f.Pstatus.Detail(), "");
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+  EXPECT_NE(ui::testing::Capture(f.Pstatus.Handle()).At(width / 10, bar), GetSysColor(COLOR_HIGHLIGHT));
+}
+
 TEST(MainWindow, TheRepaintPointPaintsWhatIsPending) {
   TF f;
   ShowWindow(f.Handle(), SW_SHOWNORMAL);

@@ -50,6 +50,16 @@ uint64_t CopyUnderWay(const std::string& folder) {
   return 0;
 }
 
+// The colour of the status line's bottom row, just inside its bevel at its left end, on the screen: the
+// progress bar's while it shows some of the run done.
+COLORREF BarOnScreen(HWND status) {
+  const RECT r = ClientRectOnScreen(status);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, r.left + 3, r.bottom - 2);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
 struct StopSite {
   explicit StopSite(const ScopedTempDir& dir) : src(dir / "src\\"), out(dir / "out\\"), script(dir / "big.lumarix") {
     CreateDirectoryA(src.c_str(), nullptr);
@@ -91,6 +101,9 @@ TEST(Stop, StopEscOrCloseEndTheBigCopyAndLeaveTheOlderTargetWhole) {
     EXPECT_FALSE(app.Enabled(kEcfg));
     EXPECT_FALSE(app.Enabled(kBBfld));
     EXPECT_TRUE(IsWindowEnabled(app.window()));
+    // The bytes done show as a bar along the bottom of the status line, painted as the big copy goes.
+    EXPECT_TRUE(WaitUntil([&] { return BarOnScreen(app.control(kPstatus)) == GetSysColor(COLOR_HIGHLIGHT); }, 5000))
+        << ColourName(BarOnScreen(app.control(kPstatus)));
     switch (c.way) {
       case Way::kStop: app.Click(kBBgo); break;
       case Way::kStopTwice:
