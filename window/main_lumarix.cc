@@ -69,6 +69,7 @@ TF::TF()
 
 void TF::FormCreate() {
   Runner.emplace(*this, files_);
+  progress_on_ = GetEnvironmentVariableW(L"LUMARIX_NO_PROGRESS", nullptr, 0) == 0;
   SetCaption(AppInfo ? AppInfo->FileDescription + " v" + AppInfo->FileVersion : " v");
   LoadSettings(*this);
   // Read wide: a script in a folder whose name the code page lacks is taken too.
@@ -143,7 +144,7 @@ void TF::BBgoClick() {
   RunRequest request;
   request.script = Ecfg.Text();
   request.fallback_folder = Efld.Text();
-  request.count_files = &count_files_;
+  if (progress_on_) request.count_files = &count_files_;
   RunOutcome outcome;
   {
     RunningScope running(running_, stop_wanted_, close_wanted_);
@@ -187,6 +188,7 @@ void TF::ShowStatus(const std::string& text, ui::Colour colour, bool now) {
 }
 
 void TF::ShowProgress(const RunProgress& progress) {
+  if (!progress_on_) return;
   progress_ = progress;
   progress_waiting_ = true;
   if (GetTickCount64() - last_status_paint_ >= kFrameMs) PaintStatus();
@@ -233,7 +235,7 @@ void TF::SetBusy(bool busy) {
   if (busy) {
     // Nothing done yet, and the totals still to be counted.
     progress_ = RunProgress();
-    progress_waiting_ = true;
+    progress_waiting_ = progress_on_;
   } else {
     ClearProgress();
     PaintStatus();

@@ -120,6 +120,9 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   RunProgress progress_;             // the run's progress as last told
   bool progress_waiting_ = false;    // told since the status line last showed it
   TaskbarProgress taskbar_;
+  // False when the environment variable LUMARIX_NO_PROGRESS is set at the start: runs count no totals and
+  // show no progress (the benchmark's way to measure what the progress costs).
+  bool progress_on_ = true;
   /// Puts the progress last told on the status line (painted with it) and the task bar button.
   void ApplyProgress();
   /// Takes the progress off the status line and the task bar button.

@@ -1,5 +1,6 @@
 #include "run_count.h"
 
+#include "../../lib/background_thread.h"
 #include "../fs/plan_file_system.h"
 
 namespace {
@@ -32,10 +33,14 @@ RunCount::~RunCount() {
 }
 
 void RunCount::Count(FileSystem& files, RunRequest request) {
+  // The run goes first: on a busy or single processor the count takes the time the run leaves.
+  RunInTheBackground();
   request.keep_files = false;
   request.count_files = nullptr;
   try {
     PlanFileSystem plan(files, [](const FileOperation&) {});
+    // The run looks at each target itself; the count only needs to know that a copy comes.
+    plan.TakeCopiesOnTrust();
     CountingHost host(stop_);
     ScriptRunner runner(host, plan);
     const RunOutcome outcome = runner.RunScript(request);

@@ -1,7 +1,10 @@
 #pragma once
 // The totals of a run, counted alongside it: a plan of the same script (the dry run: the runner over a
-// PlanFileSystem) runs on a second thread over file-system objects of its own, and hands over only its
-// finished totals. The run itself never waits for them.
+// PlanFileSystem) runs on a second thread over file-system objects of its own, at a lower priority, and
+// hands over only its finished totals. The run itself never waits for them. The plan takes each copy on
+// trust (PlanFileSystem::TakeCopiesOnTrust): it looks at the sources as the run does, not at the targets,
+// which made the count cost a tenth of the run on one processor; a copy that only its target makes fail
+// (a read-only file in the way) is counted, and the run's done counts then stop short of the totals.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

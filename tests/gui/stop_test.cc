@@ -79,18 +79,23 @@ TEST(Stop, StopEscOrCloseEndTheBigCopyAndLeaveTheOlderTargetWhole) {
   struct Case {
     const char* name;
     Way way;
+    bool progress = true;
   } cases[] = {
       {"Stop, then Start again", Way::kStop},
       {"Stop clicked twice", Way::kStopTwice},
       {"Esc", Way::kEsc},
       {"the window closed", Way::kClose},
+      {"Esc, in a window started without progress (LUMARIX_NO_PROGRESS)", Way::kEsc, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LumarixApp app;
     StopSite site(app.dir());
     ASSERT_EQ(SizeOf(site.src + "big.bin"), kBig);
-    ASSERT_TRUE(app.Launch(Quoted(site.script)));
+    if (!c.progress) SetEnvironmentVariableA("LUMARIX_NO_PROGRESS", "1");
+    const auto launched = app.Launch(Quoted(site.script));
+    SetEnvironmentVariableA("LUMARIX_NO_PROGRESS", nullptr);
+    ASSERT_TRUE(launched);
     ASSERT_TRUE(app.Enabled(kBBgo));
     EXPECT_EQ(app.Text(kBBgo), "Start");
     app.Click(kBBgo);
@@ -101,9 +106,15 @@ TEST(Stop, StopEscOrCloseEndTheBigCopyAndLeaveTheOlderTargetWhole) {
     EXPECT_FALSE(app.Enabled(kEcfg));
     EXPECT_FALSE(app.Enabled(kBBfld));
     EXPECT_TRUE(IsWindowEnabled(app.window()));
-    // The bytes done show as a bar along the bottom of the status line, painted as the big copy goes.
-    EXPECT_TRUE(WaitUntil([&] { return BarOnScreen(app.control(kPstatus)) == GetSysColor(COLOR_HIGHLIGHT); }, 5000))
-        << ColourName(BarOnScreen(app.control(kPstatus)));
+    // The bytes done show as a bar along the bottom of the status line, painted as the big copy goes; not
+    // at all in a window started without progress.
+    const auto bar_shows = [&] { return BarOnScreen(app.control(kPstatus)) == GetSysColor(COLOR_HIGHLIGHT); };
+    if (c.progress) {
+      EXPECT_TRUE(WaitUntil(bar_shows, 5000)) << ColourName(BarOnScreen(app.control(kPstatus)));
+    } else {
+      Sleep(100);
+      EXPECT_FALSE(bar_shows());
+    }
     switch (c.way) {
       case Way::kStop: app.Click(kBBgo); break;
       case Way::kStopTwice:
