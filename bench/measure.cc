@@ -1,10 +1,11 @@
 // Starts one command as a Windows process, waits for it, and prints its wall time, so that every contender
 // of the benchmark pays the same process start-up under Wine.
 //
-//   measure.exe [--out FILE] [--click] -- COMMAND LINE
+//   measure.exe [--out FILE] [--click] [--console] -- COMMAND LINE
 //
 // The command line after " -- " is passed to CreateProcessA unchanged. The child's standard output and error
-// go to FILE (created anew), or to NUL without --out. With --click the child is the Lumarix window: once the
+// go to FILE (created anew), or to NUL without --out; with --console its standard error goes to a console
+// window of measure.exe's own instead (made before the clock starts), where lumarixc draws its live line. With --click the child is the Lumarix window: once the
 // child waits for input, its main window (class "LumarixMain") is found, a click on Start (control 106) is
 // posted, and the run is timed to the program's end. If the window shows its error box instead of ending,
 // the box's text is printed and the child is ended.
@@ -33,6 +34,7 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
 struct Options {
   std::string out = "NUL";
   bool click = false;
+  bool console = false;
   std::string command;  // verbatim, as CreateProcessA takes it
 };
 
@@ -43,6 +45,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (std::strcmp(argv[i], "--") == 0) break;
     if (std::strcmp(argv[i], "--click") == 0) {
       options.click = true;
+    } else if (std::strcmp(argv[i], "--console") == 0) {
+      options.console = true;
     } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
       options.out = argv[++i];
     } else {
@@ -113,7 +117,7 @@ bool ClickStart(const PROCESS_INFORMATION& process, std::string& problem) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: measure.exe [--out FILE] [--click] -- COMMAND LINE\n");
+    std::fprintf(stderr, "usage: measure.exe [--out FILE] [--click] [--console] -- COMMAND LINE\n");
     return 2;
   }
 
@@ -130,6 +134,18 @@ int main(int argc, char** argv) {
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = out;
   startup.hStdError = out;
+  if (options.console) {
+    FreeConsole();
+    HANDLE console = AllocConsole() ? CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                                                  nullptr)
+                                    : INVALID_HANDLE_VALUE;
+    if (console == INVALID_HANDLE_VALUE) {
+      std::fprintf(stderr, "measure: no console (error %lu)\n", GetLastError());
+      return 1;
+    }
+    startup.hStdError = console;
+  }
   PROCESS_INFORMATION process{};
   std::string command = options.command;  // CreateProcessA may write into its command line
 

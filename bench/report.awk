@@ -188,6 +188,22 @@ END {
            f("%.2f", pr_net("site", "window", "window:start", "wfloor", "wfloor:empty"), has("site", "wfloor:empty"))
   print ""
 
+  if (has("progress", "console-live")) {
+    print "### Progress: the site with and without it"
+    print ""
+    print "The console with its standard error on a console window (made by the measuring launcher), where it draws its live line"
+    print "and counts the totals on a second thread, against `--no-progress`; the window with its progress (the bar, the counts, the"
+    print "task bar button and the count behind them) against the window without it (`LUMARIX_NO_PROGRESS`)."
+    print ""
+    print "| contender | median s | × without progress | peak MiB |"
+    print "|---|---:|---:|---:|"
+    printf "| (a) console, live line | %s | %s | %s |\n", ts("progress", "console-live"), ratio("progress", "console-live", "progress", "console-quiet"), ms("progress", "console-live")
+    printf "| (a) console, `--no-progress` | %s | | %s |\n", ts("progress", "console-quiet"), ms("progress", "console-quiet")
+    printf "| (d) window, progress | %s | %s | %s |\n", ts("progress", "window"), ratio("progress", "window", "progress", "window-quiet"), ms("progress", "window")
+    printf "| (d) window, without progress | %s | | %s |\n", ts("progress", "window-quiet"), ms("progress", "window-quiet")
+    print ""
+  }
+
   if (has("update", "console")) {
     print "### Copying only what changed: the site with `update=yes`"
     print ""
@@ -336,6 +352,12 @@ END {
   printf "| `update`: after 1 %% changed, exactly those copied, ≤ 0.35 × | %s | %s |\n", f("%.3f", x, u && has("update", "console-u1pc")), verdict(u && has("update", "console-u1pc"), x <= 0.35)
   x = pr("update", "console-u1", "console")
   printf "| `update`: first run into an empty folder ≤ 1.05 × without | %s | %s |\n", f("%.3f", x, u && has("update", "console-u1")), verdict(u && has("update", "console-u1"), x <= 1.05)
+  pg = has("progress", "console-live") && has("progress", "console-quiet")
+  x = pr("progress", "console-live", "console-quiet")
+  printf "| progress: console with its live line ≤ 1.05 × `--no-progress` (site, N = %d) | %s | %s |\n", site_n, f("%.3f", x, pg), verdict(pg, x <= 1.05)
+  pg = has("progress", "window") && has("progress", "window-quiet")
+  x = pr("progress", "window", "window-quiet")
+  printf "| progress: window with its progress ≤ 1.05 × without (site, N = %d) | %s | %s |\n", site_n, f("%.3f", x, pg), verdict(pg, x <= 1.05)
   tr = has("trees", "tree") && has("trees", "folders")
   x = pr("trees", "tree", "folders")
   printf "| `**` line / one line per folder ≤ 1.05 (N = %d, first run) | %s | %s |\n", site_n, f("%.3f", x, tr), verdict(tr, x <= 1.05)

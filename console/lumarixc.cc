@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "check_command.h"
 #include "console_output.h"
 #include "options.h"
+#include "progress_line.h"
 #include "report_path.h"
 
 #ifdef __MINGW32__
@@ -52,7 +54,7 @@ constexpr size_t kFlushAt = 64 * 1024;
 
 
 // Status lines gathered into one buffer and written in large pieces, not one write per line (and converted
-// for the handle a piece at a time).
+// for the handle a piece at a time). A live line on the console is taken off before they are written.
 class StatusOutput {
  public:
   explicit StatusOutput(ConsoleStream& stream) : stream_(stream) { buffer_.reserve(kFlushAt + 4096); }
@@ -63,13 +65,16 @@ class StatusOutput {
     if (buffer_.size() >= kFlushAt) Flush();
   }
   void Flush() {
+    if (live_ && !buffer_.empty()) live_->Clear();
     stream_.Write(buffer_);
     buffer_.clear();
   }
+  void SetLiveLine(ProgressLine* live) { live_ = live; }
 
  private:
   ConsoleStream& stream_;
   std::string buffer_;
+  ProgressLine* live_ = nullptr;
 };
 
 // Ctrl+C and Ctrl+Break seen so far. The first asks the run to stop: it ends as stopped, with the failures
@@ -83,11 +88,18 @@ BOOL WINAPI OnInterrupt(DWORD event) {
 }
 
 // Shows the status texts, or, in a dry run, nothing: standard output carries the plan then. Both outputs
-// take the script's reading as soon as it is known.
+// take the script's reading as soon as it is known. With a live line, the progress goes to it, below the
+// status lines written so far.
 class ConsoleHost : public RunnerHost {
  public:
-  ConsoleHost(StatusOutput& out, ConsoleStream& out_stream, ConsoleStream& err_stream, bool show_status)
-      : out_(out), out_stream_(out_stream), err_stream_(err_stream), show_status_(show_status) {}
+  ConsoleHost(StatusOutput& out, ConsoleStream& out_stream, ConsoleStream& err_stream, bool show_status,
+              ProgressLine* live)
+      : out_(out), out_stream_(out_stream), err_stream_(err_stream), show_status_(show_status), live_(live) {}
+  void ShowProgress(const RunProgress& progress) override {
+    if (!live_ || !live_->Due()) return;
+    out_.Flush();
+    live_->Draw(progress);
+  }
   void ShowStatus(const std::string& text) override {
     if (show_status_ && !text.empty()) out_.Line(text);
   }
@@ -106,6 +118,7 @@ class ConsoleHost : public RunnerHost {
   ConsoleStream& out_stream_;
   ConsoleStream& err_stream_;
   bool show_status_;
+  ProgressLine* live_;
 };
 
 std::string Located(const std::string& script, size_t line) { return script + "(" + std::to_string(line) + "): "; }
@@ -169,9 +182,14 @@ int wmain(int argc, wchar_t** argv) {
     out.Flush();
     err.Write(std::string("lumarixc: internal error: ") + description + kLineEnd);
   });
-  ConsoleHost host(out, out_stream, err, !options.dry_run);
+  // The live line: only on a console window, and only for a run that copies (a dry run's output is its plan).
+  std::optional<ProgressLine> live;
+  if (err.IsConsole() && !options.no_progress && !options.dry_run) live.emplace(GetStdHandle(STD_ERROR_HANDLE));
+  out.SetLiveLine(live ? &*live : nullptr);
+  ConsoleHost host(out, out_stream, err, !options.dry_run, live ? &*live : nullptr);
   SetConsoleCtrlHandler(OnInterrupt, TRUE);
   Win32FileSystem disk;
+  Win32FileSystem count_disk;  // the live line's totals are counted through it, on a thread of their own
   PlanFileSystem plan(disk, [&](const FileOperation& operation) {
     out.Line(Located(options.script, operation.line) + OneLine(OperationText(operation)));
   });
@@ -180,6 +198,7 @@ int wmain(int argc, wchar_t** argv) {
   request.script = options.script;
   request.fallback_folder = options.folder;
   request.keep_files = options.report.has_value();
+  if (live) request.count_files = &count_disk;
   RunOutcome outcome;
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
@@ -193,6 +212,8 @@ int wmain(int argc, wchar_t** argv) {
     outcome.stop = caught.text;
   }
   const double seconds = SecondsSince(start);
+  if (live) live->Clear();
+  out.SetLiveLine(nullptr);
   // The status lines (or the plan) come first, then the failures and warnings, then a stop's message as
   // the error box would show it, then the summary; all in the reading the run took.
   out.Flush();

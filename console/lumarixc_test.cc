@@ -333,6 +333,8 @@ TEST(Lumarixc, WrongArgumentsGiveUsage) {
       {{"--report"}, "option --report needs FILE"},
       {{"--report=", "s.lumarix"}, "option --report needs FILE"},
       {{"--summary=yes", "s.lumarix"}, "option --summary takes no value"},
+      {{"--no-progress=no", "s.lumarix"}, "option --no-progress takes no value"},
+      {{"s.lumarix", "--no-progress"}, "option --no-progress after SCRIPT; options go before it"},
       {{"--check", "--report", "r.json", "s.lumarix"}, "--check runs nothing; it takes no --report"},
       {{"--check", "-n", "s.lumarix"}, "--check runs nothing; it takes no --dry-run"},
       {{"--summary", "--check", "s.lumarix"}, "--check runs nothing; it takes no --summary"},
@@ -418,7 +420,8 @@ TEST(Lumarixc, HelpAndVersion) {
   EXPECT_EQ(help.exit_code, 0u);
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(help.out.rfind("usage: lumarixc [OPTIONS] SCRIPT [FOLDER]\r\n", 0), 0u) << help.out;
-  for (const char* part : {"-n, --dry-run", "--report FILE", "--summary", "--help", "--version", "Exit codes:",
+  for (const char* part : {"-n, --dry-run", "--report FILE", "--summary", "\r\n  --no-progress       no live line",
+                           "--help", "--version", "Exit codes:",
                            "  0   done", "  1   stopped", "  2   wrong arguments", "  3   done, but", "  70  internal"}) {
     SCOPED_TRACE(part);
     EXPECT_NE(help.out.find(part), std::string::npos) << help.out;

@@ -21,6 +21,9 @@ const Option kOptions[] = {
      "end with one line on standard error: files copied, text files, bytes, failures, warnings, passed "
      "over, seconds",
      [](ConsoleOptions& o, const std::string&) { o.summary = true; }},
+    {nullptr, "--no-progress", nullptr,
+     "no live line of progress below the status lines (shown only while standard error is a console window)",
+     [](ConsoleOptions& o, const std::string&) { o.no_progress = true; }},
     {nullptr, "--check", nullptr,
      "check the script line by line instead of running it: each trap it finds as SCRIPT(LINE): "
      "error|warning|note: WHAT - FIX on standard output; nothing is written",

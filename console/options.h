@@ -10,6 +10,7 @@ struct ConsoleOptions {
   bool dry_run = false;               // -n, --dry-run
   std::optional<std::string> report;  // --report FILE
   bool summary = false;               // --summary
+  bool no_progress = false;           // --no-progress
   bool check = false;                 // --check
   bool help = false;                  // --help
   bool version = false;               // --version

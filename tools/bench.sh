@@ -7,10 +7,10 @@
 # Usage: tools/bench.sh [--quick] [--setup] [--rounds R] [--dir DIR] [--no-window] [--no-write] [--only GROUPS]
 #   --quick     small sizes and 2 counted rounds, to try the command in about a minute
 #   --setup     the Setup-section group alone (console only); prints its table and leaves the document alone
-#   --only GROUPS  run only these groups (comma-separated: site, update, trees, prune, memory, growth, reading,
-#               repaint, setup, lines, deep); the others show as not measured, and docs/benchmark.md is left
-#               alone. deep (targets 1,000, 4,000 and 13,000 folders deep; about half an hour) runs only when
-#               named here
+#   --only GROUPS  run only these groups (comma-separated: site, progress, update, trees, prune, memory, growth,
+#               reading, repaint, setup, lines, deep); the others show as not measured, and docs/benchmark.md
+#               is left alone. deep (targets 1,000, 4,000 and 13,000 folders deep; about half an hour) runs
+#               only when named here
 #   --rounds R  counted rounds after the warm-up round (default 5; the site and script groups take 3 R)
 #   --dir DIR   where the trees and scripts go (default /tmp/lumarix-bench, or /tmp/lumarix-bench-quick)
 #   --no-window leave out the window runs (no virtual screen needed)
@@ -195,11 +195,12 @@ results=$dir/results.tsv
 : >"$results"
 
 # Runs the Windows command line "$2..." through the measuring launcher; $1 is the process name to report.
+# --click (the window) and --console (standard error on a console window) before the command go to it.
 measure() {
-  local name=$1 click=
+  local name=$1 flags=()
   shift
-  [ "$1" = --click ] && { click=--click; shift; }
-  "$native/peak" "$name" wine "$bin\\measure.exe" --out "$wdir\\run.log" $click -- "$@"
+  while [ "$1" = --click ] || [ "$1" = --console ]; do flags+=("$1"); shift; done
+  "$native/peak" "$name" wine "$bin\\measure.exe" --out "$wdir\\run.log" "${flags[@]}" -- "$@"
 }
 
 # Fills out/ as a first run would, untimed: by the program, or by xcopy for xcopy's own second run.
@@ -279,7 +280,7 @@ run_job() {
   local name=${job#*:} want_exit=0
   if [[ $name == *=* ]]; then want_exit=${name##*=}; name=${name%=*}; fi
   local script=${group%%-*}
-  if [ "$group" = update ]; then script=site; fi
+  if [ "$group" = update ] || [ "$group" = progress ]; then script=site; fi
   if [ "$script" = site ]; then n=$site_n; fi
   local tree=$dir/n$n wtree=$wdir\\n$n
   rm -rf "$out"
@@ -297,6 +298,11 @@ run_job() {
       if [ "$script" = site ]; then report=$(measure xcopy.exe xcopy.exe "$wtree\\src" "$wdir\\out" /e /i /y)
       else report=$(measure xcopy.exe xcopy.exe "$wtree\\src\\site" "$wdir\\out\\site" /e /i /y); fi ;;
     window) report=$(measure lumarix.exe --click "$bin\\lumarix.exe" "$wtree\\$script.lumarix") ;;
+    window-quiet)
+      report=$(LUMARIX_NO_PROGRESS=1 measure lumarix.exe --click "$bin\\lumarix.exe" "$wtree\\$script.lumarix") ;;
+    console-live) report=$(measure lumarixc.exe --console "$bin\\lumarixc.exe" "$wtree\\$script.lumarix") ;;
+    console-quiet)
+      report=$(measure lumarixc.exe --console "$bin\\lumarixc.exe" --no-progress "$wtree\\$script.lumarix") ;;
     wfloor) report=$(measure window_floor.exe --click "$bin\\window_floor.exe" copy "$wtree\\$script.plan") ;;
     cp)
       if [ "$script" = site ]; then report=$("$native/peak" - cp -r "$tree/src" "$out")
@@ -336,7 +342,7 @@ run_job() {
 # (that xcopy does not honour the missing /h).
 check_output() {
   local group=$1 job=$2 tree=$3 script=${1%%-*}
-  if [ "$group" = update ]; then script=site; fi
+  if [ "$group" = update ] || [ "$group" = progress ]; then script=site; fi
   case "$job" in *:*) return ;; esac
   local want got
   if [ "$job" = cp ] || [ "${job%-*}" = xcopy ]; then want=$(awk -v s="$script" '$1 == s {print $4, $5}' "$tree/expect")
@@ -378,6 +384,16 @@ if wanted site; then
     run_group "$short_rounds" site console baseline xcopy window wfloor cp console:start window:start wfloor:empty
   else
     run_group "$short_rounds" site console baseline xcopy cp console:start
+  fi
+fi
+# The progress: the console with its standard error on a console window, with the live line (and the count
+# of the totals behind it) and with --no-progress; the window with its progress, and without it
+# (LUMARIX_NO_PROGRESS, the window's switch for this).
+if wanted progress; then
+  if [ $window -eq 1 ]; then
+    run_group "$short_rounds" progress console-live console-quiet window window-quiet
+  else
+    run_group "$short_rounds" progress console-live console-quiet
   fi
 fi
 # Runs with "update=yes": into an empty folder (u1), again on the unchanged result (u2), after 1 % of the

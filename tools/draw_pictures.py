@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the three button pictures of the main window into res/ as bitmaps with 256 colours, each at the
+"""Draws the four button pictures of the main window into res/ as bitmaps with 256 colours, each at the
 sizes the window shows it at the usual display scalings (24 x 24 pixels at 100 %, 36 x 36 at 150 %, ...),
 and writes res/pictures.rc, which names them for the resource compiler: START_36 is start_36.bmp.
 
@@ -192,7 +192,16 @@ def start():
     return [button, shine, triangle]
 
 
-PICTURES = {"open_script": open_script, "select_folder": select_folder, "start": start}
+def stop():
+    """The Start button's round shape in red, with a white square: the run stops."""
+    button = Shape(circle(12, 12, 10.6), radial((255, 140, 120), (176, 24, 16), 9, 8, 13),
+                   (112, 16, 8), 1.1)
+    shine = Shape(circle(10, 8, 4.5), radial((255, 190, 176), (255, 140, 120), 10, 7, 4.5))
+    square = Shape(polygon([(7.5, 7.5), (16.5, 7.5), (16.5, 16.5), (7.5, 16.5)]), solid((255, 255, 255)))
+    return [button, shine, square]
+
+
+PICTURES = {"open_script": open_script, "select_folder": select_folder, "start": start, "stop": stop}
 
 
 def main():

@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   googletest
   wine wine64 fonts-wine fonts-liberation2 xvfb xdotool imagemagick x11-utils
-  tree python3
+  tree python3 bsdutils
   wixl msitools zip unzip
 )
 missing=()

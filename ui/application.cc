@@ -166,17 +166,36 @@ int Application::Run(int show_command) {
     // WM_QUIT ends the loop; taking it out of the queue here keeps it from closing an error box that the
     // destruction event may show. The wide calls: a typed character the code page lacks reaches the edit
     // boxes whole.
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      HWND form = main_->Handle();
-      if (IsDialogMessageW(form, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
     main_->Close();
     main_.reset();
     ShowWindow(Handle(), SW_HIDE);
   }
   return 0;
+}
+
+void Application::Dispatch(MSG& msg) {
+  HWND form = main_ ? main_->Handle() : nullptr;
+  if (form && main_->OnEscape && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) &&
+      msg.wParam == VK_ESCAPE && (msg.hwnd == form || IsChild(form, msg.hwnd))) {
+    RunHandler(main_->OnEscape);
+    return;
+  }
+  if (form && IsDialogMessageW(form, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+bool Application::PumpMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the message loop, once the work has ended
+      return false;
+    }
+    Dispatch(msg);
+  }
+  return true;
 }
 
 void Application::Terminate() {
@@ -218,7 +237,7 @@ void Application::ShowInternalError(const char* description) noexcept {
 
 void Application::SetBusyCursor(bool busy) {
   busy_cursor_ = busy;
-  SetCursor(LoadCursor(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+  SetCursor(LoadCursor(nullptr, busy ? IDC_APPSTARTING : IDC_ARROW));
 }
 
 }  // namespace ui

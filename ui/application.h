@@ -53,6 +53,12 @@ class Application {
   /// Ends the message loop once the current event handler has returned.
   void Terminate();
 
+  /// Handles the messages waiting for this thread's windows, as the message loop does (Tab, Esc and the
+  /// dialog keys included), and returns once none is left: long work done inside an event handler calls it
+  /// now and then to take input meanwhile. Returns false when the program is to end (a quit request, which
+  /// stays for the message loop).
+  bool PumpMessages();
+
   /// The default error box: a stop icon, one OK button, the title as caption and ErrorBoxText of the
   /// message as text, shortened in the middle to kErrorBoxTextMax characters, modal and owned by the main form.
   /// A word wider than half the monitor is shown broken into lines, so that the box fits on the screen; on a
@@ -74,12 +80,16 @@ class Application {
   /// thread waits). Returns once it has been closed.
   void ShowInternalError(const char* description) noexcept;
 
-  /// The hourglass over the application's windows while on.
+  /// The arrow with the small hourglass (IDC_APPSTARTING) over the main form while on: the program works,
+  /// and still takes a click.
   void SetBusyCursor(bool busy);
   bool BusyCursor() const { return busy_cursor_; }
 
  private:
   void AdoptMainForm(std::unique_ptr<Form> form);
+  /// Hands one message on as the message loop does: Esc to the main form's OnEscape, dialog keys to the
+  /// form, everything else translated and dispatched.
+  void Dispatch(MSG& msg);
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   HWND handle_ = nullptr;

@@ -84,6 +84,20 @@ void BitButton::ApplyDpi() {
   InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+void BitButton::SetCaptionAndPicture(const std::string& caption, const std::string& picture,
+                                     const std::string& tooltip) {
+  args_.caption = caption;
+  args_.picture = picture;
+  caption_ = Utf8ToWide(caption);
+  SetText(caption);
+  MakeFontAndPicture();
+  if (!tooltip.empty()) {
+    args_.tooltip = tooltip;
+    Parent().SetTooltipText(*this, tooltip);
+  }
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 BitButton::~BitButton() {
   if (IsWindow(Handle())) RemoveWindowSubclass(Handle(), &BitButton::Subclass, 0);
 }

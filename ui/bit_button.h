@@ -33,6 +33,10 @@ class BitButton : public Control {
 
   std::function<void()> OnClick;
 
+  /// Shows another caption and picture (and tooltip, when not empty) in the same place and size, as a
+  /// button that changes its meaning does (Start that becomes Stop); drawn anew at once.
+  void SetCaptionAndPicture(const std::string& caption, const std::string& picture, const std::string& tooltip = {});
+
   bool HandleNotification(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) override;
   void ApplyDpi() override;
 

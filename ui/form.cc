@@ -178,6 +178,22 @@ void Form::AddTooltip(const Control& control, const std::string& text) {
   tooltip_controls_.push_back(&control);
 }
 
+void Form::SetTooltipText(const Control& control, const std::string& text) {
+  if (!tooltip_) return;
+  std::wstring wide = Utf8ToWide(text);
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = handle_;
+  tool.lpszText = wide.data();
+  // Both of the control's tools: the one for while it is enabled and the one for while it is disabled.
+  tool.uFlags = TTF_IDISHWND;
+  tool.uId = reinterpret_cast<UINT_PTR>(control.Handle());
+  SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  tool.uFlags = 0;
+  tool.uId = static_cast<UINT_PTR>(control.Id());
+  SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 void Form::PlaceDisabledTooltip(const Control& control) {
   if (!tooltip_) return;
   TTTOOLINFOW tool{};
@@ -237,6 +253,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       child = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)->hwndItem;
       break;
     case WM_CLOSE:
+      if (OnCloseQuery && !OnCloseQuery()) return 0;
       App().Terminate();
       return 0;
     case WM_ACTIVATE:
@@ -267,7 +284,7 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SETCURSOR:
       if (App().BusyCursor()) {
-        SetCursor(LoadCursor(nullptr, IDC_WAIT));
+        SetCursor(LoadCursor(nullptr, IDC_APPSTARTING));
         return TRUE;
       }
       break;

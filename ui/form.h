@@ -43,6 +43,11 @@ class Form {
   /// Raised with the full paths (UTF-8) of the files dropped on the form from the file manager, while it
   /// accepts them (SetAcceptsFiles).
   std::function<void(const std::vector<std::string>& paths)> OnDropFiles;
+  /// Asked when the form is to close (its close box, the system menu, Alt+F4, the task bar): false keeps
+  /// it open. Unset, it closes.
+  std::function<bool()> OnCloseQuery;
+  /// Raised when Esc is pressed in the form or one of its controls; while set, Esc does nothing else.
+  std::function<void()> OnEscape;
 
   HWND Handle() const { return handle_; }
   /// The form's font, used by its labels, edit boxes and panels.
@@ -79,6 +84,8 @@ class Form {
   void SetTabOrder(std::initializer_list<const Control*> controls);
   /// Shows text as the tooltip of a control, also while the control is disabled.
   void AddTooltip(const Control& control, const std::string& text);
+  /// Replaces the tooltip text of a control that has one.
+  void SetTooltipText(const Control& control, const std::string& text);
 
   /// Paints whatever of the form and its controls needs painting, now, without taking input.
   void PaintPending() { RedrawWindow(handle_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); }

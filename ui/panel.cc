@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "../lib/error.h"
+#include "../lib/wide.h"
 #include "form.h"
 #include "gdi.h"
 
@@ -25,6 +26,27 @@ void Panel::SetBackgroundColour(Colour colour) {
   Invalidate();
 }
 
+int Panel::BarHeight() const { return std::max(2, Parent().Scale(3)); }
+
+int Panel::FilledWidth(double fraction, int width) const {
+  if (fraction <= 0) return 0;
+  return static_cast<int>(std::min(1.0, fraction) * width + 0.5);
+}
+
+void Panel::SetProgress(double fraction, const std::string& detail) {
+  const std::wstring wide = Utf8ToWide(detail);
+  RECT r;
+  GetClientRect(Handle(), &r);
+  const bool bar_changed = (fraction < 0) != (fraction_ < 0) ||
+                           FilledWidth(fraction, r.right - 2) != FilledWidth(fraction_, r.right - 2);
+  fraction_ = fraction;
+  if (!bar_changed && wide == detail_) return;
+  detail_ = wide;
+  Invalidate();
+}
+
+std::string Panel::Detail() const { return WideToUtf8(detail_); }
+
 void Panel::Invalidate() {
   if (paint_waiting_) return;
   paint_waiting_ = true;
@@ -42,9 +64,29 @@ void Panel::Paint(HDC dc) const {
   Selection font(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  RECT text_area = r;
+  if (!detail_.empty()) {
+    // The detail at the right end, clear of the edge; the text left of it.
+    RECT detail = r;
+    detail.right -= Parent().Scale(8);
+    RECT measured = detail;
+    DrawTextW(dc, detail_.c_str(), static_cast<int>(detail_.size()), &measured,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, detail_.c_str(), static_cast<int>(detail_.size()), &detail,
+              DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    text_area.right = std::max(text_area.left, detail.right - (measured.right - measured.left) - Parent().Scale(8));
+  }
   // A file name may hold "&": it is shown as it is, not as an underline.
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_area,
             DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+  if (fraction_ >= 0) {
+    RECT track = r;
+    track.top = track.bottom - BarHeight();
+    BrushHandle light(CreateSolidBrush(RGB(214, 214, 214)));
+    FillRect(dc, &track, light.get());
+    track.right = track.left + FilledWidth(fraction_, r.right - r.left);
+    FillRect(dc, &track, GetSysColorBrush(COLOR_HIGHLIGHT));
+  }
 }
 
 LRESULT CALLBACK Panel::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "error.h"
 #include "paths.h"
+#include "run/report_output.h"
 #include "system_function.h"
 #include "test_fault.h"
 #include "text.h"
@@ -17,6 +18,9 @@
 TF* F = nullptr;
 
 namespace {
+
+constexpr char kStartTooltip[] = "Start copying the web pages...";
+constexpr char kStopTooltip[] = "Stop the run (Esc)";
 
 ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, const char* picture, const char* tooltip) {
   ui::BitButtonArgs args;
@@ -44,7 +48,7 @@ TF::TF()
       BBfld(*this, Button({448, 60, 89, 33}, kBBfld, "Select", "SELECT_FOLDER", "Select destination folder")),
       Efld(*this, {{0, 64, 441, 24}, kEfld}),
       Lfld(*this, {{0, 48, 100, 16}, kLfld, "Destination folder"}),
-      BBgo(*this, Button({544, 60, 89, 33}, kBBgo, "Start", "START", "Start copying the web pages...")),
+      BBgo(*this, Button({544, 60, 89, 33}, kBBgo, "Start", "START", kStartTooltip)),
       Pstatus(*this, {{0, 100, 634, 21}, kPstatus}),
       OD(*this, "Config files (*.lumarix)|*.lumarix|All files (*.*)|*.*") {
   SetTabOrder({&Ecfg, &BBcfg, &Efld, &BBfld, &BBgo, &Pstatus});
@@ -58,11 +62,14 @@ TF::TF()
   BBfld.OnClick = [this] { BBfldClick(); };
   BBgo.OnClick = [this] { BBgoClick(); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FilesDropped(paths); };
+  OnEscape = [this] { FormEscape(); };
+  OnCloseQuery = [this] { return FormCloseQuery(); };
   SetAcceptsFiles(true);
 }
 
 void TF::FormCreate() {
   Runner.emplace(*this, files_);
+  progress_on_ = GetEnvironmentVariableW(L"LUMARIX_NO_PROGRESS", nullptr, 0) == 0;
   SetCaption(AppInfo ? AppInfo->FileDescription + " v" + AppInfo->FileVersion : " v");
   LoadSettings(*this);
   // Read wide: a script in a folder whose name the code page lacks is taken too.
@@ -84,7 +91,7 @@ void TF::TestValid() {
   Ecfg.SetTextColour(script_exists ? ui::kWindowTextColour : kRed);
   bool folder_exists = FolderExists(Efld.Text());
   Efld.SetTextColour(folder_exists ? ui::kWindowTextColour : kRed);
-  BBgo.SetEnabled(script_exists);
+  if (!running_) BBgo.SetEnabled(script_exists);  // during a run it is Stop, and stays so
 }
 
 void TF::BBcfgClick() {
@@ -94,7 +101,7 @@ void TF::BBcfgClick() {
 }
 
 void TF::FilesDropped(const std::vector<std::string>& paths) {
-  if (!BBcfg.Enabled() || !Enabled()) return;
+  if (!BBcfg.Enabled() || running_) return;
   constexpr std::string_view kExtension = ".lumarix";
   for (const std::string& path : paths) {
     if (path.size() > kExtension.size() &&
@@ -111,12 +118,49 @@ void TF::BBfldClick() {
   if (OD.Execute()) Efld.SetText(Utf8FolderPart(OD.FileName));
 }
 
+namespace {
+// The state of a run in the window, for its length, whatever the outcome.
+class RunningScope {
+ public:
+  RunningScope(bool& running, bool& stop_wanted, bool& close_wanted) : running_(running) {
+    running_ = true;
+    stop_wanted = false;
+    close_wanted = false;
+  }
+  ~RunningScope() { running_ = false; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  bool& running_;
+};
+}  // namespace
+
 void TF::BBgoClick() {
+  if (running_) {  // Stop
+    stop_wanted_ = true;
+    return;
+  }
   RunRequest request;
   request.script = Ecfg.Text();
   request.fallback_folder = Efld.Text();
-  RunOutcome outcome = Runner->RunScript(request);
+  if (progress_on_) request.count_files = &count_files_;
+  RunOutcome outcome;
+  {
+    RunningScope running(running_, stop_wanted_, close_wanted_);
+    outcome = Runner->RunScript(request);
+  }
+  if (close_wanted_) {
+    // The window was closed during the run: it closes now that the run has ended, whatever its outcome.
+    ui::App().Terminate();
+    return;
+  }
   RaiseTestFault();
+  if (outcome.stop && *outcome.stop == kStoppedByUser) {
+    // As after an error, the window stays open; what the run did so far stays on the status line.
+    ShowStatus(ErrorBoxText(*outcome.stop) + " " + CountsText(outcome.report), kWhite, true);
+    return;
+  }
   if (outcome.stop) throw Error(*outcome.stop);
   const std::string warning = RunWarningText(outcome.report);
   if (!warning.empty()) ui::App().ShowWarning(warning);
@@ -143,18 +187,86 @@ void TF::ShowStatus(const std::string& text, ui::Colour colour, bool now) {
   if (now || GetTickCount64() - last_status_paint_ >= kFrameMs) PaintStatus();
 }
 
+void TF::ShowProgress(const RunProgress& progress) {
+  if (!progress_on_) return;
+  progress_ = progress;
+  progress_waiting_ = true;
+  if (GetTickCount64() - last_status_paint_ >= kFrameMs) PaintStatus();
+}
+
+void TF::ApplyProgress() {
+  progress_waiting_ = false;
+  std::string detail = FilesText(progress_);
+  const std::string file = FileText(progress_);
+  if (!file.empty()) detail = file + ", " + detail;
+  Pstatus.SetProgress(progress_.BytesFraction(), detail);
+  taskbar_.Show(ui::App().Handle(), progress_.totals_known ? progress_.BytesFraction() : -1);
+  status_waiting_ = true;
+}
+
+void TF::ClearProgress() {
+  progress_ = RunProgress();
+  progress_waiting_ = false;
+  Pstatus.SetProgress(-1, "");
+  taskbar_.Clear(ui::App().Handle());
+  status_waiting_ = true;
+}
+
 void TF::PaintStatus() {
+  if (progress_waiting_) ApplyProgress();
   if (!status_waiting_) return;
   Pstatus.Update();  // the new text has left the whole panel waiting to be painted
   status_waiting_ = false;
   last_status_paint_ = GetTickCount64();
 }
 
+void TF::FormEscape() {
+  if (running_) stop_wanted_ = true;
+}
+
+bool TF::FormCloseQuery() {
+  if (!running_) return true;
+  stop_wanted_ = true;
+  close_wanted_ = true;
+  return false;
+}
+
 void TF::SetBusy(bool busy) {
-  if (!busy) PaintStatus();
+  if (busy) {
+    // Nothing done yet, and the totals still to be counted.
+    progress_ = RunProgress();
+    progress_waiting_ = progress_on_;
+  } else {
+    ClearProgress();
+    PaintStatus();
+  }
   ui::App().SetBusyCursor(busy);
-  SetEnabled(!busy);
-  BBgo.SetEnabled(!busy);
+  if (busy && enabled_before_.empty()) {
+    for (ui::Control* control : std::initializer_list<ui::Control*>{&Lcfg, &Ecfg, &BBcfg, &Lfld, &Efld, &BBfld}) {
+      enabled_before_.emplace_back(control, control->Enabled());
+      control->SetEnabled(false);
+    }
+  } else if (!busy) {
+    for (const auto& [control, enabled] : enabled_before_) control->SetEnabled(enabled);
+    enabled_before_.clear();
+  }
+  BBgo.SetCaptionAndPicture(busy ? "Stop" : "Start", busy ? "STOP" : "START",
+                            busy ? kStopTooltip : kStartTooltip);
+  BBgo.SetEnabled(true);
+  if (busy && GetActiveWindow() == Handle()) SetFocus(BBgo.Handle());
+}
+
+bool TF::StopWanted() {
+  TakeInput();
+  return stop_wanted_;
+}
+
+void TF::TakeInput() {
+  if (!running_) return;  // outside a run, a click on Start would start one inside the other
+  const ULONGLONG now = GetTickCount64();
+  if (now - last_input_ < kFrameMs) return;
+  last_input_ = now;
+  if (!ui::App().PumpMessages()) stop_wanted_ = true;  // the program is to end
 }
 
 void TF::RepaintPoint() {
@@ -163,10 +275,11 @@ void TF::RepaintPoint() {
   // that the console reads in 30 ms. What can be pending is a status line shown less than a frame after
   // the one before, and a part of the window uncovered on screen: both painted within about one frame,
   // which looks the same.
+  TakeInput();
   const ULONGLONG now = GetTickCount64();
   if (now - last_paint_ < kFrameMs) return;
   last_paint_ = now;
-  if (status_waiting_ && now - last_status_paint_ >= kFrameMs) PaintStatus();
+  if ((status_waiting_ || progress_waiting_) && now - last_status_paint_ >= kFrameMs) PaintStatus();
   PaintPending();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The main window TF: the script path and the destination folder, tested as they change, the open
-// dialogs, Start, the status line; the runner's host and the stored settings' host.
+// dialogs, Start (Stop during a run), the status line; the runner's host and the stored settings' host.
 //
 // The components are named by kind and subject. Kind: T a form's class, L a label, E an edit box, BB a bit
 // button (picture and caption), P a panel, OD an open dialog. Subject: cfg the configuration file (the copy
 // script), fld the destination folder, go the run, status the status line. So Lcfg/Ecfg/BBcfg are the
 // script's label, path edit and Open button; Lfld/Efld/BBfld the folder's label, path edit and Select
-// button; BBgo the Start button; Pstatus the status line; OD the dialog both buttons open.
+// button; BBgo the Start button (Stop while a run goes); Pstatus the status line; OD the dialog both buttons open.
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "run/runner.h"
 #include "settings.h"
 #include "fs/win32_file_system.h"
+#include "taskbar_progress.h"
 
 class TF : public ui::Form, public RunnerHost, public SettingsHost {
  public:
@@ -44,16 +45,26 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// Chooses the script with OD.
   void BBcfgClick();
   /// Takes the first ".lumarix" file of a drop from the file manager as the script, as if typed. Refused
-  /// while Open is disabled (a script taken from the command line) and while the window is disabled.
+  /// while Open is disabled (a script taken from the command line) and while a run goes.
   void FilesDropped(const std::vector<std::string>& paths);
   /// The validation rule, on every change of either edit box: colours both texts and enables Start.
   void TestValid();
   /// Chooses the destination folder with OD, by picking any file in it.
   void BBfldClick();
-  /// Runs the script; after a run that reached its end with failures, or that did nothing, a warning box
-  /// lists them. Then it opens the file manager on the destination if the script asks, and ends the
-  /// program. A run stopped by an error raises it, and the window stays open.
+  /// Start: runs the script; after a run that reached its end with failures, or that did nothing, a
+  /// warning box lists them. Then it opens the file manager on the destination if the script asks, and ends
+  /// the program. A run stopped by an error raises it, and the window stays open. A run the user stopped
+  /// leaves "Stopped by the user." and the counts so far on the status line, and the window open; one
+  /// stopped by closing the window ends the program. During a run the button is Stop: a click asks the
+  /// run to stop, and never starts another.
   void BBgoClick();
+  /// Esc: during a run, asks it to stop; otherwise nothing.
+  void FormEscape();
+  /// The window is to close: during a run, the run is asked to stop and the window closes once it has
+  /// (false); otherwise true.
+  bool FormCloseQuery();
+  /// A run is going (BBgoClick is inside it).
+  bool Running() const { return running_; }
 
   /// Sets the status line's text (UTF-8) and background colour at once. It is painted at once when the last paint
   /// of the status line is a frame (16 ms) old or when now is true; otherwise it waits for the next status,
@@ -73,8 +84,18 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// Paints what needs it (a status line left waiting, a part of the window uncovered on screen) within
   /// about one frame, so that a line costs next to nothing.
   void RepaintPoint() override;
-  /// Off also paints a status line left waiting: the run's last text is on screen when it returns.
+  /// On: Start becomes Stop, the only control that stays enabled (with the focus, so that Space and Enter
+  /// stop too), every other control is disabled and the cursor shows that the program works. Off: Start
+  /// again, enabled, and the other controls as they were before. Off also paints a status line left
+  /// waiting: the run's last text is on screen when it returns.
   void SetBusy(bool busy) override;
+  /// Takes the input waiting for the window (at most once a frame), then answers whether Stop, Esc or
+  /// closing the window asked the run to stop.
+  bool StopWanted() override;
+  /// Shown on the status line within a frame, with the status text: a thin bar of the bytes done against
+  /// the total, and at the right end the files done of the total ("counting..." before the total is
+  /// known) with a big copy's own percentage; and on the task bar button, where the system offers it.
+  void ShowProgress(const RunProgress& progress) override;
 
   // SettingsHost
   int WindowTop() override { return Top(); }
@@ -92,9 +113,28 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
 
  private:
   Win32FileSystem files_;
+  Win32FileSystem count_files_;  // the count of a run's totals reads through these, on its own thread
   ULONGLONG last_paint_ = 0;         // GetTickCount64 at the last repaint point that painted
   ULONGLONG last_status_paint_ = 0;  // GetTickCount64 at the last paint of the status line
   bool status_waiting_ = false;      // the status line's text or colour has changed since its last paint
+  RunProgress progress_;             // the run's progress as last told
+  bool progress_waiting_ = false;    // told since the status line last showed it
+  TaskbarProgress taskbar_;
+  // False when the environment variable LUMARIX_NO_PROGRESS is set at the start: runs count no totals and
+  // show no progress (the benchmark's way to measure what the progress costs).
+  bool progress_on_ = true;
+  /// Puts the progress last told on the status line (painted with it) and the task bar button.
+  void ApplyProgress();
+  /// Takes the progress off the status line and the task bar button.
+  void ClearProgress();
+  /// During a run, handles the messages waiting for the window, at most once a frame: a click on Stop, Esc,
+  /// a close. Costs a round trip to the Wine server, so not at every line.
+  void TakeInput();
+  bool running_ = false;       // BBgoClick is running a script
+  bool stop_wanted_ = false;   // Stop, Esc or a close asked the run to stop
+  bool close_wanted_ = false;  // the window is to close once the run has stopped
+  ULONGLONG last_input_ = 0;   // GetTickCount64 at the last TakeInput that took input
+  std::vector<std::pair<ui::Control*, bool>> enabled_before_;  // the other controls' states before a run
 };
 
 /// The main window, while the program runs.

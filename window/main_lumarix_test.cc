@@ -279,16 +279,96 @@ TEST(MainWindow, ARunLeavesItsLastStatusPainted) {
   }
 }
 
-TEST(MainWindow, BusyDisablesTheWindowAndStartAndNotBusyEnablesBoth) {
+// During a run only Stop takes input: every other control is disabled, the window itself is not (so that
+// Stop, Esc and the close box work). After it, each control is as it was: Open stays disabled when a
+// script from the command line disabled it.
+TEST(MainWindow, BusyTurnsStartIntoStopAndDisablesEveryOtherControlUntilTheEnd) {
+  for (bool open_enabled : {true, false}) {
+    SCOPED_TRACE(open_enabled ? "Open enabled" : "Open disabled");
+    TF f;
+    f.BBcfg.SetEnabled(open_enabled);
+    const std::vector<const ui::Control*> others = {&f.Lcfg, &f.Ecfg, &f.BBcfg, &f.Lfld, &f.Efld, &f.BBfld};
+    f.SetBusy(true);
+    EXPECT_TRUE(f.Enabled());
+    EXPECT_TRUE(f.BBgo.Enabled());
+    EXPECT_EQ(f.BBgo.Text(), "Stop");
+    for (const ui::Control* control : others) EXPECT_FALSE(control->Enabled()) << control->Id();
+    EXPECT_TRUE(ui::App().BusyCursor());
+    f.SetBusy(false);  // after a failed run, whatever the script test would say now
+    EXPECT_TRUE(f.Enabled());
+    EXPECT_TRUE(f.BBgo.Enabled());
+    EXPECT_EQ(f.BBgo.Text(), "Start");
+    for (const ui::Control* control : others)
+      EXPECT_EQ(control->Enabled(), control != &f.BBcfg || open_enabled) << control->Id();
+    EXPECT_FALSE(ui::App().BusyCursor());
+  }
+}
+
+// During a run the window takes input only to stop it: a drop, a click on the button (Stop) twice, a
+// text set on the script's box, all waiting when the run takes input at its first line, start no second
+// run; the run ends as stopped, its counts on the status line, and the window is ready again.
+TEST(MainWindow, InputDuringARunOnlyStopsIt) {
+  ScopedTempDir t;
+  ASSERT_TRUE(CreateDirectoryA((t / "src").c_str(), nullptr));
+  ASSERT_TRUE(WriteFileBytes(t / "src\\a.htm", "a"));
+  const std::string script = t / "run.lumarix";
+  ASSERT_TRUE(WriteFileBytes(script, "[Setup]\r\nSource=" + t / "src" + "\r\nDestination=" + t / "out" +
+                                         "\r\n[Copy]\r\na.htm\r\n"));
+  ASSERT_TRUE(WriteFileBytes(t / "other.lumarix", "[Setup]\r\n"));
   TF f;
-  f.SetBusy(true);
-  EXPECT_FALSE(f.Enabled());
-  EXPECT_FALSE(f.BBgo.Enabled());
-  EXPECT_TRUE(ui::App().BusyCursor());
-  f.SetBusy(false);  // after a failed run, whatever the script test would say now
-  EXPECT_TRUE(f.Enabled());
+  Win32FileSystem files;
+  f.Runner.emplace(f, files);
+  f.Ecfg.SetText(script);
+  SendMessageA(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({t / "other.lumarix"})), 0);
+  ASSERT_EQ(f.Ecfg.Text(), t / "other.lumarix");  // taken while no run goes
+  f.Ecfg.SetText(script);
+  PostMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({t / "other.lumarix"})), 0);
+  PostMessageA(f.BBgo.Handle(), BM_CLICK, 0, 0);
+  PostMessageA(f.BBgo.Handle(), BM_CLICK, 0, 0);
+  f.BBgoClick();
+  EXPECT_FALSE(f.Running());
+  EXPECT_EQ(f.Ecfg.Text(), script);
+  EXPECT_EQ(ui::testing::WindowText(f.Pstatus.Handle()),
+            "Stopped by the user. 0 files copied, 0 text files, 0 bytes, 0 failures, 0 warnings, 0 passed over");
+  EXPECT_EQ(GetFileAttributesA((t / "out").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(f.BBgo.Text(), "Start");
   EXPECT_TRUE(f.BBgo.Enabled());
-  EXPECT_FALSE(ui::App().BusyCursor());
+  EXPECT_TRUE(f.Ecfg.Enabled());
+}
+
+// The progress of a run on the status line: a thin bar along its bottom edge filled to the bytes done
+// against the total (with the big copy under way), and at its right end the files done of the total and
+// the big copy's own percentage; "counting..." before the totals are known; nothing once the run is over.
+TEST(MainWindow, TheStatusLineShowsTheProgressAsAThinBarAndTheCountsAtItsRightEnd) {
+  TF f;
+  ShowWindow(f.Handle(), SW_SHOWNORMAL);
+  ui::testing::Pump();
+  f.SetBusy(true);
+  f.ShowStatusNow("big.bin");
+  EXPECT_EQ(f.Pstatus.Detail(), "0 files, counting...");
+  EXPECT_EQ(f.Pstatus.Fraction(), 0.0);
+  RunProgress p;
+  p.files_done = 1;
+  p.bytes_done = 100;
+  p.totals_known = true;
+  p.files_total = 4;
+  p.bytes_total = 1000;
+  p.file_size = 400;
+  p.file_done = 100;
+  Sleep(20);
+  f.ShowProgress(p);  // a frame after the last paint: painted at once
+  EXPECT_EQ(f.Pstatus.Detail(), "this file 25 %, 1 of 4 files");
+  EXPECT_DOUBLE_EQ(f.Pstatus.Fraction(), 0.2);
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+  ui::testing::Capture shown(f.Pstatus.Handle());
+  const int bar = shown.height() - 2, middle = shown.height() / 2, width = shown.width();
+  EXPECT_EQ(shown.At(width / 10, bar), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_NE(shown.At(width / 2, bar), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(shown.At(width - 4, middle), RGB(255, 255, 255));  // right of the counts: the line's own colour
+  f.SetBusy(false);
+  EXPECT_EQ(f.Pstatus.Detail(), "");
+  EXPECT_TRUE(StatusOnScreenIsCurrent(f));
+  EXPECT_NE(ui::testing::Capture(f.Pstatus.Handle()).At(width / 10, bar), GetSysColor(COLOR_HIGHLIGHT));
 }
 
 TEST(MainWindow, TheRepaintPointPaintsWhatIsPending) {

@@ -58,13 +58,19 @@ void PlanFileSystem::Plan(const std::string& path, const FileInfo& info, FileOpe
 
 uint32_t PlanFileSystem::Copy(const std::string& source, const std::string& target) {
   FileInfo info;
-  if (const uint32_t error = CopyError(*this, source, target, info)) return error;
+  if (!trust_copies_) {
+    if (const uint32_t error = CopyError(*this, source, target, info)) return error;
+  }
   FileOperation operation;
   operation.kind = FileOperation::Kind::kCopy;
   operation.source = source;
   operation.target = target;
   Plan(target, info, std::move(operation));
   return fs_error::kNone;
+}
+
+uint32_t PlanFileSystem::CopyNew(const std::string& source, const std::string& target) {
+  return trust_copies_ ? Copy(source, target) : FileSystem::CopyNew(source, target);
 }
 
 uint32_t PlanFileSystem::MakeFolder(const std::string& path) {

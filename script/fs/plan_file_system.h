@@ -27,6 +27,14 @@ class PlanFileSystem : public FileSystem {
   /// made too.
   bool SameFile(const std::string& a, const std::string& b) override { return real_.SameFile(a, b); }
   std::string WholePath(const std::string& path) override { return real_.WholePath(path); }
+  /// Copy; with copies taken on trust, without the look at the target that decides between a new copy and
+  /// one that replaces.
+  uint32_t CopyNew(const std::string& source, const std::string& target) override;
+  /// From now on a copy is planned without a look at the disk: the run's own look at its source (a
+  /// single-file line's Stat, a pattern's search) is taken as enough, and a copy that only its target would
+  /// make fail (a read-only file or a folder in its place) is planned as done, never as left up to date.
+  /// For counting a run (run_count.h), where every look costs as much as the count is worth.
+  void TakeCopiesOnTrust() { trust_copies_ = true; }
   uint32_t MakeFolder(const std::string& path) override;
   /// The first folder as MakeFolder makes it; each after it inside a folder only planned, where nothing
   /// can stand yet, so that it is planned without a look at the disk (a path thousands of folders deep
@@ -56,6 +64,7 @@ class PlanFileSystem : public FileSystem {
 
   FileSystem& real_;
   Planned planned_;
+  bool trust_copies_ = false;
   size_t line_ = 0;
   // Hashed, not ordered: the keys of a deep path share long starts, which an ordered map compares again
   // and again.

@@ -186,6 +186,10 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
 }
 
 std::string SummaryText(const RunReport& report, double seconds, bool dry_run) {
+  return CountsText(report, dry_run) + ", " + Seconds(seconds) + " s";
+}
+
+std::string CountsText(const RunReport& report, bool dry_run) {
   std::string text = dry_run ? "dry run: " + Count(report.FilesCopied(), "file to copy", "files to copy") + ", " +
                                    Count(report.TextFilesWritten(), "text file to write", "text files to write")
                              : Count(report.FilesCopied(), "file copied", "files copied") + ", " +
@@ -199,6 +203,6 @@ std::string SummaryText(const RunReport& report, double seconds, bool dry_run) {
   if (report.WasPruneAsked()) text += ", " + std::to_string(report.RemovedTotal()) + (dry_run ? " to remove" : " removed");
   text += ", " + Count(report.Bytes(), "byte", "bytes") + ", " + Count(report.Failures(), "failure", "failures") +
           ", " + Count(report.Warnings(), "warning", "warnings") + ", " + std::to_string(report.PassedOverTotal()) +
-          " passed over, " + Seconds(seconds) + " s";
+          " passed over";
   return text;
 }

@@ -28,3 +28,7 @@ std::string JsonString(std::string_view text);
 /// "3 files copied, 1 text file, 1234 bytes, 0 failures, 1 warning, 2 passed over, 0.050 s" (the bytes of
 /// the files copied and written); for a dry run "dry run: 3 files to copy, 1 text file to write, ...".
 std::string SummaryText(const RunReport& report, double seconds, bool dry_run);
+
+/// The summary without its seconds: "3 files copied, 1 text file, 1234 bytes, 0 failures, 1 warning, 2 passed
+/// over" (what the window's status line shows after a stop).
+std::string CountsText(const RunReport& report, bool dry_run = false);

@@ -16,6 +16,7 @@
 #include "../fs/name_rules.h"
 #include "../fs/prune.h"
 #include "long_names.h"
+#include "run_count.h"
 
 namespace {
 
@@ -72,8 +73,12 @@ std::string JoinPath(const std::string& folder, std::string_view name, bool& too
 // each kind of line.
 class RunOfScript {
  public:
-  RunOfScript(RunnerHost& host, FileSystem& files, const RunRequest& request)
-      : host_(host), files_(files), script_path_(request.script), fallback_folder_(request.fallback_folder) {}
+  RunOfScript(RunnerHost& host, FileSystem& files, const RunRequest& request, const RunCount* count)
+      : host_(host),
+        files_(files),
+        script_path_(request.script),
+        fallback_folder_(request.fallback_folder),
+        count_(count) {}
 
   RunOutcome Run(bool keep_files);
 
@@ -101,6 +106,8 @@ class RunOfScript {
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
   bool UpToDate(const std::string& target, const FileInfo& source, bool* exists = nullptr);
   void ShowFile(const std::string& name, uint64_t bytes);
+  void Handled(uint64_t bytes);
+  void ShowProgress();
   void StopWhenAsked();
   void EndTextBlock();
   void WriteTextBlock(const std::string& name);
@@ -110,6 +117,8 @@ class RunOfScript {
   FileSystem& files_;
   const std::string script_path_;
   const std::string fallback_folder_;  // UTF-8, as the host gives it
+  const RunCount* count_;              // the plan that counts the totals, or null
+  RunProgress progress_;
   RunReport* report_ = nullptr;        // the outcome's report
   ScriptWalker* walker_ = nullptr;     // the script's lines, while the run reads them
   size_t line_number_ = 0;             // of the line being run
@@ -158,7 +167,10 @@ class RunOfScript {
 }  // namespace
 
 RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
-  RunOfScript run(host_, files_, request);
+  // The count starts first and ends last: the run never waits for it, and it never outlives the run.
+  std::optional<RunCount> count;
+  if (request.count_files) count.emplace(*request.count_files, request);
+  RunOfScript run(host_, files_, request, count ? &*count : nullptr);
   return run.Run(request.keep_files);
 }
 
@@ -177,7 +189,12 @@ RunOutcome RunOfScript::Run(bool keep_files) {
       files.RunEnded();
     }
   } run_end{files_};
-  files_.WatchCopies([this](uint64_t, uint64_t) { return !host_.StopWanted(); });
+  files_.WatchCopies([this](uint64_t done, uint64_t total) {
+    progress_.file_done = done;
+    progress_.file_size = total;
+    ShowProgress();
+    return !host_.StopWanted();
+  });
   try {
     Walk();
   } catch (const Error& e) {
@@ -496,6 +513,18 @@ void RunOfScript::ShowFile(const std::string& name, uint64_t bytes) {
   else host_.ShowStatus(name);
 }
 
+void RunOfScript::Handled(uint64_t bytes) {
+  ++progress_.files_done;
+  progress_.bytes_done += bytes;
+  progress_.file_done = progress_.file_size = 0;
+  ShowProgress();
+}
+
+void RunOfScript::ShowProgress() {
+  if (count_ && !progress_.totals_known) count_->TakeTotals(progress_);
+  host_.ShowProgress(progress_);
+}
+
 void RunOfScript::CopyFile(const std::string& name, const std::string& source, const std::string& target,
                             const FileInfo& info) {
   const uint32_t error = CopyOrSkip(source, target, info);
@@ -523,6 +552,7 @@ uint32_t RunOfScript::CopyOrSkip(const std::string& source, const std::string& t
     if (UpToDate(target, info, &exists)) {
       report_->UpToDate(source, target, info.size);
       files_.LeftUpToDate(source, target);
+      Handled(info.size);
       return fs_error::kNone;
     }
     targets_new_ = !exists;
@@ -535,12 +565,18 @@ uint32_t RunOfScript::CopyOrSkip(const std::string& source, const std::string& t
       if (UpToDate(target, info)) {
         report_->UpToDate(source, target, info.size);
         files_.LeftUpToDate(source, target);
+        Handled(info.size);
         return fs_error::kNone;
       }
       error = files_.Copy(source, target);
     }
   }
-  if (error == fs_error::kNone) report_->Copied(source, target, info.size);
+  if (error == fs_error::kNone) {
+    report_->Copied(source, target, info.size);
+    Handled(info.size);
+  } else {
+    progress_.file_done = progress_.file_size = 0;  // a copy that failed or stopped is no longer under way
+  }
   return error;
 }
 
@@ -585,6 +621,7 @@ void RunOfScript::WriteTextBlock(const std::string& name) {
   MakeFolders(Utf8FolderPart(path));
   files_.WriteTextFile(path, text_lines_.Bytes());
   report_->Written(path, text_lines_.Bytes().size());
+  Handled(text_lines_.Bytes().size());
 }
 
 void RunOfScript::RefuseTextBlock(const std::string& path, const RunField& folder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../fs/file_system.h"
+#include "run_progress.h"
 #include "run_report.h"
 #include "../format/script_reading.h"
 #include "../format/setup_values.h"
@@ -34,6 +35,9 @@ class RunnerHost {
   /// Asked before each line, before each file and during a big copy: true once the user has asked the run to
   /// stop (Stop, Esc, Ctrl+C). The run then ends as stopped, with kStoppedByUser as its stop message.
   virtual bool StopWanted() { return false; }
+  /// How far the run has come: told after each file handled and, during a copy of 1 MiB or more, after each
+  /// piece of it. Cheap to call; a host that shows it paints at its own pace.
+  virtual void ShowProgress(const RunProgress&) {}
 };
 
 /// The stop message of a run that the user stopped.
@@ -44,6 +48,10 @@ struct RunRequest {
   std::string script;           // the script's path
   std::string fallback_folder;  // the destination folder used when the script names none
   bool keep_files = false;      // keep a record of every file in the report (RunReport::Files)
+  // When set, the run's totals are counted alongside it by a plan of the same script on a second thread
+  // (RunCount, run_count.h), which reads through this file system and no other thread does meanwhile; the
+  // progress then tells them once known. Unset, the progress never has totals.
+  FileSystem* count_files = nullptr;
 };
 
 /// What a run came to. The folders, the stop message and the report are UTF-8: the true names of what was

@@ -2,7 +2,8 @@
 // changes: a run ends the program right after clearing the line, too soon to read it from outside.
 // Every text set on the status line (control kPstatus of the main window) is logged as "text <state>|<text>"
 // (the text in UTF-8, as the hook of the wide calls sees it),
-// with the busy state of the moment ("busy": window and Start disabled, hourglass cursor), and after each
+// with the busy state of the moment ("busy": the script's box disabled, Start turned Stop and enabled, the
+// working cursor), and after each
 // repaint of the line the colour of its background as "paint RRGGBB", one line each, to the file that the
 // environment variable LUMARIX_STATUS_LOG names.
 #include <windows.h>
@@ -35,13 +36,17 @@ void Log(const std::string& line) {
   WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-/// "busy" when the window, Start and the cursor all show the busy state, else what each shows.
+/// "busy" when the script's box, the button and the cursor all show the busy state, else what each shows.
 std::string BusyState(HWND window) {
-  const bool window_on = IsWindowEnabled(window), start_on = IsWindowEnabled(GetDlgItem(window, kBBgo));
-  const bool hourglass = GetCursor() == LoadCursor(nullptr, IDC_WAIT);
-  if (!window_on && !start_on && hourglass) return "busy";
-  return std::string("window ") + (window_on ? "on" : "off") + ", start " + (start_on ? "on" : "off") +
-         (hourglass ? ", hourglass" : ", no hourglass");
+  const bool script_on = IsWindowEnabled(GetDlgItem(window, kEcfg));
+  HWND button = GetDlgItem(window, kBBgo);
+  wchar_t caption[16] = L"";
+  GetWindowTextW(button, caption, 16);
+  const bool stop = IsWindowEnabled(button) && std::wstring(caption) == L"Stop";
+  const bool working = GetCursor() == LoadCursor(nullptr, IDC_APPSTARTING);
+  if (!script_on && stop && working) return "busy";
+  return std::string("script ") + (script_on ? "on" : "off") + (stop ? ", stop" : ", start") +
+         (working ? ", working cursor" : ", no working cursor");
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+#include "background_thread.h"
+
+#include <windows.h>
+
+void RunInTheBackground() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST); }
