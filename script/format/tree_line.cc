@@ -36,10 +36,8 @@ class TreeLineWalk : public TreeVisitor {
       sink_.LeftOut(relative, true);
       return false;
     }
-    if (!target_key_.empty() && PathKey(base_key_ + "\\" + relative) == target_key_) {
-      sink_.TargetNotEntered(relative);
-      return false;
-    }
+    // The line's own target folder was announced before the walk (WalkTreeLine).
+    if (!target_key_.empty() && PathKey(base_key_ + "\\" + relative) == target_key_) return false;
     return true;
   }
 
@@ -83,6 +81,33 @@ class TreeLineWalk : public TreeVisitor {
 
 void WalkTreeLine(FileSystem& files, const std::string& base, const TreeSource& tree, const ExcludeList& exclude,
                   const std::string& target_full, TreeLineSink& sink) {
-  TreeLineWalk walk(tree, exclude, files.FullPath(base), PathKey(target_full), sink);
+  const std::string base_full = files.FullPath(base);
+  // A target folder inside the tree is never entered, whether it stands there yet or is made by this very
+  // line on the way: said once, before the walk, so that what is said does not hang on the order in which
+  // the system lists the folders.
+  const std::string base_key = PathKey(base_full), target_key = PathKey(target_full);
+  const size_t inside = base_key.empty() || base_key.back() == '\\' ? base_key.size() : base_key.size() + 1;
+  if (!base_key.empty() && target_key.size() > inside && target_key.compare(0, base_key.size(), base_key) == 0 &&
+      (base_key.back() == '\\' || target_key[base_key.size()] == '\\')) {
+    // The target's own spelling, past as many parts as the base has.
+    size_t parts = 0;
+    for (char c : base_key) parts += c == '\\';
+    if (base_key.back() != '\\') ++parts;
+    size_t at = 0;
+    for (size_t i = 0; i < parts && at != std::string::npos; ++i) {
+      at = target_full.find('\\', at);
+      if (at != std::string::npos) ++at;
+    }
+    if (at != std::string::npos && at < target_full.size()) {
+      std::string relative = target_full.substr(at);
+      if (relative.back() != '\\') relative += '\\';
+      // Nothing to say when exclude leaves the folder, or one it lies in, out anyway.
+      bool left_out = false;
+      for (size_t end = relative.find('\\'); end != std::string::npos && !left_out; end = relative.find('\\', end + 1))
+        left_out = exclude.Match(std::string_view(relative).substr(0, end), true) != ExcludeList::kNone;
+      if (!left_out) sink.TargetNotEntered(relative);
+    }
+  }
+  TreeLineWalk walk(tree, exclude, base_full, target_key, sink);
   WalkTree(files, base, walk);
 }
