@@ -24,7 +24,7 @@
 #include <set>
 #include <vector>
 
-#include "child_process.h"
+#include "console_run.h"
 #include "wide.h"
 
 namespace {
@@ -288,13 +288,6 @@ void AddTree(const std::string& work, const std::string& folder, std::map<std::s
 
 // --- What the programs said -----------------------------------------------------------------------------
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-    lines.push_back(text.substr(at, end - at));
-  return lines;
-}
-
 // The JSON string that starts at json[at] (after its opening quote), unescaped (the report escapes only
 // \" \\ and control characters); at is moved past it.
 std::string JsonString(const std::string& json, size_t& at) {
@@ -419,15 +412,16 @@ TEST(DryRunDifferential, ThePlanIsWhatTheRunDoes) {
     std::map<std::string, std::string> names;
     AddTree(work, dst, before, names);
 
-    const ChildResult dry_run =
-        RunChild(TestBinFolder() + "lumarixc.exe", {"-n", "--report", report_path, script_path}, work);
+    const ChildResult dry_run = RunConsole({"-n", "--report", report_path, script_path}, work);
     std::map<std::string, Entry> planned_over;
     AddTree(work, dst, planned_over, names);
-    const ChildResult run = RunChild(TestBinFolder() + "lumarixc.exe", {"--report", run_report, script_path}, work);
+    const ChildResult run = RunConsole({"--report", run_report, script_path}, work);
     AddTree(work, dst, after, names);
     ++exits[std::to_string(run.exit_code)];
 
     std::vector<std::string> found;
+    for (const ChildResult* child : {&dry_run, &run})
+      if (!child->started) found.push_back((child == &dry_run ? "the dry run: " : "the run: ") + child->err);
     if (planned_over != before) found.push_back("the dry run changed the destination");
     if (dry_run.exit_code != run.exit_code)
       found.push_back("exit code: dry run " + std::to_string(dry_run.exit_code) + ", run " +

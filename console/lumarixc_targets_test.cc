@@ -5,19 +5,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "child_process.h"
+#include "console_run.h"
 #include "system_text.h"
 #include "wide.h"
 
 namespace {
 
 using Result = ChildResult;
-
-Result RunConsole(const std::vector<std::string>& args, const std::string& cwd) {
-  Result result = RunChild(TestBinFolder() + "lumarixc.exe", args, cwd, {}, ArgumentText::kUtf8);
-  EXPECT_NE(result.exit_code, 0xFFFFFFFFu) << result.err;
-  return result;
-}
 
 // Adds every entry under folder (ending in a backslash) read wide: files as "path=content", folders as
 // "path\", names in UTF-8.
@@ -43,13 +37,6 @@ std::vector<std::string> Listing(const std::string& folder) {
   AddListing(WideOf(folder), L"", rows);
   std::sort(rows.begin(), rows.end());
   return rows;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-    lines.push_back(text.substr(at, end - at));
-  return lines;
 }
 
 std::string Filled(std::string text, const std::string& mark, const std::string& value) {
@@ -107,11 +94,11 @@ void ExpectAllThreeRefuse(const Row& row) {
   const std::vector<std::string> before = Listing(work.dir / "");
   const std::string at = work.script + "(" + std::to_string(row.line) + "): ";
 
-  const Result plan = RunConsole({"-n", work.script}, work.dir.path());
+  const Result plan = RunConsole({"-n", work.script}, work.dir.path(), ArgumentText::kUtf8);
   EXPECT_EQ(Listing(work.dir / ""), before) << "the dry run changes nothing";
   for (const std::string& planned : Lines(plan.out)) EXPECT_NE(planned.rfind(at, 0), 0u) << planned;
 
-  const Result check = RunConsole({"--check", work.script}, work.dir.path());
+  const Result check = RunConsole({"--check", work.script}, work.dir.path(), ArgumentText::kUtf8);
   EXPECT_EQ(check.exit_code, 4u);
   const std::string check_reason = row.check_reason.empty() ? row.reason : row.check_reason;
   const std::vector<std::string> findings = Lines(check.out);
@@ -119,7 +106,7 @@ void ExpectAllThreeRefuse(const Row& row) {
     return finding.rfind(at + "error: ", 0) == 0 && finding.find(check_reason) != std::string::npos;
   })) << check.out;
 
-  const Result run = RunConsole({work.script}, work.dir.path());
+  const Result run = RunConsole({work.script}, work.dir.path(), ArgumentText::kUtf8);
   EXPECT_EQ(run.exit_code, row.stops ? 1u : 3u);
   EXPECT_EQ(plan.exit_code, run.exit_code);
   EXPECT_EQ(plan.err, run.err) << "the dry run meets the run's problems";
@@ -222,7 +209,7 @@ TEST(LumarixcTargets, TheDryRunTellsNamesApartAsTheSystemDoes) {
                              "?.htm q/\r\n\xC3\x89*.htm r/\r\nX*.htm. s/\r\n"       // É*.htm
                              "[Setup]\r\nSource=dst\r\n[Copy]\r\nx.htm y.htm\r\n";
   WriteFileBytes(work.script, script);
-  const Result plan = RunConsole({"-n", work.script}, work.dir.path());
+  const Result plan = RunConsole({"-n", work.script}, work.dir.path(), ArgumentText::kUtf8);
   EXPECT_EQ(plan.exit_code, 0u) << plan.err;
   EXPECT_EQ(plan.err, "");
   std::vector<std::string> planned;  // what the plan makes, relative to dst, folders ending in "\"
@@ -232,7 +219,7 @@ TEST(LumarixcTargets, TheDryRunTellsNamesApartAsTheSystemDoes) {
     const size_t arrow = line.find(" -> ");
     if (arrow != std::string::npos) planned.push_back(line.substr(arrow + 4 + work.dst.size()));
   }
-  const Result run = RunConsole({work.script}, work.dir.path());
+  const Result run = RunConsole({work.script}, work.dir.path(), ArgumentText::kUtf8);
   EXPECT_EQ(run.exit_code, 0u) << run.err;
   std::vector<std::string> made;  // what the disk holds then, without the contents
   for (const std::string& entry : Listing(work.dst)) made.push_back(entry.substr(0, entry.find('=')));

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "child_process.h"
+#include "console_run.h"
 #include "error.h"
 #include "lumarix_version.h"
 #include "system_text.h"
@@ -26,13 +26,6 @@ std::string ScriptStop(const std::string& message, const std::string& script, DW
 
 using Result = ChildResult;
 
-// Runs lumarixc.exe, which lies beside this test, with the arguments in folder cwd.
-Result RunConsole(const std::vector<std::string>& args, const std::string& cwd,
-                  ArgumentText text = ArgumentText::kCodePage) {
-  Result result = RunChild(TestBinFolder() + "lumarixc.exe", args, cwd, {}, text);
-  EXPECT_NE(result.exit_code, 0xFFFFFFFFu) << result.err;
-  return result;
-}
 
 // A work folder with a small source tree and a place for scripts.
 struct Work {

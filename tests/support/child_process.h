@@ -42,6 +42,7 @@ inline std::string TestBinFolder() {
 }
 
 struct ChildResult {
+  bool started = false;
   DWORD exit_code = 0xFFFFFFFF;  // stays so when the process could not be started
   std::string out;
   std::string err;
@@ -79,6 +80,7 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
   if (CreateProcessW(WideOf(exe, code_page).c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      WideOf(cwd, code_page).c_str(), &startup, &process)) {
     KernelHandle child(process.hProcess), thread(process.hThread);
+    result.started = true;
     if (while_running) while_running(child.get());
     WaitForSingleObject(child.get(), INFINITE);
     GetExitCodeProcess(child.get(), &result.exit_code);
@@ -89,6 +91,6 @@ inline ChildResult RunChild(const std::string& exe, const std::vector<std::strin
   out.Reset();
   err.Reset();
   result.out = ReadFileBytes(io / "out");
-  if (result.exit_code != 0xFFFFFFFF) result.err = ReadFileBytes(io / "err");
+  if (result.started) result.err = ReadFileBytes(io / "err");
   return result;
 }
