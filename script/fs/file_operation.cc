@@ -52,6 +52,25 @@ std::string_view PartAsTaken(std::string_view part, bool last) {
   return part;
 }
 
+std::vector<std::string_view> PartsWithoutDots(std::string_view path, size_t root) {
+  const bool full = root > 0 && path[root - 1] == '\\';
+  std::vector<std::string_view> parts;
+  for (size_t at = root; at < path.size();) {
+    size_t end = path.find('\\', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(at, end - at);
+    at = end + 1;
+    if (part == "." || part.empty()) continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    if (part == ".." && full) continue;
+    parts.push_back(part);
+  }
+  return parts;
+}
+
 namespace {
 
 // path as the system makes it whole without looking at the disk, in this order: runs of "/" and "\" as one
@@ -70,21 +89,7 @@ std::string WholePath(std::string_view path, bool fold_case) {
   if (fold_case) flat = CaseForm(flat);
   size_t root = flat.size() >= 2 && flat[1] == ':' ? 2 : 0;  // "c:", "c:\", "\"
   if (root < flat.size() && flat[root] == '\\') ++root;
-  const bool full = root > 0 && flat[root - 1] == '\\';
-  std::vector<std::string_view> parts;
-  for (size_t at = root; at < flat.size();) {
-    size_t end = flat.find('\\', at);
-    if (end == std::string::npos) end = flat.size();
-    const std::string_view part = std::string_view(flat).substr(at, end - at);
-    at = end + 1;
-    if (part == "." || part.empty()) continue;
-    if (part == ".." && !parts.empty() && parts.back() != "..") {
-      parts.pop_back();
-      continue;
-    }
-    if (part == ".." && full) continue;
-    parts.push_back(part);
-  }
+  const std::vector<std::string_view> parts = PartsWithoutDots(flat, root);
   const bool ends_in_backslash = flat.size() > root && flat.back() == '\\';
   std::string whole = flat.substr(0, root);
   for (size_t i = 0; i < parts.size(); ++i) {

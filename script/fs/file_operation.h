@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_system.h"
 
@@ -37,6 +38,12 @@ std::string PathKey(std::string_view path);
 /// names "a.htm"), a part before a backslash without one final dot ("new.\x" lies in "new", "new. \x" in
 /// "new. "); a part of dots alone as it is.
 std::string_view PartAsTaken(std::string_view part, bool last);
+
+/// The parts of path after its first `root` bytes (a root ending in a backslash, "c:\" or "\\server\share\",
+/// makes the path full), as the system reads them before it looks at the disk: empty and "." parts left out,
+/// each ".." taken away with the part before it ("a\sub\..\b" is "a\b": "sub" need not exist); a ".." that
+/// climbs out of a relative path stays, one above the root of a full path goes. The parts point into path.
+std::vector<std::string_view> PartsWithoutDots(std::string_view path, size_t root);
 
 /// path made whole as the system makes it without looking at the disk, in its order: "/" as "\", runs of
 /// backslashes as one, "." parts left out and each ".." taken away with the part before it, then each part

@@ -34,9 +34,9 @@ size_t RootLength(std::string_view path) {
 
 namespace {
 
-// path with its "." parts left out and each ".." taken away with the part before it, as the system reads a
-// path before it looks at the disk ("a\sub\..\b" is "a\b": "sub" need not exist); a ".." that climbs out
-// of a relative path stays, one above a root goes. Nothing changes in a path with no such part.
+// path with its "." and ".." parts resolved (PartsWithoutDots), its root and the other parts as they stand
+// (a share's "\\server\share", a part's final dots: MadePath would change both). Nothing changes in a path
+// with no such part.
 std::string WithoutDotParts(const std::string& path, size_t root) {
   if (root < path.size() && path[root] == '\\') ++root;  // "c:\", "\\server\share\"
   auto dot_part = [&](size_t at, size_t end) {
@@ -51,21 +51,7 @@ std::string WithoutDotParts(const std::string& path, size_t root) {
     at = end + 1;
   }
   if (!any) return path;
-  const bool full = root > 0 && path[root - 1] == '\\';
-  std::vector<std::string_view> parts;
-  for (size_t at = root; at < path.size();) {
-    size_t end = path.find('\\', at);
-    if (end == std::string::npos) end = path.size();
-    const std::string_view part = std::string_view(path).substr(at, end - at);
-    at = end + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == ".." && !parts.empty() && parts.back() != "..") {
-      parts.pop_back();
-      continue;
-    }
-    if (part == ".." && full) continue;
-    parts.push_back(part);
-  }
+  const std::vector<std::string_view> parts = PartsWithoutDots(path, root);
   std::string whole = path.substr(0, root);
   for (size_t i = 0; i < parts.size(); ++i) whole.append(i > 0 ? "\\" : "").append(parts[i]);
   return whole;
