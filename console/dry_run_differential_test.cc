@@ -104,6 +104,8 @@ std::string Bytes(Script& script) {
 }
 
 // Makes the scripts: Setup lines, then chunks of Copy lines, text blocks and new Setup values.
+// Two draws never stand in one expression: C++ leaves the order of the operands of + to the compiler, and
+// the scripts must be the same whichever compiler built the test.
 class Generator {
  public:
   Generator(uint64_t seed, std::string src, std::string dst) : random_(seed), src_(src), dst_(dst) {}
@@ -112,7 +114,8 @@ class Generator {
     Script script;
     script.reading = static_cast<Script::Reading>(random_.Below(3));
     std::string& s = script.text;
-    s = "[Setup]\r\nSource=" + SourceFolder() + "\r\nDestination=" + DestinationFolder() + "\r\n";
+    const std::string destination = DestinationFolder();
+    s = "[Setup]\r\nSource=" + SourceFolder() + "\r\nDestination=" + destination + "\r\n";
     if (random_.Chance(35)) s += "update=yes\r\n";
     bool in_copy = false;
     from_destination_ = false;
@@ -170,12 +173,18 @@ class Generator {
   }
   std::string Target() {
     if (random_.Chance(15)) return random_.Pick(kRefusedNames);
-    return random_.Pick(kTargetFolders) + random_.Pick(kTargetNames);
+    const std::string name = random_.Pick(kTargetNames);
+    return random_.Pick(kTargetFolders) + name;
   }
   std::string CopyLine() {
     if (random_.Chance(from_destination_ ? 60 : 30)) {
       std::string line = random_.Pick(kPatterns);
-      if (random_.Chance(60)) line += " " + random_.Pick(kTargetFolders) + (random_.Chance(20) ? "x.htm" : "");
+      if (random_.Chance(60)) {
+        const bool with_name = random_.Chance(20);
+        line += ' ';
+        line += random_.Pick(kTargetFolders);
+        if (with_name) line += "x.htm";
+      }
       return ReplaceAll(line, " ", random_.Chance(95) ? " " : "  ");
     }
     std::string line = random_.Pick(kSingleSources);
