@@ -84,12 +84,22 @@ testing::AssertionResult LumarixApp::Start(const std::string& arguments, WORD sh
   // A recording copy starts suspended, so that the hooks are in place before its first message.
   const std::string log = dir_ / "status.log";
   if (record_status_) SetEnvironmentVariableA("LUMARIX_STATUS_LOG", log.c_str());
+  // Under Wine a start fails now and then on a busy machine; that is no answer of the program's, so it is
+  // tried again, up to three times.
   PROCESS_INFORMATION started_process{};
-  BOOL started = CreateProcessW(WideOf(exe_path_).c_str(), wide_command.data(), nullptr, nullptr, FALSE,
-                                record_status_ ? CREATE_SUSPENDED : 0, nullptr, WideOf(dir_.path()).c_str(), &startup,
-                                &started_process);
+  BOOL started = FALSE;
+  DWORD start_error = 0;
+  for (int attempt = 1; attempt <= 3 && !started; ++attempt) {
+    started = CreateProcessW(WideOf(exe_path_).c_str(), wide_command.data(), nullptr, nullptr, FALSE,
+                             record_status_ ? CREATE_SUSPENDED : 0, nullptr, WideOf(dir_.path()).c_str(), &startup,
+                             &started_process);
+    if (!started) {
+      start_error = GetLastError();
+      Sleep(500);
+    }
+  }
   SetEnvironmentVariableA("LUMARIX_STATUS_LOG", nullptr);
-  if (!started) return testing::AssertionFailure() << "cannot start " << command << ": error " << GetLastError();
+  if (!started) return testing::AssertionFailure() << "cannot start " << command << ": error " << start_error;
   process_.Reset(started_process.hProcess);
   thread_.Reset(started_process.hThread);
   pid_ = started_process.dwProcessId;
