@@ -13,28 +13,10 @@ namespace {
 
 using Result = ChildResult;
 
-// Adds every entry under folder (ending in a backslash) read wide: files as "path=content", folders as
-// "path\", names in UTF-8.
-void AddListing(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& rows) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      rows.push_back(WideToUtf8(prefix + name) + "\\");
-      AddListing(folder, prefix + name + L"\\", rows);
-    } else {
-      rows.push_back(WideToUtf8(prefix + name) + "=" + ReadFileBytesUtf8(WideToUtf8(folder + prefix + name)));
-    }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
+// Every entry under folder, read wide and sorted (AddWideListing).
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> rows;
-  AddListing(WideOf(folder), L"", rows);
+  AddWideListing(WideOf(folder), L"", rows);
   std::sort(rows.begin(), rows.end());
   return rows;
 }

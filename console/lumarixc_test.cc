@@ -462,25 +462,6 @@ std::string Listing(const std::string& folder) {
   return text;
 }
 
-// Adds every file under folder (UTF-16, ending in a backslash) as "path=content", and every folder as
-// "path\", the names in UTF-8: read wide, so that a name shows as it is on the disk, whatever its characters.
-void AddWideListing(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& rows) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      rows.push_back(WideToUtf8(prefix + name) + "\\");
-      AddWideListing(folder, prefix + name + L"\\", rows);
-    } else {
-      rows.push_back(WideToUtf8(prefix + name) + "=" + ReadFileBytesUtf8(WideToUtf8(folder + prefix + name)));
-    }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
 // The tree under folder (UTF-8, ending in a backslash), read wide, sorted; the files and folders of
 // `leave_out` (names at the top) are not listed.
 std::vector<std::string> WideListing(const std::string& folder, const std::vector<std::string>& leave_out = {}) {

@@ -67,12 +67,7 @@ TEST(RunnerCopy, CopyLines) {
     std::vector<std::string> shown(run.host.statuses.begin() + 1, run.host.statuses.end() - 1);
     EXPECT_EQ(Join(shown, true), c.statuses);
     // A run that copies nothing says so once more, for the whole script.
-    std::string problems = c.problems;
-    if (*c.tree == '\0' && problems.find("error") == std::string::npos)
-      problems += std::string(problems.empty() ? "" : "|") + "1: warning: the script did nothing: no line copied "
-                  "or wrote a file (lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, "
-                  "spelt exactly)";
-    EXPECT_EQ(run.Problems(), problems);
+    EXPECT_EQ(run.Problems(), WithNothingDone(c.problems, c.tree));
   }
 }
 

@@ -72,6 +72,16 @@ inline std::string Tree(const std::string& folder, const std::string& prefix = "
   return Join(rows, true);
 }
 
+/// The problems a run of a table row gives: the row's own, and when it wrote no file and stopped at no error,
+/// the warning that the script did nothing, on line 1.
+inline std::string WithNothingDone(std::string problems, const std::string& tree) {
+  if (tree.empty() && problems.find("error") == std::string::npos)
+    problems += std::string(problems.empty() ? "" : "|") + "1: warning: the script did nothing: no line copied "
+                "or wrote a file (lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, "
+                "spelt exactly)";
+  return problems;
+}
+
 /// A work folder holding src\ and dst\ and a script written on demand; Run runs it and keeps its outcome
 /// and the message of the error that stopped it, if any.
 struct ScriptRun {

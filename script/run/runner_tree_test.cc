@@ -97,12 +97,7 @@ TEST(RunnerTree, TreeLines) {
     run.RunWithFolders(c.lines);
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(Tree(run.dst), c.tree);
-    std::string problems = c.problems;
-    if (*c.tree == '\0' && problems.find("error") == std::string::npos)
-      problems += std::string(problems.empty() ? "" : "|") + "1: warning: the script did nothing: no line copied "
-                  "or wrote a file (lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, "
-                  "spelt exactly)";
-    EXPECT_EQ(run.Problems(), problems);
+    EXPECT_EQ(run.Problems(), WithNothingDone(c.problems, c.tree));
   }
 }
 

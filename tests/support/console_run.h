@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "wide.h"
 
 /// Runs lumarixc.exe with the arguments in the folder cwd (see RunChild). A process the system could not
 /// start at all (under Wine a start fails now and then on a busy machine) is started again, up to three
@@ -30,4 +31,23 @@ inline std::vector<std::string> Lines(const std::string& text) {
   for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
     lines.push_back(text.substr(at, end - at));
   return lines;
+}
+
+/// Adds every file under folder (UTF-16, ending in a backslash) as "path=content", and every folder as
+/// "path\", the names in UTF-8: read wide, so that a name shows as it is on the disk, whatever its characters.
+inline void AddWideListing(const std::wstring& folder, const std::wstring& prefix, std::vector<std::string>& rows) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      rows.push_back(WideToUtf8(prefix + name) + "\\");
+      AddWideListing(folder, prefix + name + L"\\", rows);
+    } else {
+      rows.push_back(WideToUtf8(prefix + name) + "=" + ReadFileBytesUtf8(WideToUtf8(folder + prefix + name)));
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
