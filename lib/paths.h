@@ -31,3 +31,15 @@ std::wstring PathIdentity(const std::string& path);
 /// True when the two paths (UTF-8) name the same file: for two existing files, the same file on the same
 /// volume (whatever the spelling or link that leads there); otherwise the same PathIdentity.
 bool SameFile(const std::string& a, const std::string& b);
+
+/// The path by which the system knows what path (UTF-8) leads to, whatever the names on the way: absolute,
+/// every link, second drive letter and short name resolved, spelt as on disk, with no trailing backslash but
+/// a root's ("c:\\"), without the prefix that lifts the length limit. A path that does not exist is resolved
+/// as far as it exists, the rest added as written ("." and ".." resolved first). Empty when the system
+/// cannot make the path whole.
+std::string FinalPathOf(const std::string& path);
+
+/// What tells the file or folder path (UTF-8) apart from every other, whatever name leads to it, hard links
+/// included: its volume and index, the same text for two paths exactly when they open one file. Empty when
+/// it cannot be opened.
+std::string FileIdentityOf(const std::string& path);

@@ -110,3 +110,94 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
   return PathIdentity(a) == PathIdentity(b);
 }
+
+namespace {
+
+// An open handle of what the absolute wide path leads to, for its attributes only, or INVALID_HANDLE_VALUE.
+HANDLE OpenForIdentity(const std::wstring& full) {
+  std::wstring system = full;
+  if (!StartsWith(full, L"\\\\?\\") && !StartsWith(full, L"\\\\.\\"))
+    system = StartsWith(full, L"\\\\") ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+  return CreateFileW(system.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The final path of the open file, without the prefix, or empty.
+std::wstring FinalPathOfHandle(HANDLE file) {
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(file, final_path.data(), static_cast<DWORD>(final_path.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length >= final_path.size()) {
+    final_path.resize(length + 1);
+    length = GetFinalPathNameByHandleW(file, final_path.data(), static_cast<DWORD>(final_path.size()),
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  if (length == 0 || length >= final_path.size()) return {};
+  final_path.resize(length);
+  if (StartsWith(final_path, L"\\\\?\\UNC\\")) final_path.replace(0, 8, L"\\\\");
+  else if (StartsWith(final_path, L"\\\\?\\")) final_path.erase(0, 4);
+  return final_path;
+}
+
+}  // namespace
+
+// The length of the root of the absolute path full: "c:\\", "\\server\\share\\", or either behind the prefix
+// "\\?\\" ("\\?\\UNC\\server\\share\\") or a device path's "\\.\\c:\\".
+size_t RootLength(const std::wstring& full) {
+  size_t start = 0;
+  if (StartsWith(full, L"\\\\?\\UNC\\")) start = 8;
+  else if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) start = 4;
+  else if (StartsWith(full, L"\\\\")) start = 2;
+  if (start != 2 && start != 8) {
+    const size_t end = full.find(L'\\', start);
+    return end == std::wstring::npos ? full.size() : end + 1;
+  }
+  // A share: its server and its name.
+  size_t end = full.find(L'\\', start);
+  if (end != std::wstring::npos) end = full.find(L'\\', end + 1);
+  return end == std::wstring::npos ? full.size() : end + 1;
+}
+
+std::string FinalPathOf(const std::string& path) {
+  std::wstring full = FullPath(SystemPath(path));
+  if (full.empty()) return {};
+  // The longest leading part that opens is asked for its final path; the parts after it stay as written.
+  const size_t root = RootLength(full);
+  std::wstring head = full, tail;
+  while (head.size() > root && head.back() == L'\\') head.pop_back();
+  for (;;) {
+    const HANDLE file = OpenForIdentity(head);
+    if (file != INVALID_HANDLE_VALUE) {
+      std::wstring resolved = FinalPathOfHandle(file);
+      CloseHandle(file);
+      if (!resolved.empty()) {
+        if (!tail.empty() && resolved.back() == L'\\') resolved.pop_back();
+        full = resolved + tail;
+      }
+      break;
+    }
+    if (head.size() <= root) break;
+    size_t cut = head.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut + 1 < root) break;
+    tail.insert(0, head.substr(cut));
+    head.resize(cut + 1 == root ? root : cut);
+  }
+  if (StartsWith(full, L"\\\\?\\UNC\\")) full.replace(0, 8, L"\\\\");
+  else if (StartsWith(full, L"\\\\?\\")) full.erase(0, 4);
+  while (full.size() > 3 && full.back() == L'\\') full.pop_back();
+  return WideToUtf8(full);
+}
+
+std::string FileIdentityOf(const std::string& path) {
+  std::wstring full = FullPath(SystemPath(path));
+  if (full.empty()) return {};
+  const HANDLE file = OpenForIdentity(full);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool got = GetFileInformationByHandle(file, &info) != 0;
+  CloseHandle(file);
+  if (!got) return {};
+  wchar_t text[32];
+  wsprintfW(text, L"%08lx:%08lx%08lx", info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+  return WideToUtf8(text);
+}

@@ -12,10 +12,9 @@ constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
 
 class TreeLineWalk : public TreeVisitor {
  public:
-  TreeLineWalk(const TreeSource& tree, const ExcludeList& exclude, std::string base_key, std::string target_key,
-               TreeLineSink& sink)
-      : tree_(tree), exclude_(exclude), base_key_(std::move(base_key)), target_key_(std::move(target_key)),
-        sink_(sink) {}
+  // target_key: the PathKey of the line's own target folder below the base, or empty when it lies elsewhere.
+  TreeLineWalk(const TreeSource& tree, const ExcludeList& exclude, std::string target_key, TreeLineSink& sink)
+      : tree_(tree), exclude_(exclude), target_key_(std::move(target_key)), sink_(sink) {}
 
   void File(const std::string& relative, const FileInfo& info) override {
     const std::string_view name = std::string_view(relative).substr(Utf8FolderPart(relative).size());
@@ -37,7 +36,7 @@ class TreeLineWalk : public TreeVisitor {
       return false;
     }
     // The line's own target folder was announced before the walk (WalkTreeLine).
-    if (!target_key_.empty() && PathKey(base_key_ + "\\" + relative) == target_key_) return false;
+    if (!target_key_.empty() && PathKey(relative) == target_key_) return false;
     return true;
   }
 
@@ -70,7 +69,6 @@ class TreeLineWalk : public TreeVisitor {
 
   const TreeSource& tree_;
   const ExcludeList& exclude_;
-  const std::string base_key_;
   const std::string target_key_;
   TreeLineSink& sink_;
   std::string last_folder_ = "?";  // no folder is named so
@@ -79,35 +77,47 @@ class TreeLineWalk : public TreeVisitor {
 
 }  // namespace
 
+namespace {
+
+// The part of target (ending in a backslash) that lies below base, both absolute, when target lies inside
+// base; else empty.
+std::string PartInside(const std::string& base, const std::string& target) {
+  const std::string base_key = PathKey(base), target_key = PathKey(target);
+  const size_t inside = base_key.empty() || base_key.back() == '\\' ? base_key.size() : base_key.size() + 1;
+  if (base_key.empty() || target_key.size() <= inside || target_key.compare(0, base_key.size(), base_key) != 0 ||
+      (base_key.back() != '\\' && target_key[base_key.size()] != '\\'))
+    return {};
+  // The target's own spelling, past as many parts as the base has.
+  size_t parts = 0;
+  for (char c : base_key) parts += c == '\\';
+  if (base_key.back() != '\\') ++parts;
+  size_t at = 0;
+  for (size_t i = 0; i < parts && at != std::string::npos; ++i) {
+    at = target.find('\\', at);
+    if (at != std::string::npos) ++at;
+  }
+  if (at == std::string::npos || at >= target.size()) return {};
+  std::string relative = target.substr(at);
+  if (relative.back() != '\\') relative += '\\';
+  return relative;
+}
+
+}  // namespace
+
 void WalkTreeLine(FileSystem& files, const std::string& base, const TreeSource& tree, const ExcludeList& exclude,
                   const std::string& target_full, TreeLineSink& sink) {
-  const std::string base_full = files.FullPath(base);
   // A target folder inside the tree is never entered, whether it stands there yet or is made by this very
-  // line on the way: said once, before the walk, so that what is said does not hang on the order in which
-  // the system lists the folders.
-  const std::string base_key = PathKey(base_full), target_key = PathKey(target_full);
-  const size_t inside = base_key.empty() || base_key.back() == '\\' ? base_key.size() : base_key.size() + 1;
-  if (!base_key.empty() && target_key.size() > inside && target_key.compare(0, base_key.size(), base_key) == 0 &&
-      (base_key.back() == '\\' || target_key[base_key.size()] == '\\')) {
-    // The target's own spelling, past as many parts as the base has.
-    size_t parts = 0;
-    for (char c : base_key) parts += c == '\\';
-    if (base_key.back() != '\\') ++parts;
-    size_t at = 0;
-    for (size_t i = 0; i < parts && at != std::string::npos; ++i) {
-      at = target_full.find('\\', at);
-      if (at != std::string::npos) ++at;
-    }
-    if (at != std::string::npos && at < target_full.size()) {
-      std::string relative = target_full.substr(at);
-      if (relative.back() != '\\') relative += '\\';
-      // Nothing to say when exclude leaves the folder, or one it lies in, out anyway.
-      bool left_out = false;
-      for (size_t end = relative.find('\\'); end != std::string::npos && !left_out; end = relative.find('\\', end + 1))
-        left_out = exclude.Match(std::string_view(relative).substr(0, end), true) != ExcludeList::kNone;
-      if (!left_out) sink.TargetNotEntered(relative);
-    }
+  // line on the way, and whatever name leads to it (a second drive letter, a link): said once, before the
+  // walk, so that what is said does not hang on the order in which the system lists the folders.
+  std::string relative = PartInside(files.FullPath(base), target_full);
+  if (relative.empty()) relative = PartInside(files.FinalPath(base), files.FinalPath(target_full));
+  if (!relative.empty()) {
+    // Nothing to say when exclude leaves the folder, or one it lies in, out anyway.
+    bool left_out = false;
+    for (size_t end = relative.find('\\'); end != std::string::npos && !left_out; end = relative.find('\\', end + 1))
+      left_out = exclude.Match(std::string_view(relative).substr(0, end), true) != ExcludeList::kNone;
+    if (!left_out) sink.TargetNotEntered(relative);
   }
-  TreeLineWalk walk(tree, exclude, base_full, target_key, sink);
+  TreeLineWalk walk(tree, exclude, relative.empty() ? std::string() : PathKey(relative), sink);
   WalkTree(files, base, walk);
 }

@@ -224,9 +224,11 @@ uint32_t CopyError(FileSystem& files, const std::string& source, const std::stri
   if (source_info.IsFolder()) return fs_error::kAccessDenied;
   if (!ParentExists(files, target)) return fs_error::kPathNotFound;
   FileInfo existing;
-  if (files.Stat(target, existing) == fs_error::kNone &&
-      (existing.attributes & (attribute::kFolder | attribute::kReadOnly)))
-    return fs_error::kAccessDenied;
+  if (files.Stat(target, existing) != fs_error::kNone) return fs_error::kNone;
+  if (existing.attributes & (attribute::kFolder | attribute::kReadOnly)) return fs_error::kAccessDenied;
+  // An existing target may be the source by another name (a second drive letter, a link, a hard link).
+  const std::string identity = files.FileIdentity(source);
+  if (!identity.empty() && identity == files.FileIdentity(target)) return fs_error::kSameFile;
   return fs_error::kNone;
 }
 

@@ -72,8 +72,9 @@ bool NameMatches(std::string_view name, std::string_view pattern);
 /// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.
 /// Each gives 0, or the error a real run meets: a missing source kFileNotFound (kPathNotFound when its
 /// folder is missing), a folder as source or target or a read-only target kAccessDenied, a missing target
-/// folder kPathNotFound, an existing name kAlreadyExists. (A copy onto its own source is refused before it
-/// is asked for: FileSystem::SameFile.)
+/// folder kPathNotFound, an existing name kAlreadyExists, an existing target that is the source by another
+/// name (FileSystem::FileIdentity) kSameFile. (A copy onto its own source by a spelling of the same path is
+/// refused before it is asked for: FileSystem::SameFile.)
 uint32_t CopyError(FileSystem& files, const std::string& source, const std::string& target, FileInfo& source_info);
 uint32_t MakeFolderError(FileSystem& files, const std::string& path);
 /// 0 when a text file can be created or replaced at path, else the error the system gives (a missing

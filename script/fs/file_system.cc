@@ -138,3 +138,9 @@ std::string FileSystem::FullPath(const std::string& path) {
 }
 
 bool FileSystem::SameFile(const std::string& a, const std::string& b) { return PathKey(a) == PathKey(b); }
+
+std::string FileSystem::FileIdentity(const std::string& path) {
+  FileInfo info;
+  if (Stat(path, info) != fs_error::kNone) return {};
+  return PathKey(WholePath(path));
+}

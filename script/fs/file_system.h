@@ -39,6 +39,7 @@ constexpr uint32_t kAlreadyExists = 183;
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a control byte, a wildcard or a colon inside a name
 constexpr uint32_t kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
 constexpr uint32_t kStopped = 1235;     // ERROR_REQUEST_ABORTED: the work was stopped on request
+constexpr uint32_t kSameFile = 0x20000001;  // the program's own: the target is the source by another name
 }  // namespace fs_error
 
 /// What a name in the file system is: its attributes, size and last-write time (100 ns units since 1601).
@@ -131,6 +132,17 @@ class FileSystem {
   /// resolved, each existing part as it is spelt on disk), with no trailing backslash but a drive root's
   /// ("c:\"). By default path as it is, so trimmed.
   virtual std::string FullPath(const std::string& path);
+
+  /// The path by which the system knows what path leads to, whatever names lead there (a link, a second
+  /// drive letter, a short name, a device form): absolute, with no trailing backslash but a root's; a path
+  /// that does not exist resolved as far as it exists, the rest as written. Two spellings of one folder give
+  /// one final path, so that folders are told apart by what they are. By default FullPath.
+  virtual std::string FinalPath(const std::string& path) { return FullPath(path); }
+
+  /// What tells the existing file or folder path apart from every other, whatever name leads to it (hard
+  /// links included): the same text for two paths exactly when they lead to one file; empty when it does not
+  /// exist. By default the PathKey of its WholePath.
+  virtual std::string FileIdentity(const std::string& path);
 
   // --- Taking away what a mirror no longer holds (the Setup value "prune", prune.h) ----------------------
 

@@ -10,6 +10,7 @@
 
 #include "file_operation.h"
 #include "file_system.h"
+#include "name_rules.h"
 
 class MemoryFileSystem : public FileSystem {
  public:
@@ -27,7 +28,9 @@ class MemoryFileSystem : public FileSystem {
   uint32_t MakeFolder(const std::string& path) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   /// "error N".
-  std::string ErrorText(uint32_t code) override { return "error " + std::to_string(code); }
+  std::string ErrorText(uint32_t code) override {
+    return code == fs_error::kSameFile ? kSameFileReason : "error " + std::to_string(code);
+  }
   void AtLine(size_t line) override { line_ = line; }
   void LeftUpToDate(const std::string& source, const std::string& target) override {
     operations_.push_back({line_, FileOperation::Kind::kUpToDate, source, target, 0, 0});

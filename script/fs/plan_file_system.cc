@@ -73,6 +73,13 @@ uint32_t PlanFileSystem::CopyNew(const std::string& source, const std::string& t
   return trust_copies_ ? Copy(source, target) : FileSystem::CopyNew(source, target);
 }
 
+std::string PlanFileSystem::FileIdentity(const std::string& path) {
+  if (removed_.count(Key(path))) return {};
+  std::string identity = real_.FileIdentity(path);
+  if (identity.empty() && made_.count(Key(path))) identity = "planned " + Key(path);
+  return identity;
+}
+
 uint32_t PlanFileSystem::MakeFolder(const std::string& path) {
   if (const uint32_t error = MakeFolderError(*this, path)) return error;
   PlanFolder(path);

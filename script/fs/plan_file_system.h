@@ -46,6 +46,9 @@ class PlanFileSystem : public FileSystem {
   void LeftUpToDate(const std::string& source, const std::string& target) override;
   void LeftOut(const std::string& source) override;
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
+  std::string FinalPath(const std::string& path) override { return real_.FinalPath(path); }
+  /// As the disk tells for what stands there; a file only the plan made is known by its path.
+  std::string FileIdentity(const std::string& path) override;
   std::vector<GuardedFolder> GuardedFolders() override { return real_.GuardedFolders(); }
   bool CanRecycle(const std::string& path) override { return real_.CanRecycle(path); }
   bool CanRemoveLinkAlone(const std::string& path) override { return real_.CanRemoveLinkAlone(path); }

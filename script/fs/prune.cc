@@ -47,22 +47,40 @@ bool IsRoot(std::string full) {
 
 }  // namespace
 
+namespace {
+
+// A folder compared two ways: as written, made whole (FullPath), and as the system knows it (FinalPath: a
+// link, a second drive letter, a short name or a device form leads to the same folder).
+struct FolderKeys {
+  FolderKeys(FileSystem& files, const std::string& path)
+      : full(files.FullPath(path)), spelt(PathKey(full)), known(PathKey(files.FinalPath(path))) {}
+  std::string full, spelt, known;
+};
+
+bool Same(const FolderKeys& a, const FolderKeys& b) { return a.spelt == b.spelt || a.known == b.known; }
+bool Holds(const FolderKeys& folder, const FolderKeys& path) {
+  return Holds(folder.spelt, path.spelt) || Holds(folder.known, path.known);
+}
+
+}  // namespace
+
 std::string PruneRefusal(FileSystem& files, const std::string& dest, const std::vector<std::string>& sources,
                          const std::string& script) {
-  const std::string full = files.FullPath(dest);
-  const std::string key = PathKey(full);
-  if (IsRoot(full)) return "it is the root of a drive or share";
+  const FolderKeys keys(files, dest);
+  if (IsRoot(keys.full) || IsRoot(files.FinalPath(dest))) return "it is the root of a drive or share";
   for (const FileSystem::GuardedFolder& guarded : files.GuardedFolders()) {
-    const std::string guarded_key = PathKey(guarded.path);
-    if (guarded_key.empty()) continue;
-    if (key == guarded_key) return "it is " + guarded.what;
-    if (Holds(key, guarded_key)) return "it holds " + guarded.what + ", " + guarded.path;
-    if (guarded.inside_too && Holds(guarded_key, key)) return "it lies in " + guarded.what + ", " + guarded.path;
+    if (PathKey(guarded.path).empty()) continue;
+    const FolderKeys guarded_keys(files, guarded.path);
+    if (Same(keys, guarded_keys)) return "it is " + guarded.what;
+    if (Holds(keys, guarded_keys)) return "it holds " + guarded.what + ", " + guarded.path;
+    if (guarded.inside_too && Holds(guarded_keys, keys)) return "it lies in " + guarded.what + ", " + guarded.path;
   }
-  for (const std::string& source : sources)
-    if (Holds(key, PathKey(files.FullPath(source))))
-      return "it holds the Source folder " + files.FullPath(source);
-  if (Holds(key, PathKey(files.FullPath(script)))) return "it holds the script " + files.FullPath(script);
+  for (const std::string& source : sources) {
+    const FolderKeys source_keys(files, source);
+    if (Holds(keys, source_keys)) return "it holds the Source folder " + source_keys.full;
+  }
+  const FolderKeys script_keys(files, script);
+  if (Holds(keys, script_keys)) return "it holds the script " + script_keys.full;
   return {};
 }
 

@@ -18,8 +18,9 @@ PruneMode PruneModeOf(std::string_view value);
 
 /// Why a prune refuses the Destination dest, or empty: a drive's or share's root; a folder that
 /// files.GuardedFolders names (the Windows folder and every folder in it, a Program Files folder, the
-/// user's profile folder, Desktop and Documents) or that holds one of them; a folder that holds a Source
-/// folder of the run or the script. Compared as files.FullPath gives them, letter case ignored.
+/// user's profile folder and the known folders in it) or that holds one of them; a folder that holds a Source
+/// folder of the run or the script. Compared both as files.FullPath and as files.FinalPath give them, letter
+/// case ignored: another name of a folder (a second drive letter, a link, a device form) is the same folder.
 std::string PruneRefusal(FileSystem& files, const std::string& dest, const std::vector<std::string>& sources,
                          const std::string& script);
 

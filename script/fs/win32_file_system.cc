@@ -151,6 +151,17 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& target, bool replace) {
 
 bool Exists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
+// True when the existing file target (a system path) is the file whose information source gives, by
+// another name: the same volume and index.
+bool IsSourceItself(const std::wstring& target, const BY_HANDLE_FILE_INFORMATION& source) {
+  FileHandle file(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  return file && GetFileInformationByHandle(file.get(), &info) &&
+         info.dwVolumeSerialNumber == source.dwVolumeSerialNumber && info.nFileIndexHigh == source.nFileIndexHigh &&
+         info.nFileIndexLow == source.nFileIndexLow;
+}
+
 }  // namespace
 
 uint32_t Win32FileSystem::CopyNew(const std::string& source_path, const std::string& target_path) {
@@ -223,6 +234,8 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
     const std::wstring on_disk = OnDiskPath(target_path, attributes);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
       error = ERROR_ACCESS_DENIED;
+    else if (IsSourceItself(on_disk, info))
+      error = fs_error::kSameFile;  // another name of the source (a second drive letter, a link, a hard link)
     else
       error = RenameOpenFile(out.get(), on_disk, true);
     // A target held open without sharing makes the rename fail as "access denied"; its own reason is told.
@@ -336,7 +349,14 @@ uint32_t Win32FileSystem::MakeFolderChain(const std::string& path, const std::ve
 }
 
 
-std::string Win32FileSystem::ErrorText(uint32_t code) { return SystemReason(code); }
+std::string Win32FileSystem::ErrorText(uint32_t code) {
+  return code == fs_error::kSameFile ? kSameFileReason : SystemReason(code);
+}
+
+std::string Win32FileSystem::FinalPath(const std::string& path) {
+  const std::string final_path = FinalPathOf(path);
+  return final_path.empty() ? FullPath(path) : final_path;
+}
 
 std::string Win32FileSystem::FullPath(const std::string& path) {
   const std::wstring system = SystemPath(path);
@@ -369,9 +389,23 @@ std::vector<FileSystem::GuardedFolder> Win32FileSystem::GuardedFolders() {
       {FOLDERID_Windows, "the Windows folder", true},
       {FOLDERID_ProgramFiles, "a Program Files folder", false},
       {FOLDERID_ProgramFilesX86, "a Program Files folder", false},
+      {FOLDERID_ProgramData, "the ProgramData folder", false},
       {FOLDERID_Profile, "the user's profile folder", false},
       {FOLDERID_Desktop, "the user's Desktop folder", false},
       {FOLDERID_Documents, "the user's Documents folder", false},
+      {FOLDERID_Downloads, "the user's Downloads folder", false},
+      {FOLDERID_Pictures, "the user's Pictures folder", false},
+      {FOLDERID_Music, "the user's Music folder", false},
+      {FOLDERID_Videos, "the user's Videos folder", false},
+      {FOLDERID_RoamingAppData, "the user's AppData folder", false},
+      {FOLDERID_LocalAppData, "the user's local AppData folder", false},
+      {FOLDERID_Favorites, "the user's Favorites folder", false},
+      {FOLDERID_Links, "the user's Links folder", false},
+      {FOLDERID_SavedGames, "the user's Saved Games folder", false},
+      {FOLDERID_Contacts, "the user's Contacts folder", false},
+      {FOLDERID_Public, "the Public folder", false},
+      {FOLDERID_PublicDesktop, "the Public Desktop folder", false},
+      {FOLDERID_PublicDocuments, "the Public Documents folder", false},
   };
   // shell32 and ole32 load only for a prune (SystemFunction): every other run starts without them.
   static const auto known_folder =
@@ -410,7 +444,7 @@ bool Win32FileSystem::CanRecycle(const std::string& path) {
 namespace {
 
 // The volume and file index of what path opens, with flags; false when it cannot be opened.
-bool FileIdentity(const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
+bool OpenedIdentity(const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMATION& info) {
   FileHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
   return file && GetFileInformationByHandle(file.get(), &info);
@@ -421,12 +455,12 @@ bool FileIdentity(const std::wstring& path, DWORD flags, BY_HANDLE_FILE_INFORMAT
 bool Win32FileSystem::CanRemoveLinkAlone(const std::string& path) {
   const std::wstring system = SystemPath(path);
   BY_HANDLE_FILE_INFORMATION link{}, target{};
-  if (!FileIdentity(system, FILE_FLAG_OPEN_REPARSE_POINT, link)) return false;
+  if (!OpenedIdentity(system, FILE_FLAG_OPEN_REPARSE_POINT, link)) return false;
   if (!(link.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
   // A link that leads nowhere is removed alone whatever happens; one that leads somewhere must open as
   // another file than its target, or removing it would reach the target (as under Wine 8, which opens the
   // target either way).
-  if (!FileIdentity(system, 0, target)) return true;
+  if (!OpenedIdentity(system, 0, target)) return true;
   return link.dwVolumeSerialNumber != target.dwVolumeSerialNumber || link.nFileIndexHigh != target.nFileIndexHigh ||
          link.nFileIndexLow != target.nFileIndexLow;
 }

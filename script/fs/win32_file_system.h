@@ -4,6 +4,7 @@
 #include <vector>
 #include <set>
 
+#include "../../lib/paths.h"
 #include "file_system.h"
 #include "scratch_folder.h"
 
@@ -30,6 +31,10 @@ class Win32FileSystem : public FileSystem {
   void RunEnded() override;
   void WatchCopies(CopyWatch watch) override { watch_ = std::move(watch); }
   std::string FullPath(const std::string& path) override;
+  /// By the final path the system gives an open handle (FinalPathOf, paths.h).
+  std::string FinalPath(const std::string& path) override;
+  /// By the volume and index of the open file (FileIdentityOf, paths.h).
+  std::string FileIdentity(const std::string& path) override { return FileIdentityOf(path); }
   /// The Windows folder (and all in it), the Program Files folders, the user's profile folder, Desktop and
   /// Documents, as SHGetKnownFolderPath gives them.
   std::vector<GuardedFolder> GuardedFolders() override;

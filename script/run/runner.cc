@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <new>
+#include <optional>
 #include <unordered_set>
 
 #include "../../lib/ansi.h"
@@ -793,37 +794,63 @@ void RunOfScript::Prune() {
                                          ", so what it left may be less than the mirror holds");
     return;
   }
-  // What the run kept, by the folders as the system resolves them: each Destination's targets under the
-  // key of its full path.
+  // What the run kept, by the folders as the system knows them (FinalPath): each Destination's targets under
+  // the key of its final path, so that two spellings of one Destination (a drive letter and a path, a link)
+  // keep the same files.
   struct Under {
     std::string prefix;
     const std::unordered_set<std::string>* relative;
   };
   std::vector<Under> under;
-  for (const KeptUnder& kept : kept_) under.push_back({FoldedPath(files_.FullPath(kept.folder)), &kept.relative});
+  for (const KeptUnder& kept : kept_) under.push_back({FoldedPath(files_.FinalPath(kept.folder)), &kept.relative});
   std::unordered_set<std::string> elsewhere;
-  for (const std::string& target : kept_elsewhere_) elsewhere.insert(FoldedPath(files_.FullPath(target)));
-  const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
-    const std::string key = FoldedPath(path);
-    for (const Under& folder : under)
-      if (key.size() > folder.prefix.size() + 1 && key.compare(0, folder.prefix.size(), folder.prefix) == 0 &&
-          key[folder.prefix.size()] == '\\' && folder.relative->count(key.substr(folder.prefix.size() + 1)))
-        return true;
-    return elsewhere.count(key) > 0;
+  for (const std::string& target : kept_elsewhere_) elsewhere.insert(FoldedPath(files_.FinalPath(target)));
+  // A file that no spelling names may still be one the run made, reached by another name (a short name, a
+  // link inside a Destination): it is known by its identity. Every target's identity is asked for once,
+  // and only when some file is not kept by its name.
+  std::optional<std::unordered_set<std::string>> identities;
+  auto kept_by_identity = [&](const std::string& path) {
+    const std::string identity = files_.FileIdentity(path);
+    if (identity.empty()) return false;
+    if (!identities) {
+      identities.emplace();
+      for (const KeptUnder& kept : kept_)
+        for (const std::string& relative : kept.relative)
+          if (std::string id = files_.FileIdentity(kept.folder + relative); !id.empty()) identities->insert(id);
+      for (const std::string& target : kept_elsewhere_)
+        if (std::string id = files_.FileIdentity(target); !id.empty()) identities->insert(id);
+    }
+    return identities->count(identity) > 0;
   };
-  // Each Destination once, by its full path; one inside another is pruned with it.
-  std::vector<std::string> folders;
-  for (const std::string& dest : used_destinations_) folders.push_back(files_.FullPath(dest));
+  // Each Destination once, by its final path; one inside another is pruned with it.
+  std::vector<std::string> folders, keys;
+  for (const std::string& dest : used_destinations_) {
+    folders.push_back(files_.FullPath(dest));
+    keys.push_back(PathKey(files_.FinalPath(dest)));
+  }
   for (size_t i = 0; i < folders.size(); ++i) {
-    const std::string key = PathKey(folders[i]);
+    const std::string& key = keys[i];
     bool inside = false;
     for (size_t j = 0; j < folders.size() && !inside; ++j) {
-      const std::string other = PathKey(folders[j]);
+      const std::string& other = keys[j];
       inside = j != i && ((other == key && j < i) ||
                           (key.size() > other.size() && key.compare(0, other.size(), other) == 0 &&
-                           key[other.size()] == '\\'));
+                           (key[other.size()] == '\\' || other.back() == '\\')));
     }
-    if (!inside) PruneDestination(AsFolderPath(folders[i]), mode, kept);
+    if (inside) continue;
+    // The walk goes below the folder as written; each path it finds is keyed below the folder's final path.
+    const std::string dest = AsFolderPath(folders[i]);
+    const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
+      const std::string relative_key = FoldedPath(std::string_view(path).substr(std::min(dest.size(), path.size())));
+      const std::string path_key = key.empty() || key.back() == '\\' ? key + relative_key : key + "\\" + relative_key;
+      for (const Under& folder : under)
+        if (path_key.size() > folder.prefix.size() + 1 && path_key.compare(0, folder.prefix.size(), folder.prefix) == 0 &&
+            (folder.prefix.back() == '\\' || path_key[folder.prefix.size()] == '\\') &&
+            folder.relative->count(path_key.substr(folder.prefix.size() + (folder.prefix.back() == '\\' ? 0 : 1))))
+          return true;
+      return elsewhere.count(path_key) > 0 || kept_by_identity(path);
+    };
+    PruneDestination(dest, mode, kept);
   }
 }
 
