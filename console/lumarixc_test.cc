@@ -20,7 +20,7 @@ namespace {
 std::string ScriptStop(const std::string& message, const std::string& script, DWORD code) {
   const std::string reason = SystemText(code);
   std::string text = message + ": " + script;
-  if (_stricmp(reason.c_str(), message.c_str()) != 0) text += " (" + reason + ")";
+  if (_stricmp(reason.c_str(), message.c_str()) != 0) text += ": " + reason;
   return ErrorBoxText(text) + "\r\n";
 }
 
@@ -77,11 +77,12 @@ TEST(Lumarixc, FolderArgumentIsTheFallbackDestination) {
 
 TEST(Lumarixc, ErrorGoesToStandardErrorWithExitOne) {
   struct Case { const char* name; std::string body; std::string out; std::string err; } cases[] = {
-      // The message, the file and the system's reason; a full stop ends the line.
+      // The message, the file and the reason (the system's, and the cause where it would mislead alone); a full
+      // stop ends the line.
       {"a text block with no name", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Start\r\na.htm\r\n",
-       "Cannot create file <dst>: " + SystemText(ERROR_ACCESS_DENIED) + ".\r\n"},
+       "Cannot create file <dst>: the text block names no file.\r\n"},
       {"a text block named as a folder", "[TextBegin]sub-\r\nx\r\n[TextEnd]\r\n", "Start\r\na.htm\r\nsub-\r\n",
-       "Cannot create file <dst>sub-: " + SystemText(ERROR_ACCESS_DENIED) + ".\r\n"},
+       "Cannot create file <dst>sub-: " + SystemText(ERROR_ACCESS_DENIED) + ": a folder of that name is in the way.\r\n"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,7 +190,7 @@ TEST(Lumarixc, NamesShowInTheCodePage) {
   std::sort(out.begin(), out.end());
   EXPECT_EQ(out, (std::vector<std::string>{"??.htm", "?\xF3" "d?.htm", "Start"}));
   EXPECT_EQ(r.err, script + "(6): error: cannot copy " + work.src + "jp\\?\xF3" "d?.htm to " + work.dst +
-                       "jp\\?\xF3" "d?.htm: Access denied\r\n");
+                       "jp\\?\xF3" "d?.htm: Access denied: a folder of that name is in the way\r\n");
   EXPECT_NE(GetFileAttributesW((dst + L"jp\\\x65E5\x672C.htm").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -661,7 +662,8 @@ TEST(Lumarixc, DryRunStopsWhereTheRunWould) {
   Result plan = RunConsole({"-n", script}, work.dir.path());
   EXPECT_EQ(plan.exit_code, 1u);
   EXPECT_EQ(plan.out, "");
-  EXPECT_EQ(plan.err, "Cannot create file " + work.dst + "taken: " + SystemText(ERROR_ACCESS_DENIED) + ".\r\n");
+  EXPECT_EQ(plan.err, "Cannot create file " + work.dst + "taken: " + SystemText(ERROR_ACCESS_DENIED) +
+                          ": a folder of that name is in the way.\r\n");
   EXPECT_FALSE(FileExists(work.dst + "a.htm"));
 }
 

@@ -18,8 +18,9 @@ const Option kOptions[] = {
     {nullptr, "--report", "FILE", "write the whole report as JSON (UTF-8) to FILE, whatever the outcome",
      [](ConsoleOptions& o, const std::string& value) { o.report = value; }},
     {nullptr, "--summary", nullptr,
-     "end with one line on standard error: files copied, text files, bytes, failures, warnings, passed "
-     "over, seconds",
+     "end with one line on standard error: files copied, text files, up to date (with update), excluded "
+     "(with exclude), removed (with prune), bytes, failures, warnings, passed over, seconds; a dry run says "
+     "files to copy, text files to write and to remove",
      [](ConsoleOptions& o, const std::string&) { o.summary = true; }},
     {nullptr, "--no-progress", nullptr,
      "no live line of progress below the status lines (shown only while standard error is a console window)",

@@ -42,3 +42,7 @@ std::string ScriptArgument(std::string_view raw) {
   NextPart(raw, pos);
   return NextPart(raw, pos);
 }
+
+std::string MissingArgumentText(const std::string& argument, const std::string& shown) {
+  return "Script not found: " + argument + (shown.empty() ? " - choose a script." : " - the last script is shown.");
+}

@@ -12,3 +12,7 @@ std::vector<std::string> SplitCommandLine(std::string_view raw);
 
 /// The program's one argument: the part after the program's own path, or the empty text.
 std::string ScriptArgument(std::string_view raw);
+
+/// The window's status line when the argument names no script: what was asked for, and what is shown instead
+/// (the last script, or none).
+std::string MissingArgumentText(const std::string& argument, const std::string& shown);

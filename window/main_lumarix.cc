@@ -78,6 +78,9 @@ void TF::FormCreate() {
     Ecfg.SetText(argument);
     BBcfg.SetEnabled(false);
     SetAcceptsFiles(false);  // the file manager shows that a drop is not taken
+  } else if (!argument.empty()) {
+    // The window's first words: Start would run the script shown, not the one asked for.
+    ShowStatus(MissingArgumentText(argument, Ecfg.Text()), kWhite, true);
   }
 }
 
@@ -162,9 +165,14 @@ void TF::BBgoClick() {
     return;
   }
   if (outcome.stop) throw Error(*outcome.stop);
-  const std::string warning = RunWarningText(outcome.report);
+  // The console program lies beside this one (the installer puts its folder on the PATH, but a copy run
+  // from elsewhere is found by its full path).
+  const std::string warning = RunWarningText(
+      outcome.report, 20, CheckHint("\"" + ExeFolder + "lumarixc.exe\" --check \"" + files_.WholePath(request.script) + "\""));
   if (!warning.empty()) ui::App().ShowWarning(warning);
-  const std::string& dest_folder = outcome.dest_folder;
+  // The file manager gets the folder whole: a relative one would be taken from the folder it is given as its
+  // own current folder, a second time.
+  const std::string dest_folder = outcome.dest_folder.empty() ? std::string() : files_.WholePath(outcome.dest_folder);
   if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + dest_folder, dest_folder);
   ui::App().Terminate();
 }

@@ -314,11 +314,17 @@ void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
     else Refused(files, path, std::string(line.dest_folder) + dest, facts);
     return;
   }
-  files.Search(path, [&facts, &exclude](const std::string& name, const FileInfo& info) {
+  const std::string name_pattern = path.substr(Utf8FolderPart(path).size());
+  files.Search(path, [&facts, &exclude, &name_pattern](const std::string& name, const FileInfo& info) {
     if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
-    if (info.attributes & (attribute::kHidden | attribute::kSystem)) ++facts.hidden_matches;
-    else if (exclude.Match(name, false) != ExcludeList::kNone) ++facts.excluded;
-    else facts.matches.push_back(name);
+    if (info.attributes & (attribute::kHidden | attribute::kSystem)) {
+      ++facts.hidden_matches;
+    } else if (exclude.Match(name, false) != ExcludeList::kNone) {
+      ++facts.excluded;
+    } else {
+      if (facts.short_name_match.empty() && !NameMatches(name, name_pattern)) facts.short_name_match = name;
+      facts.matches.push_back(name);
+    }
   });
   // Every match keeps its name, in the folder of the target field (the destination folder, however long, is
   // joined to a name only when the path can be made).

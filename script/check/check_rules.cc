@@ -394,6 +394,16 @@ void CopyFields(const CheckedScript&, const CheckedLine& line, Findings& finding
                      "their own, and match a name with blanks by a pattern such as my?file.htm");
 }
 
+// How to write a pattern that matched match only through its short name: with "*" after it for both (when
+// it ends in an extension), or with the match's own extension for those alone.
+std::string ShortNameFix(std::string_view pattern, std::string_view match) {
+  const size_t dot = pattern.rfind('.'), match_dot = match.rfind('.');
+  if (dot == std::string_view::npos || match_dot == std::string_view::npos)
+    return "name the files more closely, or move " + std::string(match) + " out of the folder";
+  return "write " + std::string(pattern) + "* to copy both on purpose, or " + std::string(pattern.substr(0, dot)) +
+         std::string(match.substr(match_dot)) + " to copy only those";
+}
+
 void CopySources(const CheckedScript&, const CheckedLine& line, Findings& findings) {
   if (!IsCopyLine(line) || line.copy.source.empty()) return;
   const std::string& source = line.copy.source;
@@ -410,6 +420,11 @@ void CopySources(const CheckedScript&, const CheckedLine& line, Findings& findin
                             : facts.hidden_matches ? " (only hidden or system files, which a pattern passes over)"
                                                    : ""),
                        "correct the pattern or the Source folder, or remove the line");
+    else if (!facts.short_name_match.empty())
+      findings.Warning(line.number,
+                       Shown(source) + " also matches " + facts.short_name_match +
+                           ", through its short name (the system matches a pattern against both names)",
+                       ShortNameFix(FileNamePart(source), facts.short_name_match));
     return;
   }
   switch (facts.problem) {
@@ -627,12 +642,22 @@ void SkippedBlockLine(const CheckedLine& line, Findings& findings) {
                      "write //text, with no blank after the slashes, to keep it, or copy the file with a Copy line");
 }
 
+// A text block's name written as a whole path ("c:\\temp\\a.txt", "\\temp\\a.txt") as a name inside the
+// destination ("temp\\a.txt"), which is where a text block's file always goes; empty when no colon is left out
+// that way.
+std::string NameInsideDestination(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  while (!name.empty() && name.front() == '\\') name.remove_prefix(1);
+  if (name.empty() || name.find(':') != std::string_view::npos) return {};
+  return std::string(name);
+}
+
 void TextBlockName(const CheckedLine& line, Findings& findings) {
   const BlockName& block = line.block;
   if (block.names_no_file)
     findings.Error(line.number, "the block names no file: the run stops at its [TextEnd] with \"Cannot create file\"",
                    "write the file's name after [TextBegin]");
-  else if (!block.unchanged)
+  else if (!block.unchanged && block.text.find(':') == std::string::npos)  // a colon is said by TextFilePath
     findings.Note(line.number, "the file is written as " + Shown(block.text) + " (a safe lower-case name)",
                   "write [TextBegin] " + Shown(block.text) + " to name it as it is written");
   if (block.climbs_out)
@@ -655,10 +680,14 @@ void TextFilePath(const CheckedLine& end, Findings& findings) {
                                                   : "holds a character that no file name may hold (< > \" | ? * or a "
                                                     "control character)";
   const std::string shown = block.too_long ? Shown(end.dest_folder) + block.text : ShortenMiddle(path, 240);
+  const std::string inside = fault == NameFault::kColon ? NameInsideDestination(block.text) : std::string();
   findings.Error(end.block_begin,
                  "the text file " + shown + " " + why + ": the run stops at [TextEnd] with \"Cannot create file\"",
                  fault == NameFault::kTooLong ? "shorten the Destination folder or the file's name"
-                                              : "give the file another name, or correct the Destination folder");
+                 : !inside.empty()
+                     ? "a text block's file always goes into the destination folder: name it there, such as "
+                       "[TextBegin] " + Shown(inside)
+                     : "give the file another name, or correct the Destination folder");
 }
 
 class TextBlocks : public CheckRule {

@@ -29,6 +29,8 @@ struct CopyFacts {
   std::vector<std::string> matches;  // a pattern's visible files, in the system's order (a tree's: their paths
                                      // below its base, in the walk's order); none that exclude leaves out
   size_t hidden_matches = 0;        // the hidden and system files a pattern passes over
+  std::string short_name_match;     // the first visible match whose own name the pattern does not match: the
+                                    // system matched its short name (PAGE~1.HTM for page.html)
   size_t excluded = 0;              // the files and folders that the Setup value exclude leaves out
   // The first target that a run refuses before touching anything (name_rules.h): its path, and why.
   std::string refused_source;

@@ -231,6 +231,11 @@ const Case kCases[] = {
      "remove one of the lines, or give one of them another target",
      kHead + "[Copy]\r\na.htm x.htm\r\nb.htm\r\n*.htm\r\n"},
     // Text blocks.
+    {"a block named by a whole path", kHead + "[TextBegin] C:\\Temp\\Abs.TXT\r\nx\r\n[TextEnd]\r\n",
+     "4: error: the text file <dst>c:\\temp\\abs.txt holds a colon elsewhere than after a drive letter: the run stops "
+     "at [TextEnd] with \"Cannot create file\" - a text block's file always goes into the destination folder: name it "
+     "there, such as [TextBegin] temp\\abs.txt",
+     kHead + "[TextBegin] temp\\abs.txt\r\nx\r\n[TextEnd]\r\n"},
     {"a block never ended", kHead + "[TextBegin] n.txt\r\nx\r\n",
      "4: error: the text block is never ended by [TextEnd], so its file is never written - add [TextEnd] after its "
      "last line",
@@ -301,6 +306,30 @@ TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
     EXPECT_FALSE(NeedsAttention(fixed)) << Rows(fixed);
     EXPECT_EQ(Tree(run.dst), "") << "a check writes nothing";
     EXPECT_EQ(Tree(run.src), before);
+  }
+}
+
+// The system matches a pattern against a file's short name too: "*.htm" takes page.html (PAGE~XYZ.HTM). The
+// run copies it, as the system matches; the check says so, with the two ways to write what is meant.
+TEST(Check, APatternThatMatchesAFileOnlyByItsShortName) {
+  ScriptRun run;
+  run.Source("index.htm", "I");
+  run.Source("page.html", "P");
+  struct Row {
+    const char* line;
+    std::string findings;
+  } rows[] = {
+      {"*.htm",
+       "5: warning: *.htm also matches page.html, through its short name (the system matches a pattern against both "
+       "names) - write *.htm* to copy both on purpose, or *.html to copy only those"},
+      {"*.htm*", ""},
+      {"*.html", ""},
+      {"index.htm", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    WriteFileBytes(run.host.script, Filled(kHead + "[Copy]\r\n" + row.line + "\r\n", run));
+    EXPECT_EQ(Rows(CheckScript(run.files, {run.host.script, ""}).findings), row.findings);
   }
 }
 

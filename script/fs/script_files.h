@@ -16,9 +16,10 @@ std::string ReadErrorMessage(unsigned long code);
 /// The system's own text for an error code, without line end or final full stop ("Access is denied").
 std::string SystemReason(unsigned long code);
 
-/// The stop message of a script that cannot be opened or read: ReadErrorMessage first, as it always stood,
-/// then the script's path and the system's reason: "File not found: d:\site.lumarix (The system cannot find
-/// the file specified)".
+/// The stop message of a script that cannot be opened or read: ReadErrorMessage first, which tools match,
+/// then the script's path and the reason, in the form of every stop message ("MESSAGE: PATH: REASON"): the
+/// system's reason where it says more than the message ("I/O error 32: d:\site.lumarix: The process cannot
+/// access the file ..."), and for a folder "it is a folder, not a script".
 std::string ScriptErrorMessage(unsigned long code, const std::string& path);
 
 /// The stop message of a text file that cannot be made: "Cannot create file <path>: <reason>".

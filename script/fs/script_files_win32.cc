@@ -36,10 +36,13 @@ std::string SystemReason(unsigned long code) {
 std::string ScriptErrorMessage(unsigned long code, const std::string& path) {
   const std::string message = ReadErrorMessage(code);
   if (path.empty()) return message;
+  // A folder named as the script is denied: its own cause is told, not the system's word for it.
+  if (code == ERROR_ACCESS_DENIED && FolderExists(path))
+    return message + ": " + ShownName(path) + ": it is a folder, not a script";
   const std::string reason = SystemReason(code);
   // The system's text is left out where it only says the message again.
   if (SameTextIgnoreCase(reason, message)) return message + ": " + ShownName(path);
-  return message + ": " + ShownName(path) + " (" + reason + ")";
+  return message + ": " + ShownName(path) + ": " + reason;
 }
 
 std::string CannotCreateMessage(const std::string& path, const std::string& reason) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "../../lib/ansi.h"
+#include "../../lib/error.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
   top.Text("script", context.script);
   top.Raw("dry_run", context.dry_run ? "true" : "false");
   top.Text("outcome", outcome.stop ? "stopped" : outcome.DoneWithFailures() ? "done with failures" : "done");
-  top.Raw("stop", outcome.stop ? JsonString(*outcome.stop) : "null");
+  // The stop message as the console's last line and the window's box give it, its full stop included.
+  top.Raw("stop", outcome.stop ? JsonString(ErrorBoxText(*outcome.stop)) : "null");
   {
     std::string folders;
     JsonObject object(folders, "  ");

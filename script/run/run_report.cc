@@ -1,5 +1,7 @@
 #include "run_report.h"
 
+#include <algorithm>
+
 #include "../../lib/utf8.h"
 
 void RunReport::BeginLine(size_t line, LineRecord::Kind kind, std::string_view text) {
@@ -68,26 +70,30 @@ void RunReport::Warn(size_t line, const std::string& name, const std::string& wh
   problems_.push_back({line, Problem::Level::kWarning, name, what, reason});
 }
 
-std::string RunWarningText(const RunReport& report, size_t max_listed) {
+std::string CheckHint(const std::string& check_command) {
+  return check_command + " explains the script line by line, with a fix for each trap.";
+}
+
+std::string RunWarningText(const RunReport& report, size_t max_listed, const std::string& hint) {
   const bool failed = report.Failures() > 0;
   if (!failed && !report.DidNothing()) return {};
   std::string text = failed ? "The run reached its end, but " + std::to_string(report.Failures()) +
                                   (report.Failures() == 1 ? " file or folder" : " files or folders") +
                                   " could not be made:"
                             : std::string("The run reached its end, but nothing was copied or written:");
-  size_t listed = 0, left = 0;
-  for (const Problem& problem : report.Problems()) {
-    if (problem.IsError() != failed) continue;
-    if (listed == max_listed) {
-      ++left;
-      continue;
-    }
-    ++listed;
+  // By their lines: a prune's and the whole script's words come when the run ends, after later lines'.
+  std::vector<const Problem*> listed;
+  for (const Problem& problem : report.Problems())
+    if (problem.IsError() == failed) listed.push_back(&problem);
+  std::stable_sort(listed.begin(), listed.end(),
+                   [](const Problem* a, const Problem* b) { return a->line < b->line; });
+  for (size_t i = 0; i < listed.size() && i < max_listed; ++i) {
+    const Problem& problem = *listed[i];
     text += "\nline " + std::to_string(problem.line) + ": ";
     if (!problem.name.empty() && !problem.reason.empty()) text += problem.name + ": " + problem.reason;
     else text += problem.Text();
   }
-  if (left) text += "\nand " + std::to_string(left) + " more";
-  text += "\n" + std::string(kCheckHint);
+  if (listed.size() > max_listed) text += "\nand " + std::to_string(listed.size() - max_listed) + " more";
+  text += "\n" + hint;
   return text;
 }

@@ -137,10 +137,13 @@ class RunReport {
   std::function<void(const std::string&)> watch_;
 };
 
-/// The last line of the warning box: where to learn more.
+/// The last line of the warning box: where to learn more, with the console program's command as check_command
+/// gives it (its full path, and the script's).
+std::string CheckHint(const std::string& check_command);
 inline constexpr char kCheckHint[] = "lumarixc --check SCRIPT explains the script line by line, with a fix for each trap.";
 
 /// The warning box's text (UTF-8) after a run that reached its end with failures, or that did nothing: a first line
-/// that says which, then the failures (or, when there are none, the warnings) as "line N: NAME: REASON", at
-/// most max_listed of them, then "and N more", then kCheckHint. Empty when the run needs no such box.
-std::string RunWarningText(const RunReport& report, size_t max_listed = 20);
+/// that says which, then the failures (or, when there are none, the warnings) as "line N: NAME: REASON", by their
+/// lines, at most max_listed of them, then "and N more", then hint (kCheckHint, or CheckHint). Empty when the run
+/// needs no such box.
+std::string RunWarningText(const RunReport& report, size_t max_listed = 20, const std::string& hint = kCheckHint);

@@ -530,7 +530,15 @@ void RunOfScript::CopyFile(const std::string& name, const std::string& source, c
                             const FileInfo& info) {
   const uint32_t error = CopyOrSkip(source, target, info);
   if (error == fs_error::kStopped) StopWhenAsked();
-  if (error != fs_error::kNone) report_->CopyFailed(name, source, target, files_.ErrorText(error));
+  if (error == fs_error::kNone) return;
+  std::string reason = files_.ErrorText(error);
+  // "Access denied" stands for more than one cause; the one the target shows is told after it.
+  FileInfo existing;
+  if (error == fs_error::kAccessDenied && files_.Stat(target, existing) == fs_error::kNone) {
+    if (existing.IsFolder()) reason += ": a folder of that name is in the way";
+    else if (existing.attributes & attribute::kReadOnly) reason += ": the file is read-only";
+  }
+  report_->CopyFailed(name, source, target, reason);
 }
 
 bool RunOfScript::UpToDate(const std::string& target, const FileInfo& source, bool* exists) {
@@ -615,6 +623,16 @@ void RunOfScript::WriteTextBlock(const std::string& name) {
   ShowFile(ShownName(name), text_lines_.Bytes().size());
   files_.AtLine(text_begin_line_);
   if (too_long) RefuseTextBlock(path, RunField{Utf8FolderPart(name)});
+  // "[TextBegin]" with no name, or a folder's name: the system would answer "access denied", which says
+  // nothing of why.
+  if (name.empty() || Utf8EndsWithBackslash(name))
+    throw Error("Cannot create file " + path + ": the text block names no file");
+  // Nor does it say which of two causes a name that stands on the disk has.
+  FileInfo existing;
+  if (files_.Stat(path, existing) == fs_error::kNone &&
+      (existing.IsFolder() || (existing.attributes & attribute::kReadOnly)))
+    throw Error("Cannot create file " + path + ": " + files_.ErrorText(fs_error::kAccessDenied) +
+                (existing.IsFolder() ? ": a folder of that name is in the way" : ": the file is read-only"));
   // A name the system refuses, or takes for a device (which takes the bytes and makes no file): that text
   // file cannot be created.
   if (const NameFault fault = TargetNameFault(path); fault != NameFault::kNone)

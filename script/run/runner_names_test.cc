@@ -113,7 +113,7 @@ TEST(RunnerNames, ScriptNamesInTheCodePage) {
   SetFileAttributesW(LongForm(run.dst + "\xC3\xA9t\xC3\xA9\\resume.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   run.RunWithFolders("[Setup]\r\nDestination=" + run.dst + "\xE9t\xE9\\\r\n[TextBegin]resume.txt\r\nx\r\n[TextEnd]\r\n");
   EXPECT_EQ(run.error, "Cannot create file " + run.dst + "\xC3\xA9t\xC3\xA9\\resume.txt: " +
-                           run.files.ErrorText(fs_error::kAccessDenied));
+                           run.files.ErrorText(fs_error::kAccessDenied) + ": the file is read-only");
 }
 
 // A script in UTF-8, with the byte-order mark and without: names of six scripts as single files (to a

@@ -108,8 +108,8 @@ TEST(RunnerPrune, WhenNothingIsRemoved) {
        "4: warning: prune removed nothing: the run had 1 failure, so what it left may be less than the mirror holds",
        0},
       {"a stop", "[Copy]\r\nindex.htm\r\n[TextBegin]\r\nx\r\n[TextEnd]\r\n",
-       "4: warning: prune removed nothing: the run stopped: Cannot create file <dir>dst\\: " +
-           ScriptRun().files.ErrorText(fs_error::kAccessDenied),
+       "4: warning: prune removed nothing: the run stopped: Cannot create file <dir>dst\\: the text block names no "
+       "file",
        0},
       {"the Source inside", "[Setup]\r\nDestination=<dir>\r\n[Copy]\r\n*.none\r\n",
        "8: warning: no file matches <dir>src\\*.none|"

@@ -26,7 +26,7 @@ std::string WithReasons(std::string text) {
 TEST(RunnerReport, FailuresByLineWithTheSystemsReason) {
   struct Case { const char* name; std::string lines; std::string tree; std::string problems; } cases[] = {
       {"a read-only target stays, stale", "a.htm ro.htm\r\nb.htm\r\n", "b.htm=B|file=F|held.htm=H|ro.htm=old",
-       "5: error: cannot copy <dir>src\\a.htm to <dir>dst\\ro.htm: <5>"},
+       "5: error: cannot copy <dir>src\\a.htm to <dir>dst\\ro.htm: <5>: the file is read-only"},
       {"a target held open stays", "a.htm held.htm\r\n", "file=F|held.htm=H|ro.htm=old",
        "5: error: cannot copy <dir>src\\a.htm to <dir>dst\\held.htm: <32>"},
       {"a folder that cannot be made", "b.htm\r\na.htm file/sub/a.htm\r\n", "b.htm=B|file=F|held.htm=H|ro.htm=old",
@@ -101,6 +101,15 @@ TEST(RunnerReport, WarningBoxTextForARunThatDidNothingOrAllItWasAsked) {
             "line 1: the script did nothing: no line copied or wrote a file (lines end in CR or CR LF, and headers "
             "such as [Copy] stand alone on their line, spelt exactly)\n"
             "lumarixc --check SCRIPT explains the script line by line, with a fix for each trap.");
+  // A warning of line 5 and the whole script's of line 1, listed by their lines, with the hint given.
+  run.RunWithFolders("[Copy]\r\n*.none\r\n");
+  EXPECT_EQ(RunWarningText(run.outcome.report, 20, CheckHint("\"C:\\Lumarix\\lumarixc.exe\" --check \"s.lumarix\"")),
+            "The run reached its end, but nothing was copied or written:\n"
+            "line 1: the script did nothing: no line copied or wrote a file (lines end in CR or CR LF, and headers "
+            "such as [Copy] stand alone on their line, spelt exactly)\n"
+            "line 5: no file matches " + run.src + "*.none\n"
+            "\"C:\\Lumarix\\lumarixc.exe\" --check \"s.lumarix\" explains the script line by line, with a fix for "
+            "each trap.");
   run.RunWithFolders("[Copy]\r\na.htm\r\n*.none\r\n");
   EXPECT_EQ(run.outcome.report.Warnings(), 1u);
   EXPECT_EQ(RunWarningText(run.outcome.report), "") << "warnings alone beside work done need no box";

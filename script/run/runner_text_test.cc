@@ -85,9 +85,10 @@ TEST(RunnerText, WriteErrorsStopTheRunAndKeepEarlierFiles) {
   Win32FileSystem system;
   const std::string denied = ": " + system.ErrorText(fs_error::kAccessDenied);
   struct Case { const char* name; std::string body; std::string want; std::string statuses; } cases[] = {
-      {"no name", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>" + denied, "a.htm|"},
-      {"a folder in the way", "[TextBegin]sub\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>sub" + denied,
-       "a.htm|sub"},
+      {"no name", "[TextBegin]\r\nx\r\n[TextEnd]\r\n", "Cannot create file <dst>: the text block names no file",
+       "a.htm|"},
+      {"a folder in the way", "[TextBegin]sub\r\nx\r\n[TextEnd]\r\n",
+       "Cannot create file <dst>sub" + denied + ": a folder of that name is in the way", "a.htm|sub"},
       {"the folder cannot be made", "[TextBegin]a.htm/t.txt\r\nx\r\n[TextEnd]\r\n",
        "Cannot create file <dst>a.htm\\t.txt: " + system.ErrorText(fs_error::kPathNotFound), "a.htm|a.htm\\t.txt"},
       {"held open elsewhere", "[TextBegin]held.txt\r\nx\r\n[TextEnd]\r\n",

@@ -95,7 +95,8 @@ TEST(ScriptFaults, HostileScriptsStopWithTheirMessageOrRunAsWritten) {
   auto stop = [](const std::string& message, const std::string& script, DWORD code) {
     const std::string reason = SystemText(code);
     std::string text = message + ": " + script;
-    if (_stricmp(reason.c_str(), message.c_str()) != 0) text += " (" + reason + ")";
+    if (code == ERROR_ACCESS_DENIED) text += ": it is a folder, not a script";
+    else if (_stricmp(reason.c_str(), message.c_str()) != 0) text += ": " + reason;
     return ErrorBoxText(text);
   };
   const std::string held = stop("I/O error 32", "<dir>\\s.lumarix", ERROR_SHARING_VIOLATION);
@@ -234,7 +235,7 @@ TEST(ScriptFaults, AReadThatFailsStopsTheRunAfterTheLinesReadBefore) {
     ASSERT_TRUE(served) << "the child never read the pipe: " << r.err;
     EXPECT_EQ(r.exit_code, c.exit_code);
     // A read that fails names the script (the pipe) and the system's reason.
-    const std::string broken = "I/O error 233: <pipe> (" + SystemText(ERROR_PIPE_NOT_CONNECTED) + ")\r\n";
+    const std::string broken = "I/O error 233: <pipe>: " + SystemText(ERROR_PIPE_NOT_CONNECTED) + ".\r\n";
     EXPECT_EQ(work.Shown(Replaced(r.err, pipe_name, "<pipe>")), c.err.empty() ? broken : c.err);
     EXPECT_EQ(OutLines(r.out), "Start|a.htm");
     EXPECT_EQ(Listing(work.dst), std::vector<std::string>{"a.htm=A"});

@@ -57,7 +57,7 @@ TEST(TargetFaults, FailedCopiesArePassedOverAndUnmadeTextFilesStopTheRun) {
        nullptr, "Cannot create file <drive>\\out\\t.txt: <error 3>", with({"a.htm=A"})},
       {"a text file onto a read-only file",
        "[Copy]\r\na.htm\r\n[TextBegin]ro.htm\r\nx\r\n[TextEnd]\r\n[Copy]\r\nb.htm\r\n",
-       nullptr, "Cannot create file <dst>ro.htm: <error 5>", with({"a.htm=A"})},
+       nullptr, "Cannot create file <dst>ro.htm: <error 5>: the file is read-only", with({"a.htm=A"})},
       {"a text file onto a file held open by another process, sharing nothing",
        "[Copy]\r\na.htm\r\n[TextBegin]held.htm\r\nx\r\n[TextEnd]\r\n[Copy]\r\nb.htm\r\n", "held.htm",
        "Cannot create file <dst>held.htm: <error 32>", with({"a.htm=A"})},

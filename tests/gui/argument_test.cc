@@ -13,16 +13,19 @@ TEST(Argument, TakenOnlyWhenItNamesAFile) {
     std::string arguments;  // raw, after the program's own path; $ stands for the test's folder
     std::string shown;      // the text of Ecfg afterwards, $ as above
     bool taken;
+    std::string status;  // the status line's first words: why the script asked for is not shown
   } cases[] = {
-      {"an existing script", "$site.lumarix", "$site.lumarix", true},
-      {"a missing file", "$missing.lumarix", "$stored.lumarix", false},
-      {"a folder", "$src", "$stored.lumarix", false},
-      {"quoted, with blanks", "\"$with blank\\my script.lumarix\"", "$with blank\\my script.lumarix", true},
-      {"with blanks, unquoted: only the first part counts", "$with blank\\my script.lumarix", "$stored.lumarix", false},
-      {"two arguments", "\"$site.lumarix\" \"$stored.lumarix\"", "$site.lumarix", true},
-      {"relative to the current folder", "site.lumarix", "site.lumarix", true},
-      {"the stored path itself", "$stored.lumarix", "$stored.lumarix", true},
-      {"an empty quoted argument", "\"\"", "$stored.lumarix", false},
+      {"an existing script", "$site.lumarix", "$site.lumarix", true, ""},
+      {"a missing file", "$missing.lumarix", "$stored.lumarix", false,
+       "Script not found: $missing.lumarix - the last script is shown."},
+      {"a folder", "$src", "$stored.lumarix", false, "Script not found: $src - the last script is shown."},
+      {"quoted, with blanks", "\"$with blank\\my script.lumarix\"", "$with blank\\my script.lumarix", true, ""},
+      {"with blanks, unquoted: only the first part counts", "$with blank\\my script.lumarix", "$stored.lumarix", false,
+       "Script not found: $with - the last script is shown."},
+      {"two arguments", "\"$site.lumarix\" \"$stored.lumarix\"", "$site.lumarix", true, ""},
+      {"relative to the current folder", "site.lumarix", "site.lumarix", true, ""},
+      {"the stored path itself", "$stored.lumarix", "$stored.lumarix", true, ""},
+      {"an empty quoted argument", "\"\"", "$stored.lumarix", false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -39,6 +42,7 @@ TEST(Argument, TakenOnlyWhenItNamesAFile) {
 
     ASSERT_TRUE(app.Launch(in_dir(c.arguments)));
     EXPECT_EQ(app.Text(kEcfg), in_dir(c.shown));
+    EXPECT_EQ(app.Text(kPstatus), in_dir(c.status));
     EXPECT_EQ(app.Enabled(kBBcfg), !c.taken);
     // The file manager takes drops only while Open is enabled.
     EXPECT_EQ((GetWindowLongPtrA(app.window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0, !c.taken);

@@ -36,6 +36,8 @@ class LumarixApp {
   /// current folder.
   const ScopedTempDir& dir() const { return dir_; }
   const std::string& exe_path() const { return exe_path_; }
+  /// The folder of lumarix.exe, ending in a backslash.
+  std::string exe_folder() const { return exe_path_.substr(0, exe_path_.find_last_of("\\/") + 1); }
   const std::string& name() const { return name_; }
   /// The per-user settings key of this copy.
   const RegistryKey& settings() const { return settings_; }

@@ -275,6 +275,8 @@ TEST(Run, FileManagerOpensOnTheDestinationWhenAsked) {
   } cases[] = {
       {"explorer=yes", {"explorer=yes"}, true, "out"},
       {"explorer=0", {"explorer=0"}, true, "out"},
+      // A relative Destination (from the program's current folder, the test's folder) is handed over whole.
+      {"relative Destination", {"Destination=out", "explorer=yes"}, true, "out"},
       {"explorer set, then emptied", {"explorer=yes", "Explorer="}, false, ""},
       {"no explorer line", {}, false, ""},
   };
@@ -326,7 +328,8 @@ TEST(Run, FailuresAreListedInAWarningBoxAndThenTheRunEnds) {
   EXPECT_TRUE(app.ErrorBoxSays("The run reached its end, but 2 files or folders could not be made:\n"
                                "line 7: missing.htm: not found\n"
                                "line 8: img: is a folder; a Copy line copies files\n"
-                               "lumarixc --check SCRIPT explains the script line by line, with a fix for each trap."));
+                               "\"" + app.exe_folder() + "lumarixc.exe\" --check \"" + site.script +
+                               "\" explains the script line by line, with a fix for each trap."));
   ASSERT_TRUE(app.Exits(0));
   EXPECT_EQ(app.settings().Get("Config")->Text(), site.script) << "the settings are stored as after any run";
   EXPECT_EQ(ReadFileBytes(site.out + "pics\\logo.gif"), SampleSite::kLogo);
@@ -350,7 +353,8 @@ TEST(Run, FileManagerWithoutAResolvedDestination) {
   EXPECT_TRUE(app.ErrorBoxSays(
       "The run reached its end, but nothing was copied or written:\nline 1: the script did nothing: no line copied "
       "or wrote a file (lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, spelt "
-      "exactly)\nlumarixc --check SCRIPT explains the script line by line, with a fix for each trap."));
+      "exactly)\n\"" + app.exe_folder() + "lumarixc.exe\" --check \"" + script +
+      "\" explains the script line by line, with a fix for each trap."));
   ASSERT_TRUE(app.Exits(0));
   std::set<DWORD> started;
   for (DWORD pid : FileManagers())
