@@ -10,7 +10,10 @@
 #   - a run with a failed copy takes nothing away;
 #   - every folder a prune refuses is refused, in a dry run and then for real, and nothing there is touched;
 #   - a volume with no Recycle Bin (a drive Wine reports as a network drive) keeps its stale files, and
-#     prune=delete deletes them outright.
+#     prune=delete deletes them outright;
+#   - a Source folder that is not there, and a prune past its limit, keep the mirror whole, with the same
+#     reason from the run, the dry run and the check; two stale pages of forty go, and prune-limit lets more;
+#   - two names of a (Unix) folder that differ by letter case only: the second fails its line on every run.
 # Usage: prune_test.sh LUMARIXC.exe PREFIX-FOLDER
 set -euo pipefail
 exe=$1
@@ -178,4 +181,69 @@ sed -i 's/prune=yes/prune=delete/' "$work/nobin.lumarix"
 run 0 nobin-delete nobin.lumarix
 [ ! -e "$work/nobin/site/stale.htm" ] && [ -e "$work/nobin/site/index.htm" ] || fail "prune=delete kept the file"
 [ "$(ls "$trash" | wc -l)" -eq 4 ] || fail "a deleted file went to the Recycle Bin"
+# --- Guards: a line that matched nothing, and the limit ----------------------------------------------------
+# The run, its dry run and the check say the same on the line of prune, and nothing goes.
+same_reason() {  # same_reason NAME LINE-START: the run, dry run and check of NAME.lumarix give that line
+  local name=$1 line=$2
+  run 3 "$name-plan" -n "$name.lumarix"
+  run 4 "$name-check" --check "$name.lumarix"
+  run 3 "$name" "$name.lumarix"
+  for out in "$name-plan.err" "$name-check.out" "$name.err"; do
+    grep -qF "$line" "$work/$out" || fail "$out does not say: $line ($(cat "$work/$out"))"
+  done
+  ! grep -q '): remove ' "$work/$name-plan.out" || fail "the dry run of $name removes something"
+}
+mirror=$work/mirror
+mkdir -p "$work/pages" "$mirror"
+for i in $(seq 1 40); do printf 'page %s' "$i" >"$mirror/p$i.htm"; done
+for i in $(seq 1 38); do printf 'page %s' "$i" >"$work/pages/p$i.htm"; done
+mirror_script() {  # SOURCE, then more Setup lines
+  printf '[Setup]\r\nSource=%s\r\nDestination=%s\r\nprune=yes\r\n' "$1" "$(win "$mirror")"
+  shift
+  for line in "$@"; do printf '%s\r\n' "$line"; done
+  printf '[Copy]\r\n*.htm\r\n'
+}
+# A typo in Source: the pattern matches nothing, and the mirror stays whole.
+mirror_script "$(win "$work/pagez")" >"$work/typo.lumarix"
+same_reason typo "typo.lumarix(4): error: prune removes nothing from $(win "$mirror")\: line 6 matched nothing: the Source folder $(win "$work/pagez")\ does not exist"
+[ "$(ls "$mirror" | wc -l)" -eq 40 ] || fail "the typo run took pages away"
+[ "$(ls "$trash" | wc -l)" -eq 4 ] || fail "the typo run put something in the Recycle Bin"
+# Two stale pages of forty go as before.
+mirror_script "$(win "$work/pages")" >"$work/two.lumarix"
+run 0 two --summary two.lumarix
+[ ! -e "$mirror/p39.htm" ] && [ ! -e "$mirror/p40.htm" ] && [ "$(ls "$mirror" | wc -l)" -eq 38 ] ||
+  fail "two stale pages of forty: $(ls "$mirror" | tr '\n' ' ')"
+[ "$(ls "$trash" | wc -l)" -eq 6 ] || fail "the two stale pages are not in the Recycle Bin"
+# A line that now copies 11 pages of the 38: 27 would go, more than half, until prune-limit says 27.
+mirror_script "$(win "$work/pages")" >"$work/most.lumarix"
+sed -i 's/^\*\.htm\r$/p1*.htm\r/' "$work/most.lumarix"
+same_reason most "most.lumarix(4): error: prune removes nothing from $(win "$mirror")\: it would remove 27 of the 38 files it holds, more than half of them; set prune-limit=27 or prune-limit=all"
+[ "$(ls "$mirror" | wc -l)" -eq 38 ] || fail "the run past the limit took pages away"
+mirror_script "$(win "$work/pages")" prune-limit=27 >"$work/most27.lumarix"
+sed -i 's/^\*\.htm\r$/p1*.htm\r/' "$work/most27.lumarix"
+run 0 most27 most27.lumarix
+[ "$(ls "$mirror" | wc -l)" -eq 11 ] || fail "prune-limit=27 left $(ls "$mirror" | wc -l) pages"
+[ "$(ls "$trash" | wc -l)" -eq 33 ] || fail "the 27 pages are not in the Recycle Bin"
+
+# --- Two names that differ by letter case only -------------------------------------------------------------
+# A Unix folder holds page.htm and Page.htm; Windows names are one file. The second fails its line, on every
+# run (never "up to date" while its content never arrives), and the dry run and check say so too.
+mkdir -p "$work/cased" "$work/cased-out"
+printf 'lower' >"$work/cased/page.htm"
+printf 'upper' >"$work/cased/Page.htm"
+printf '[Setup]\r\nSource=%s\r\nDestination=%s\r\nupdate=yes\r\n[Copy]\r\n*.htm\r\n' "$(win "$work/cased")" \
+  "$(win "$work/cased-out")" >"$work/cased.lumarix"
+for pass in 1 2; do
+  run 3 "cased-$pass" cased.lumarix
+  grep -q "^cased.lumarix(6): error: cannot copy .* land on one target" "$work/cased-$pass.err" ||
+    fail "pass $pass: no failure for the second name: $(cat "$work/cased-$pass.err")"
+  ! grep -q "up to date" "$work/cased-$pass.err" || fail "pass $pass: a name left up to date"
+done
+failure=$(grep -o 'cannot copy .* land on one target' "$work/cased-2.err")
+run 3 cased-plan -n cased.lumarix
+run 4 cased-check --check cased.lumarix
+grep -qF "cased.lumarix(6): error: $failure" "$work/cased-plan.err" || fail "the dry run: $(cat "$work/cased-plan.err")"
+grep -qF "cased.lumarix(6): error: $failure" "$work/cased-check.out" || fail "the check: $(cat "$work/cased-check.out")"
+[ "$(ls "$work/cased-out" | wc -l)" -eq 1 ] ||
+  fail "the target folder holds $(ls "$work/cased-out")"
 echo "prune_test: passed"

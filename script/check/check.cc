@@ -355,7 +355,10 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
   };
   NameValueList setup;  // the Setup values that a run reads, as they were meant
   CheckFolders folders(request.fallback_folder);
-  size_t prune_line = 0;  // the last Setup line that set prune
+  // prune and prune-limit as a run reads them, the name exactly (ignoring case) and the value as written; the
+  // line that set prune last.
+  std::string prune_value, prune_limit_value;
+  size_t prune_line = 0;
   size_t block_begin = 0, block_lines = 0;
   BlockName block;
   std::string converted;  // a line's UTF-8 text when it is not its bytes
@@ -431,7 +434,11 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
           if (!parsed.name.empty()) {
             const std::string_view meant = MeantSetupName(parsed.name);
             if (IsKnownSetupName(meant)) setup.SetValue(meant, Trim(parsed.value));
-            if (meant == "prune") prune_line = line.number;
+            if (SameTextIgnoreCase(meant, parsed.name) && meant == "prune") {
+              prune_value = parsed.value;
+              prune_line = line.number;
+            }
+            if (SameTextIgnoreCase(meant, parsed.name) && meant == "prune-limit") prune_limit_value = parsed.value;
             if (meant == "exclude")
               LookForExcluded(files, FoldersFromSetup(setup, request.fallback_folder).source, Trim(parsed.value),
                               line);
@@ -452,10 +459,11 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
   walker.ReadRest([&watch] { return watch.WantsMore(); });
   script.ctrl_z_line = watch.CtrlZLine();
   script.one_line = script.lines == 1 && first_has_lf;
-  const PruneMode prune = PruneModeOf(setup.ValueView("prune"));
+  const PruneMode prune = PruneModeOf(prune_value);
   if (prune != PruneMode::kOff) {
     script.prune.line = prune_line;
     script.prune.mode = prune;
+    script.prune.limit = PruneLimitOf(prune_limit_value).value_or(PruneLimit());
   }
 }
 
@@ -468,6 +476,11 @@ class PruneGather {
     if (line.sets_exclude && std::find(line.exclude_found.begin(), line.exclude_found.end(), false) !=
                                  line.exclude_found.end())
       unfound_.push_back({line.number, std::string(Trim(ParseSetupLine(line.text).value)), line.exclude_found});
+    if (line.sets_exclude) {
+      // A prune keeps what any exclude value names, wherever the script sets it, as a run reads it.
+      const SetupLine parsed = ParseSetupLine(line.text);
+      if (SameTextIgnoreCase(parsed.name, "exclude") && !parsed.value.empty()) Note(exclude_values, std::string(parsed.value));
+    }
     if (!line.resolves) return;
     Note(destinations, std::string(line.dest_folder));
     if (line.meant == LineKind::TextEndHeader) {
@@ -476,9 +489,16 @@ class PruneGather {
       return;
     }
     Note(sources, std::string(line.source_folder));
-    if (!line.exclude.empty()) Note(exclude_values, std::string(line.exclude));
     const CopyFacts& facts = line.facts;
     if (line.copy.source.empty()) return;
+    if (facts.pattern && facts.tree_error.empty() && facts.problem == CopyFacts::kNone && facts.matches.empty()) {
+      // A pattern or tree line that matched nothing keeps the prune from the Destination it fed, as in a run.
+      const std::string dest(line.dest_folder);
+      if (std::find_if(unmatched_.begin(), unmatched_.end(), [&](const Unmatched& u) { return u.dest == dest; }) ==
+          unmatched_.end())
+        unmatched_.push_back({dest, UnmatchedLineReason(files_, line.number, std::string(line.source_folder),
+                                                        std::string(line.source_folder) + line.copy.source)});
+    }
     if (!facts.pattern) {
       if (facts.problem == CopyFacts::kNone) Keep(std::string(line.dest_folder) + line.copy.Dest());
       return;
@@ -508,8 +528,12 @@ class PruneGather {
     }
     std::vector<ExcludeList> excludes;
     for (const std::string& value : exclude_values) excludes.emplace_back(value);
+    std::unordered_set<std::string> seen;  // the targets the run makes that are there now
     const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
-      return made_.count(FoldedPath(path)) > 0;
+      std::string key = FoldedPath(path);
+      if (made_.count(key) == 0) return false;
+      seen.insert(std::move(key));
+      return true;
     };
     // Each Destination once; one inside another is pruned with it, as a run does.
     std::vector<std::string> keys;
@@ -521,8 +545,30 @@ class PruneGather {
                             (keys[i].size() > keys[j].size() && keys[i].compare(0, keys[j].size(), keys[j]) == 0 &&
                              keys[i][keys[j].size()] == '\\'));
       if (inside) continue;
-      const PruneList list =
-          ListPrune(files_, AsFolderPath(files_.FullPath(destinations[i])), kept, excludes, prune.mode);
+      const std::string dest = AsFolderPath(files_.FullPath(destinations[i]));
+      std::string why;
+      for (const Unmatched& unmatched : unmatched_) {
+        const std::string key = PathKey(files_.FullPath(unmatched.dest));
+        if (why.empty() && (key == keys[i] || (key.size() > keys[i].size() && key.compare(0, keys[i].size(), keys[i]) == 0 &&
+                                              key[keys[i].size()] == '\\')))
+          why = unmatched.reason;
+      }
+      if (!why.empty()) {
+        prune.kept_whole.push_back({dest + ": " + why, false});
+        continue;
+      }
+      seen.clear();
+      const PruneList list = ListPrune(files_, dest, kept, excludes, prune.mode);
+      // The files it holds after the run: those there now, and those the run makes that are not there yet.
+      const std::string prefix = FoldedPath(dest);
+      size_t held = list.files_held;
+      for (const std::string& made : made_)
+        if (made.size() > prefix.size() && made.compare(0, prefix.size(), prefix) == 0 && !seen.count(made)) ++held;
+      why = PruneLimitPassed(prune.limit, list.files_taken, held);
+      if (!why.empty()) {
+        prune.kept_whole.push_back({dest + ": " + why, true});
+        continue;
+      }
       prune.removals += list.entries.size();
       for (const PruneEntry& entry : list.entries)
         if (prune.first.size() < 5) prune.first.push_back(entry.path);
@@ -540,6 +586,11 @@ class PruneGather {
     std::string value;
     std::vector<bool> found;
   };
+  struct Unmatched {
+    std::string dest;    // as the line resolved it
+    std::string reason;  // UnmatchedLineReason
+  };
+  std::vector<Unmatched> unmatched_;  // the first line that matched nothing, by Destination
   FileSystem& files_;
   std::unordered_set<std::string> made_;
   std::vector<std::string> sources, destinations, exclude_values;

@@ -10,6 +10,7 @@
 #include "../format/long_safe_name.h"
 #include "../format/script_line.h"
 #include "../fs/exclude.h"
+#include "../fs/file_operation.h"
 #include "check_script.h"
 
 namespace {
@@ -255,11 +256,18 @@ void SetupValues(const CheckedScript&, const CheckedLine& line, Findings& findin
   if (meant == "update" && !value.empty() && !(word && (lower == "yes" || lower == "1" || lower == "true")))
     findings.Warning(line.number, shown_name + "=" + Shown(value) + " is ignored: only yes, 1 or true turn it on",
                      "write " + shown_name + "=yes, or remove the line");
-  if (meant == "prune" && !value.empty() &&
-      !(word && (lower == "yes" || lower == "1" || lower == "true" || lower == "delete")))
+  // A run reads prune and prune-limit as written, blanks and all.
+  if (meant == "prune" && !value.empty() && PruneModeOf(parsed.value) == PruneMode::kOff)
     findings.Warning(line.number,
-                     shown_name + "=" + Shown(value) + " takes nothing away: only yes, 1, true or delete turn it on",
+                     (value.size() == parsed.value.size() ? shown_name + "=" + Shown(value)
+                                                           : shown_name + "=" + Quoted(parsed.value)) +
+                         " takes nothing away: only yes, 1, true or delete turn it on" +
+                         (value.size() == parsed.value.size() ? "" : ", with no blank before or after"),
                      "write " + shown_name + "=yes, or remove the line");
+  if (meant == "prune-limit" && !PruneLimitOf(parsed.value))
+    findings.Error(line.number,
+                   shown_name + "=" + Shown(parsed.value) + " is not a number of files, so the run fails this line",
+                   kPruneLimitFix);
   if ((meant == "Source" || meant == "Destination") && !value.empty() &&
       !IsFullPath(ReplaceChar('/', '\\', std::string(value.substr(0, 3)))))
     findings.Note(line.number,
@@ -513,6 +521,19 @@ class SameTarget : public CheckRule {
     const std::string from =
         std::string(line.source_folder) + (tree ? ParseTreeSource(line.copy.source).base : Utf8FolderPart(line.copy.source));
     const std::string to = tree ? TreeTargetFolder(line.copy) : Utf8FolderPart(line.copy.Dest());
+    // Two names of one folder that differ by letter case only (a case-sensitive Source folder): the run fails
+    // the second.
+    std::map<std::string, std::string> names;  // by the folder as matched and the name folded
+    for (const std::string& match : line.facts.matches) {
+      const std::string folder = Utf8FolderPart(match);
+      const auto [first, added] = names.try_emplace(folder + PathKey(match.substr(folder.size())), match);
+      if (added || first->second == match) continue;
+      findings.Error(line.number,
+                     "cannot copy " + from + match + " to " + std::string(line.dest_folder) + to + match + ": " +
+                         LandOnOneTargetReason(from + first->second),
+                     "rename one of the two files in the Source folder");
+      break;
+    }
     for (const std::string& name : line.facts.matches)
       if (Write(line, from + name, line.dest_folder, to + name, findings)) break;  // one finding a line
   }
@@ -563,12 +584,19 @@ class Excludes : public CheckRule {
   Excludes() : CheckRule("exclude", false) {}
   void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     if (line.sets_exclude) {
-      const ExcludeList list(Trim(ParseSetupLine(line.text).value));
+      const SetupLine parsed = ParseSetupLine(line.text);
+      const ExcludeList list(Trim(parsed.value));
       if (list.EmptyBetween())
         findings.Warning(line.number, "the value holds an empty pattern between two \";\", which leaves out nothing",
                          "remove the extra \";\"");
+      // A run fails the line of a full path (a line whose name is exclude as written).
+      const std::string full_path = list.FullPathPattern();
+      if (!full_path.empty() && SameTextIgnoreCase(parsed.name, "exclude"))
+        findings.Error(line.number, "the exclude pattern " + Shown(full_path) + " is a full path, so the run fails this line",
+                       kFullPathPatternFix);
       for (size_t i = 0; i < line.exclude_found.size() && i < list.Patterns().size(); ++i)
-        if (!line.exclude_found[i]) unfound_.push_back({line.number, i, list.Patterns()[i].text});
+        if (!line.exclude_found[i] && list.Patterns()[i].text != full_path)
+          unfound_.push_back({line.number, i, list.Patterns()[i].text});
       return;
     }
     if (!IsCopyLine(line) || line.facts.pattern || line.exclude.empty() || line.facts.problem != CopyFacts::kNone ||
@@ -613,6 +641,11 @@ class Prune : public CheckRule {
       findings.Error(prune.line, "prune refuses the Destination " + refused + ", so the run fails and removes nothing",
                      "give the mirror a Destination folder of its own, or remove the prune line");
     if (!prune.refused.empty()) return;
+    for (const PruneFacts::KeptWhole& kept : prune.kept_whole)
+      findings.Error(prune.line, "prune removes nothing from " + kept.text + ", so the run fails this line",
+                     kept.limit ? "lumarixc -n lists each file it would remove: look at them first"
+                                : "correct the Source folder or the line, or remove the line");
+    if (!prune.kept_whole.empty() && prune.removals == 0) return;
     std::string first;
     for (const std::string& path : prune.first) first += (first.empty() ? "" : ", ") + path;
     if (prune.removals > prune.first.size()) first += ", ...";

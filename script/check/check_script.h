@@ -88,7 +88,13 @@ struct CheckedLine {
 struct PruneFacts {
   size_t line = 0;                           // the Setup line that set it; 0 when prune is off
   PruneMode mode = PruneMode::kOff;
+  PruneLimit limit;                          // the script's last prune-limit (a bad one fails the run anyway)
   std::vector<std::string> refused;          // "DESTINATION: why", for each Destination refused
+  struct KeptWhole {
+    std::string text;     // "DESTINATION: why"
+    bool limit = false;   // past the limit; else a line that fed it matched nothing
+  };
+  std::vector<KeptWhole> kept_whole;         // each Destination a prune leaves alone, as the run fails it
   size_t removals = 0;                       // the files and folders it would take away now
   std::vector<std::string> first;            // the first few of them
   /// The exclude patterns (line, index in its list) that match nothing under the Source folder but

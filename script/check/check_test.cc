@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "check.h"
+#include "../fs/exclude.h"
+#include "../fs/name_rules.h"
+#include "../fs/prune.h"
 #include "../run/runner_test_support.h"
 
 namespace {
@@ -203,6 +206,13 @@ const Case kCases[] = {
      "4: warning: the value holds an empty pattern between two \";\", which leaves out nothing - remove the extra "
      "\";\"",
      kHead + "exclude=*.gif;sub/;\r\n[Copy]\r\n*.htm\r\n"},
+    {"an exclude pattern that is a full path", kHead + "exclude=*.gif;C:\\site\\img\r\n[Copy]\r\n*.htm\r\n",
+     "4: error: the exclude pattern C:\\site\\img is a full path, so the run fails this line - " +
+         std::string(kFullPathPatternFix),
+     kHead + "exclude=*.gif;img/\r\n[Copy]\r\n*.htm\r\n"},
+    {"a prune-limit that is no number", kHead + "prune-limit=half\r\n[Copy]\r\na.htm\r\n",
+     "4: error: prune-limit=half is not a number of files, so the run fails this line - " + std::string(kPruneLimitFix),
+     kHead + "prune-limit=10\r\n[Copy]\r\na.htm\r\n"},
     {"a single file that exclude names", kHead + "exclude=*.htm\r\n[Copy]\r\na.htm\r\n",
      "6: warning: a.htm is copied, though exclude names it: exclude leaves files out of pattern and tree lines only - "
      "remove the line if the file is to stay out",
@@ -219,6 +229,9 @@ const Case kCases[] = {
      "5: warning: the target ..\\a.htm reaches outside the destination folder with \"..\" - name a target inside the "
      "destination, or change Destination",
      kHead + "[Copy]\r\na.htm old/a.htm\r\n"},
+    {"a folder name that ends in dots", kHead + "[Copy]\r\na.htm dots../a.htm\r\n",
+     "5: error: the target dots..\\a.htm " + NameFaultReason(NameFault::kFolderEnd) + " - give the target another name",
+     kHead + "[Copy]\r\na.htm dots/a.htm\r\n"},
     {"a device name as a target", kHead + "[Copy]\r\na.htm sub/Aux.txt\r\nb.htm com1\r\n",
      "5: error: the target sub\\Aux.txt names a device, not a file; nothing is written - give the target another "
      "name|"
@@ -436,6 +449,37 @@ TEST(Check, WhatPruneWouldTakeAway) {
   EXPECT_EQ(check(kHead + "prune=maybe\r\n[Copy]\r\na.htm\r\n"),
             "4: warning: prune=maybe takes nothing away: only yes, 1, true or delete turn it on - write prune=yes, or "
             "remove the line");
+  // A blank after the value belongs to it, and a run then prunes nothing: the check foresees no removal.
+  EXPECT_EQ(check(kHead + "prune=true \r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n"),
+            "4: warning: the value \"true \" has blanks at its start or end, and they belong to it - write prune=true|"
+            "4: warning: prune=\"true \" takes nothing away: only yes, 1, true or delete turn it on, with no blank "
+            "before or after - write prune=yes, or remove the line");
+  // An exclude value set after the lines keeps what it names from the prune, as in a run.
+  EXPECT_EQ(check(kHead + "prune=yes\r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n[Setup]\r\nexclude=old/\r\n"),
+            "4: note: prune would take away 1 file or folder now: " + run.dst + "stale.htm - a run with no failure "
+            "takes them into the Recycle Bin; lumarixc -n lists each one");
+  // A line that matched nothing, and a prune past its limit, keep the Destination whole: the line of prune
+  // fails, for the reason the run gives.
+  const std::string kept_whole = "4: error: prune removes nothing from " + run.dst + ": ";
+  EXPECT_EQ(check("[Setup]\r\nSource=<src>typo\r\nDestination=<dst>\r\nprune=yes\r\n[Copy]\r\n*.htm\r\n"),
+            kept_whole + "line 6 matched nothing: the Source folder " + run.src + "typo\\ does not exist, so the run "
+            "fails this line - correct the Source folder or the line, or remove the line|"
+            "6: warning: no file matches " + run.src + "typo\\*.htm now - correct the pattern or the Source folder, or "
+            "remove the line");
+  EXPECT_EQ(check(kHead + "prune=yes\r\n[Copy]\r\na.htm\r\n**/*.none\r\n").substr(0, kept_whole.size() + 50),
+            (kept_whole + "line 7 matched nothing: no file matches " + run.src + "**\\*.none, so the run fails this line")
+                .substr(0, kept_whole.size() + 50));
+  // Four files there now, one more made by the run: three of five go, more than half.
+  const std::string limit = kept_whole + "it would remove 3 of the 5 files it holds, ";
+  EXPECT_EQ(check(kHead + "prune=yes\r\n[Copy]\r\na.htm\r\nb.htm\r\n"),
+            limit + "more than half of them; set prune-limit=3 or prune-limit=all if they are to go, so the run fails "
+                    "this line - lumarixc -n lists each file it would remove: look at them first");
+  EXPECT_EQ(check(kHead + "prune=yes\r\nprune-limit=2\r\n[Copy]\r\na.htm\r\nb.htm\r\n"),
+            limit + "more than prune-limit=2 lets it; set prune-limit=3 or prune-limit=all if they are to go, so the "
+                    "run fails this line - lumarixc -n lists each file it would remove: look at them first");
+  const std::string allowed = "4: note: prune would take away 4 files and folders now: ";
+  EXPECT_EQ(check(kHead + "prune=yes\r\nprune-limit=3\r\n[Copy]\r\na.htm\r\nb.htm\r\n").substr(0, allowed.size()),
+            allowed);
   EXPECT_EQ(Tree(run.dst), "a.htm=S|logo.gif=S|old\\x.htm=S|stale.htm=S") << "a check writes nothing";
 }
 

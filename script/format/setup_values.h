@@ -52,7 +52,8 @@ class NameValueList {
 };
 
 /// The Setup names a run reads.
-inline constexpr const char* kSetupNames[] = {"Source", "Destination", "explorer", "update", "exclude", "prune"};
+inline constexpr const char* kSetupNames[] = {"Source",  "Destination", "explorer",   "update",
+                                               "exclude", "prune",       "prune-limit"};
 
 /// Setup names longer than this many bytes are looked at through WeighedName.
 inline constexpr size_t kLongSetupName = 64;

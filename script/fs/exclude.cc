@@ -45,6 +45,16 @@ ExcludeList::ExcludeList(std::string_view value) {
   }
 }
 
+std::string ExcludeList::FullPathPattern() const {
+  for (const Pattern& pattern : patterns_) {
+    const std::string& text = pattern.text;
+    const bool drive = text.size() >= 2 && text[1] == ':' && ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z');
+    const bool share = text.size() >= 2 && (text[0] == '\\' || text[0] == '/') && (text[1] == '\\' || text[1] == '/');
+    if (drive || share || text[0] == '\\') return text;
+  }
+  return {};
+}
+
 size_t ExcludeList::Match(std::string_view relative, bool folder) const { return Find(relative, folder, false); }
 
 size_t ExcludeList::MatchAtAnyDepth(std::string_view relative, bool folder) const {

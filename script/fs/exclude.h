@@ -6,6 +6,11 @@
 #include <string_view>
 #include <vector>
 
+/// The fix a message about an exclude pattern that is a full path gives.
+inline constexpr char kFullPathPatternFix[] =
+    "a pattern names files and folders below each line's folder: write the path from there, such as drafts/ or "
+    "img/raw/ (a / at its start anchors it at the line's folder)";
+
 class ExcludeList {
  public:
   /// One pattern of the list, as read.
@@ -25,6 +30,9 @@ class ExcludeList {
   const std::vector<Pattern>& Patterns() const { return patterns_; }
   /// The number of empty patterns that stand between two ";" (a ";" at the start or end is no slip).
   size_t EmptyBetween() const { return empty_between_; }
+  /// The first pattern that is a full path ("c:\x", "\x", "\\server\x"), as written, or empty: it names
+  /// nothing below a line's folder. A "/" at a pattern's start (not a "\") anchors it at the line's folder.
+  std::string FullPathPattern() const;
 
   /// The index of the first pattern that leaves out the entry at relative, its path below the line's folder
   /// (components separated by "\\", no trailing backslash), a folder when folder is true; or kNone. A name

@@ -64,3 +64,16 @@ TEST(ExcludeList, EmptyPatternsBetweenSemicolons) {
 }
 
 }  // namespace
+
+// A pattern that is a full path names nothing below a line's folder; "/" at the start anchors a pattern there.
+TEST(ExcludeList, FullPathPatterns) {
+  struct Case { const char* value; const char* want; } cases[] = {
+      {"C:\\x", "C:\\x"},        {"*.psd; d:/site/x ", "d:/site/x"}, {"\\x", "\\x"},
+      {"\\\\server\\x", "\\\\server\\x"}, {"//server/x", "//server/x"}, {"/top.htm", ""},
+      {"img/raw/;drafts\\", ""}, {"a:b", "a:b"},                    {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ExcludeList(c.value).FullPathPattern(), c.want);
+  }
+}

@@ -34,6 +34,14 @@ bool IsBadCharacter(char c) {
   return byte < 0x20 || c == '<' || c == '>' || c == '"' || c == '|' || c == '?' || c == '*';
 }
 
+// True when a folder part (not "." or "..") ends, after one final dot that the system drops, in a blank or a
+// dot: the system makes the folder without them, but keeps them when it looks for a file inside.
+bool EndChangesInAFolder(std::string_view part) {
+  if (part == "." || part == "..") return false;
+  if (!part.empty() && part.back() == '.') part.remove_suffix(1);
+  return !part.empty() && (part.back() == '.' || part.back() == ' ');
+}
+
 }  // namespace
 
 bool TooLongForAPath(std::string_view folder, std::string_view name) {
@@ -58,7 +66,19 @@ NameFault TargetNameFault(std::string_view path) {
     if (IsBadCharacter(path[i])) return NameFault::kBadCharacter;
     if (path[i] == ':') fault = NameFault::kColon;
   }
-  return fault;
+  if (fault != NameFault::kNone || path.substr(0, 4) == "\\\\?\\") return fault;
+  for (size_t at = root; at < path.size();) {
+    const size_t end = PartEnd(path, at);
+    if (end < path.size() && EndChangesInAFolder(path.substr(at, end - at))) return NameFault::kFolderEnd;
+    at = end + 1;
+  }
+  return NameFault::kNone;
+}
+
+std::string LandOnOneTargetReason(const std::string& first_source) {
+  return "it and " + first_source +
+         " land on one target: the Source folder tells their names apart by letter case, and the Destination "
+         "does not";
 }
 
 std::string NameFaultReason(NameFault fault) {
@@ -72,6 +92,9 @@ std::string NameFaultReason(NameFault fault) {
     case NameFault::kColon:
       return "holds a colon elsewhere than after a drive letter, which the system takes for a device or a stream "
              "of another file; nothing is written";
+    case NameFault::kFolderEnd:
+      return "holds a folder name that ends in a blank or in more than one dot, which the system drops when it "
+             "makes the folder but not when it looks inside it; nothing is written";
   }
   return {};
 }

@@ -26,6 +26,56 @@ PruneMode PruneModeOf(std::string_view value) {
   return PruneMode::kOff;
 }
 
+std::optional<PruneLimit> PruneLimitOf(std::string_view value) {
+  PruneLimit limit;
+  if (value.empty()) return limit;
+  if (AsciiLower(value) == "all") {
+    limit.kind = PruneLimit::Kind::kAll;
+    return limit;
+  }
+  // Up to 18 digits: any count of files fits, and no value overflows.
+  if (value.size() > 18) return std::nullopt;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    limit.files = limit.files * 10 + static_cast<size_t>(c - '0');
+  }
+  limit.kind = PruneLimit::Kind::kFiles;
+  return limit;
+}
+
+std::string PruneLimitPassed(const PruneLimit& limit, size_t taking, size_t holding) {
+  const bool passed = limit.kind == PruneLimit::Kind::kHalf    ? taking * 2 > holding
+                      : limit.kind == PruneLimit::Kind::kFiles ? taking > limit.files
+                                                               : false;
+  if (!passed) return {};
+  const std::string would = "it would remove " + std::to_string(taking) + " of the " + std::to_string(holding) +
+                            (holding == 1 ? " file" : " files") + " it holds, ";
+  if (limit.kind == PruneLimit::Kind::kFiles)
+    return would + "more than prune-limit=" + std::to_string(limit.files) + " lets it; set prune-limit=" +
+           std::to_string(taking) + " or prune-limit=all if they are to go";
+  return would + "more than half of them; set prune-limit=" + std::to_string(taking) +
+         " or prune-limit=all if they are to go";
+}
+
+std::string UnmatchedLineReason(FileSystem& files, size_t line, const std::string& source_folder,
+                                const std::string& searched) {
+  const std::string matched_nothing = "line " + std::to_string(line) + " matched nothing";
+  std::string folder = source_folder;
+  if (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] != ':') folder.pop_back();
+  FileInfo info;
+  const uint32_t error = files.Stat(folder, info);
+  if (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound || error == fs_error::kInvalidName)
+    return matched_nothing + ": the Source folder " + source_folder + " does not exist";
+  if (error == fs_error::kNone && info.IsFolder()) {
+    bool empty = true;
+    files.Search(AsFolderPath(source_folder) + "*", [&empty](const std::string& name, const FileInfo&) {
+      if (name != "." && name != "..") empty = false;
+    });
+    if (empty) return matched_nothing + ": the Source folder " + source_folder + " is empty";
+  }
+  return matched_nothing + ": no file matches " + searched;
+}
+
 namespace {
 
 // True when the folder key holds (or is) the path key: the same, or a beginning followed by a backslash.
@@ -104,6 +154,7 @@ class PruneWalk : public TreeVisitor {
   void File(const std::string& relative, const FileInfo& info) override {
     Folder& folder = folders_.back();
     ++folder.entries;
+    ++list.files_held;
     const std::string path = dest_ + relative;
     if ((info.attributes & kHiddenOrSystem) || IsScratch(FileNamePart(relative), false) || kept_(path) ||
         Excluded(relative, false)) {
@@ -111,13 +162,16 @@ class PruneWalk : public TreeVisitor {
       return;
     }
     if (info.attributes & attribute::kReparsePoint) {
-      if (!TakeLink(path)) folder.keep = true;
+      if (TakeLink(path)) ++list.files_taken;
+      else folder.keep = true;
       return;
     }
     if (files_.CanRecycle(path)) {
       list.entries.push_back({path, FileSystem::Removal::kRecycle});
+      ++list.files_taken;
     } else if (mode_ == PruneMode::kRecycleOrDelete) {
       list.entries.push_back({path, FileSystem::Removal::kDelete});
+      ++list.files_taken;
     } else {
       list.no_bin.push_back(path);
       folder.keep = true;

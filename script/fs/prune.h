@@ -5,6 +5,7 @@
 // Destination folders a prune refuses, and what it would take away, in the order it would go.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,30 @@
 /// also deletes those that cannot go there; any other value, or none, takes nothing away.
 enum class PruneMode { kOff, kRecycle, kRecycleOrDelete };
 PruneMode PruneModeOf(std::string_view value);
+
+/// The Setup value "prune-limit": how many files a prune may take from one Destination folder. Unset, at most
+/// half of the files it holds; a number of files (decimal digits alone); or "all" (any letter case), no limit.
+struct PruneLimit {
+  enum class Kind { kHalf, kFiles, kAll };
+  Kind kind = Kind::kHalf;
+  size_t files = 0;  // kFiles
+};
+/// The fix a message about a prune-limit value that sets none gives.
+inline constexpr char kPruneLimitFix[] = "write a number of files, such as prune-limit=50, or prune-limit=all";
+
+/// The limit a value sets (the empty value: kHalf), or nothing when the value is none of the above, a blank
+/// before or after it included.
+std::optional<PruneLimit> PruneLimitOf(std::string_view value);
+
+/// Why a prune that would take taking of the holding files of a Destination goes past limit, or empty: "it
+/// would remove 31 of the 40 files it holds, more than half of them; ...".
+std::string PruneLimitPassed(const PruneLimit& limit, size_t taking, size_t holding);
+
+/// Why a pattern or tree line that matched nothing keeps a prune from the Destination it fed: the Source
+/// folder (ending in a backslash) is missing or empty, or else nothing there matches searched (the line's
+/// source field after the Source folder). Run, dry run and check give the same text.
+std::string UnmatchedLineReason(FileSystem& files, size_t line, const std::string& source_folder,
+                                const std::string& searched);
 
 /// Why a prune refuses the Destination dest, or empty: a drive's or share's root; a folder that
 /// files.GuardedFolders names (the Windows folder and every folder in it, a Program Files folder, the
@@ -46,6 +71,8 @@ struct PruneList {
   std::vector<std::string> no_bin;       // files kept: they cannot go to the Recycle Bin (FileSystem::CanRecycle)
   std::vector<std::string> links_kept;   // links kept: the system cannot remove them alone
   std::vector<std::string> unlisted;     // folders that could not be listed, kept whole
+  size_t files_held = 0;   // the files (links that are no folders too) the walk saw, kept ones included
+  size_t files_taken = 0;  // of them, those in entries
 };
 
 /// What a prune of dest (a folder path ending in a backslash) takes away. kept(path) tells a file the run

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "../../lib/ansi.h"
@@ -99,8 +100,14 @@ class RunOfScript {
   void NoteFolders();
   void NoteKept(const std::string& target);
   void Prune();
-  void PruneDestination(const std::string& dest, PruneMode mode, const std::function<bool(const std::string&)>& kept);
+  void PruneDestination(const std::string& dest, PruneMode mode, const std::function<bool(const std::string&)>& kept,
+                        const PruneLimit& limit);
+  std::string ForReportAlways(std::string_view text) const;
   void NoPruneAfterStop(const std::string& stop);
+  void SetupLineForPrune(const SetupLine& setup);
+  void NoteUnmatched(const std::string& searched);
+  bool SameTargetOtherCase(const std::string& name, const std::string& source, const std::string& target,
+                           std::unordered_map<std::string, std::string>& names);
   bool MakeFolders(const std::string& folder);
   bool Refused(const std::string& name, const std::string& source, const std::string& target);
   void CopyFile(const std::string& name, const std::string& source, const std::string& target, const FileInfo& info);
@@ -161,8 +168,15 @@ class RunOfScript {
   std::vector<std::string> kept_elsewhere_;  // targets not below their Destination (a ".." in the target)
   std::vector<std::string> used_sources_;
   std::vector<std::string> used_destinations_;
-  std::vector<std::string> exclude_values_;  // every exclude value a line had (UTF-8)
+  std::vector<std::string> exclude_values_;  // every exclude value the script sets, wherever (its bytes)
   size_t prune_line_ = 0;
+  // The first pattern or tree line that matched nothing, by the Destination (as spelt) it fed, and why it
+  // keeps a prune from that Destination.
+  struct Unmatched {
+    std::string dest;
+    std::string reason;
+  };
+  std::vector<Unmatched> unmatched_;
 };
 
 }  // namespace
@@ -270,6 +284,12 @@ bool RunOfScript::FoldersAreUtf8() const {
   return encoding_ == ScriptEncoding::kCodePage || (source_folder_.utf8 && dest_folder_.utf8);
 }
 
+// A text of the script as a message shows it, kept or not: shortened in its middle, in UTF-8.
+std::string RunOfScript::ForReportAlways(std::string_view text) const {
+  const std::string shortened = ShortenMiddle(text, 2 * kLineTextMax);
+  return encoding_ == ScriptEncoding::kUtf8 ? ValidUtf8(shortened) : AnsiToUtf8(shortened);
+}
+
 std::string RunOfScript::ForReport(std::string_view text) const {
   if (!report_->KeepsFiles()) return {};
   // Shortened with room to spare first, so that a character cut there lies in what the report leaves out.
@@ -305,7 +325,7 @@ void RunOfScript::RunLine(const WalkedLine& walked) {
         setup.name = *weighed;
       }
       setup_.SetValue(setup.name, setup.value);
-      if (SameTextIgnoreCase(setup.name, "prune")) prune_line_ = line_number_;
+      SetupLineForPrune(setup);
       return;
     }
     case Section::kCopy: RunCopyLine(line); return;
@@ -435,6 +455,7 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
   const size_t target_base = target.size();
   bool folder_made = false;
   size_t matched = 0, passed_over = 0, left_out = 0;
+  std::unordered_map<std::string, std::string> names;  // the matches' names by PathKey
   files_.Search(pattern, [&](const std::string& name, const FileInfo& info) {
     if (info.attributes & kNotFiles) return;
     if (info.attributes & kHiddenOrSystem) {
@@ -461,17 +482,19 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
       report_->CopyFailed(name, source, target, files_.ErrorText(fs_error::kNameTooLong));
       return;
     }
-    if (Refused(name, source, target)) return;
+    if (Refused(name, source, target) || SameTargetOtherCase(name, source, target, names)) return;
     // Making the folder once per line is enough: later matches find it made (or failing again).
     if (!folder_made) MakeFolders(target_folder);
     folder_made = true;
     CopyFile(name, source, target, info);
   });
-  if (matched == 0)
+  if (matched == 0) {
     report_->Warn(line_number_, source_field.text, "no file matches " + pattern,
                   left_out      ? "the files that match are left out by the Setup value exclude"
                   : passed_over ? "only hidden or system files match, and a pattern passes them over"
                                 : "");
+    NoteUnmatched(pattern);
+  }
 }
 
 // A target that names no file the system would make as named (name_rules.h), or the source itself, fails
@@ -701,9 +724,14 @@ void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_fi
         run_.report_->CopyFailed(relative, source, target, run_.files_.ErrorText(fs_error::kNameTooLong));
         return;
       }
-      if (run_.Refused(relative, source, target)) return;
-      // A folder's files come one after another: its target folder is made (or found) once, at the first.
+      // A folder's files come one after another: the names met in it are kept until the next folder's.
       std::string folder = Utf8FolderPart(target);
+      if (folder != names_folder_) {
+        names_.clear();
+        names_folder_ = folder;
+      }
+      if (run_.Refused(relative, source, target) || run_.SameTargetOtherCase(relative, source, target, names_)) return;
+      // Its target folder is made (or found) once, at the first.
       if (folder != folder_made_) {
         run_.MakeFolders(folder);
         folder_made_ = std::move(folder);
@@ -737,14 +765,29 @@ void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_fi
     const std::string& base_;
     const std::string& target_root_;
     std::string folder_made_;
+    std::string names_folder_;
+    std::unordered_map<std::string, std::string> names_;  // by PathKey, the names met in names_folder_
   } copy(*this, base, target_root);
 
   WalkTreeLine(files_, base, tree, exclude_, files_.FullPath(target_root), copy);
-  if (copy.matched == 0)
+  if (copy.matched == 0) {
     report_->Warn(line_number_, source_field.text, "no file matches " + whole,
                   copy.left_out      ? "the files that match are left out by the Setup value exclude"
                   : copy.passed_over ? "only hidden or system files match, and a pattern passes them over"
                                      : "");
+    NoteUnmatched(whole);
+  }
+}
+
+// Two names of one folder that the Source tells apart by letter case only (a case-sensitive folder) land on
+// one target: the second fails, rather than replace the first or pass for up to date. True when it did.
+bool RunOfScript::SameTargetOtherCase(const std::string& name, const std::string& source, const std::string& target,
+                                      std::unordered_map<std::string, std::string>& names) {
+  const std::string_view file = FileNamePart(source);
+  const auto [first, added] = names.try_emplace(PathKey(file), file);
+  if (added || first->second == file) return false;
+  report_->CopyFailed(name, source, target, LandOnOneTargetReason(Utf8FolderPart(source) + first->second));
+  return true;
 }
 
 // --- Prune -------------------------------------------------------------------------------------------------
@@ -763,8 +806,6 @@ void RunOfScript::NoteFolders() {
   };
   note(used_sources_, source_folder_.text);
   note(used_destinations_, dest_folder_.text);
-  const std::string exclude = SetupValueInUtf8("exclude");
-  if (!exclude.empty()) note(exclude_values_, exclude);
   for (kept_now_ = 0; kept_now_ < kept_.size() && kept_[kept_now_].folder != dest_folder_.text; ++kept_now_) {
   }
   if (kept_now_ == kept_.size()) kept_.push_back({dest_folder_.text, {}});
@@ -780,6 +821,30 @@ void RunOfScript::NoteKept(const std::string& target) {
     kept_[kept_now_].relative.insert(FoldedPath(relative));
   else
     kept_elsewhere_.push_back(target);
+}
+
+void RunOfScript::SetupLineForPrune(const SetupLine& setup) {
+  if (SameTextIgnoreCase(setup.name, "prune")) {
+    prune_line_ = line_number_;
+  } else if (SameTextIgnoreCase(setup.name, "prune-limit")) {
+    if (!PruneLimitOf(setup.value))
+      report_->FailAt(line_number_, {}, "prune-limit=" + ForReportAlways(setup.value) + " is not a number of files",
+                      kPruneLimitFix);
+  } else if (SameTextIgnoreCase(setup.name, "exclude") && !setup.value.empty()) {
+    // A prune keeps what any exclude value names, wherever the script sets it.
+    if (std::find(exclude_values_.begin(), exclude_values_.end(), setup.value) == exclude_values_.end())
+      exclude_values_.emplace_back(setup.value);
+    const std::string absolute = ExcludeList(ForReportAlways(setup.value)).FullPathPattern();
+    if (!absolute.empty())
+      report_->FailAt(line_number_, {}, "the exclude pattern " + absolute + " is a full path", kFullPathPatternFix);
+  }
+}
+
+void RunOfScript::NoteUnmatched(const std::string& searched) {
+  for (const Unmatched& known : unmatched_)
+    if (known.dest == dest_folder_.text) return;
+  unmatched_.push_back(
+      {dest_folder_.text, UnmatchedLineReason(files_, line_number_, source_folder_.text, searched)});
 }
 
 void RunOfScript::NoPruneAfterStop(const std::string& stop) {
@@ -840,24 +905,37 @@ void RunOfScript::Prune() {
     }
     return identities->count(identity) > 0;
   };
-  // Each Destination once, by its final path; one inside another is pruned with it.
+  // Each Destination once, by its final path; one inside another is pruned with it, and a line that matched
+  // nothing keeps the prune from the Destination it fed, and from any that holds it.
   std::vector<std::string> folders, keys;
   for (const std::string& dest : used_destinations_) {
     folders.push_back(files_.FullPath(dest));
     keys.push_back(PathKey(files_.FinalPath(dest)));
   }
+  auto holds = [](const std::string& outer, const std::string& inner) {
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
+           (inner[outer.size()] == '\\' || outer.back() == '\\');
+  };
+  const std::optional<PruneLimit> limit = PruneLimitOf(setup_.ValueView("prune-limit"));
   for (size_t i = 0; i < folders.size(); ++i) {
     const std::string& key = keys[i];
     bool inside = false;
     for (size_t j = 0; j < folders.size() && !inside; ++j) {
       const std::string& other = keys[j];
-      inside = j != i && ((other == key && j < i) ||
-                          (key.size() > other.size() && key.compare(0, other.size(), other) == 0 &&
-                           (key[other.size()] == '\\' || other.back() == '\\')));
+      inside = j != i && ((other == key && j < i) || holds(other, key));
     }
     if (inside) continue;
-    // The walk goes below the folder as written; each path it finds is keyed below the folder's final path.
     const std::string dest = AsFolderPath(folders[i]);
+    const Unmatched* blocked = nullptr;
+    for (size_t u = 0; u < unmatched_.size() && !blocked; ++u) {
+      const std::string unmatched = PathKey(files_.FinalPath(unmatched_[u].dest));
+      if (unmatched == key || holds(key, unmatched)) blocked = &unmatched_[u];
+    }
+    if (blocked) {
+      report_->FailAt(prune_line_, dest, "prune removes nothing from " + dest, blocked->reason);
+      continue;
+    }
+    // The walk goes below the folder as written; each path it finds is keyed below the folder's final path.
     const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
       const std::string relative_key = FoldedPath(std::string_view(path).substr(std::min(dest.size(), path.size())));
       const std::string path_key = key.empty() || key.back() == '\\' ? key + relative_key : key + "\\" + relative_key;
@@ -868,15 +946,22 @@ void RunOfScript::Prune() {
           return true;
       return elsewhere.count(path_key) > 0 || kept_by_identity(path);
     };
-    PruneDestination(dest, mode, kept);
+    PruneDestination(dest, mode, kept, limit.value_or(PruneLimit()));
   }
 }
 
 void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
-                                   const std::function<bool(const std::string&)>& kept) {
+                                   const std::function<bool(const std::string&)>& kept, const PruneLimit& limit) {
   std::vector<ExcludeList> excludes;
-  for (const std::string& value : exclude_values_) excludes.emplace_back(value);
+  for (const std::string& value : exclude_values_) {
+    const bool utf8 = encoding_ == ScriptEncoding::kUtf8 || AllAscii(value);
+    excludes.emplace_back(utf8 ? value : AnsiToUtf8(value));
+  }
   const PruneList list = ListPrune(files_, dest, kept, excludes, mode);
+  if (const std::string passed = PruneLimitPassed(limit, list.files_taken, list.files_held); !passed.empty()) {
+    report_->FailAt(prune_line_, dest, "prune removes nothing from " + dest, passed);
+    return;
+  }
   for (const std::string& folder : list.unlisted)
     report_->Warn(prune_line_, folder, "prune keeps the folder " + folder, "it cannot be listed");
   for (const std::string& link : list.links_kept)

@@ -3,7 +3,9 @@
 // Recycle Bin is tested by console/prune_test.sh, in a Wine prefix whose Recycle Bin is a scratch folder.)
 #include <gtest/gtest.h>
 
+#include "../fs/exclude.h"
 #include "../fs/plan_file_system.h"
+#include "../fs/prune.h"
 #include "runner_test_support.h"
 
 namespace {
@@ -118,12 +120,40 @@ TEST(RunnerPrune, WhenNothingIsRemoved) {
        0},
       {"prune set again, off", "[Copy]\r\nindex.htm\r\n[Setup]\r\nprune=no\r\n", "", 0},
       {"prune=delete", "prune=delete\r\n[Copy]\r\nindex.htm\r\n", "", 1},
+      // Whatever an exclude value names stays, wherever the script sets it; "/" at a pattern's start anchors it.
+      {"exclude after the last line", "[Copy]\r\nindex.htm\r\n[Setup]\r\nexclude=stale.*\r\n", "", 0},
+      {"exclude anchored by /", "[Copy]\r\nindex.htm\r\n[Setup]\r\nexclude=/stale.htm\r\nexclude=\r\n", "", 0},
+      {"an exclude pattern that is a full path", "exclude=*.psd;C:\\x\r\n[Copy]\r\nindex.htm\r\n",
+       "5: error: the exclude pattern C:\\x is a full path: " + std::string(kFullPathPatternFix) +
+           "|4: warning: prune removed nothing: the run had 1 failure, so what it left may be less than the mirror holds",
+       0},
+      // A pattern or tree line that matched nothing keeps the prune from its Destination: the line of prune fails.
+      {"a Source that is not there", "[Setup]\r\nSource=<dir>srcx\r\n[Copy]\r\n*.htm\r\n",
+       "8: warning: no file matches <dir>srcx\\*.htm|"
+       "4: error: prune removes nothing from <dir>dst\\: line 8 matched nothing: the Source folder <dir>srcx\\ does "
+       "not exist",
+       0},
+      {"an empty Source", "[Setup]\r\nSource=<dir>empty/\r\n[Copy]\r\n**\r\n",
+       "8: warning: no file matches <dir>empty\\**|"
+       "4: error: prune removes nothing from <dir>dst\\: line 8 matched nothing: the Source folder <dir>empty\\ is empty",
+       0},
+      {"a tree line that matched nothing", "[Copy]\r\nindex.htm\r\n**/*.none\r\n",
+       "7: warning: no file matches <dir>src\\**\\*.none|"
+       "4: error: prune removes nothing from <dir>dst\\: line 7 matched nothing: no file matches <dir>src\\**\\*.none",
+       0},
+      // Only the Destination that line fed: the other is pruned.
+      {"two Destinations, one fed by nothing",
+       "[Copy]\r\nindex.htm\r\n[Setup]\r\nDestination=<dir>dst2\r\n[Copy]\r\n*.none\r\n",
+       "10: warning: no file matches <dir>src\\*.none|"
+       "4: error: prune removes nothing from <dir>dst2\\: line 10 matched nothing: no file matches <dir>src\\*.none",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptRun run;
     MakeSite(run);
     WriteFileBytes(run.dst + "stale.htm", "S");
+    CreateDirectoryA((run.dir.path() + "empty").c_str(), nullptr);
     std::string body = c.body;
     for (size_t at; (at = body.find("<dir>")) != std::string::npos;) body.replace(at, 5, run.dir.path());
     const PlannedPrune planned =
@@ -132,6 +162,46 @@ TEST(RunnerPrune, WhenNothingIsRemoved) {
     EXPECT_EQ(run.Problems(), c.problems);
     EXPECT_EQ(planned.removed.size(), c.removed);
     EXPECT_EQ(planned.outcome.report.RemovedTotal(), c.removed);
+  }
+}
+
+// A prune takes at most half of the files a Destination holds (those the run made and kept included) unless
+// prune-limit says more: past the limit the line of prune fails and nothing goes.
+TEST(RunnerPrune, ALimitOfHalfTheFilesOrPruneLimit) {
+  const std::string blocked = "4: error: prune removes nothing from <dir>dst\\: it would remove 3 of the 4 files it "
+                              "holds, ";
+  struct Case { const char* what; std::string setup; std::string copy; std::string problems; size_t removed; } cases[] = {
+      {"3 of 4, more than half", "", "index.htm\r\n",
+       blocked + "more than half of them; set prune-limit=3 or prune-limit=all if they are to go", 0},
+      {"3 of 7, the run's own four counted", "", "*.htm\r\nimg/*\r\nnotes.txt\r\n", "", 3},
+      {"prune-limit=3", "prune-limit=3\r\n", "index.htm\r\n", "", 3},
+      {"prune-limit=all", "prune-limit=ALL\r\n", "index.htm\r\n", "", 3},
+      {"prune-limit=2", "prune-limit=2\r\n", "index.htm\r\n",
+       blocked + "more than prune-limit=2 lets it; set prune-limit=3 or prune-limit=all if they are to go", 0},
+      {"prune-limit set, then unset", "prune-limit=all\r\nprune-limit=\r\n", "index.htm\r\n",
+       blocked + "more than half of them; set prune-limit=3 or prune-limit=all if they are to go", 0},
+      {"a prune-limit that is no number", "prune-limit=ten\r\n", "index.htm\r\n",
+       "5: error: prune-limit=ten is not a number of files: " + std::string(kPruneLimitFix) +
+           "|4: warning: prune removed nothing: the run had 1 failure, so what it left may be less than the mirror holds",
+       0},
+      {"a prune-limit with a blank after it", "prune-limit=3 \r\n", "index.htm\r\n",
+       "5: error: prune-limit=3  is not a number of files: " + std::string(kPruneLimitFix) +
+           "|4: warning: prune removed nothing: the run had 1 failure, so what it left may be less than the mirror holds",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    MakeSite(run);
+    for (const char* stale : {"stale.htm", "old\\a.htm", "old\\b.htm"}) {
+      ScriptRun::MakeFolders(run.dst + stale);
+      WriteFileBytes(run.dst + stale, "S");
+    }
+    const PlannedPrune planned = Plan(run, "[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst +
+                                               "\r\nprune=yes\r\n" + c.setup + "[Copy]\r\n" + c.copy);
+    run.outcome = planned.outcome;
+    EXPECT_EQ(run.Problems(), c.problems);
+    EXPECT_EQ(planned.outcome.report.RemovedTotal(), c.removed ? c.removed + 1 : 0) << "the files and their folder";
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "runner_test_support.h"
 #include "../format/script_line.h"
+#include "../fs/name_rules.h"
 
 namespace {
 
@@ -40,6 +41,13 @@ TEST(RunnerReport, FailuresByLineWithTheSystemsReason) {
        "written"},
       {"names like device names are files", "a.htm com10\r\na.htm console.htm\r\na.htm nul_.txt\r\n",
        "com10=A|console.htm=A|file=F|held.htm=H|nul_.txt=A|ro.htm=old", ""},
+      // A folder made without its final dots would not be the folder the copy looks in: no folder is made for
+      // them. One final dot the system drops both times.
+      {"folder names that end in dots", "a.htm dots..\\x.htm\r\na.htm g.../x.htm\r\na.htm one.\\x.htm\r\n",
+       "file=F|held.htm=H|one\\x.htm=A|ro.htm=old",
+       "5: error: cannot copy <dir>src\\a.htm to <dir>dst\\dots..\\x.htm: " + NameFaultReason(NameFault::kFolderEnd) +
+           "|6: error: cannot copy <dir>src\\a.htm to <dir>dst\\g...\\x.htm: " +
+           NameFaultReason(NameFault::kFolderEnd)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
