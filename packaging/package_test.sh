@@ -153,9 +153,10 @@ guide_is() {  # guide_is FILE VERSION
   python3 "$root/packaging/check_guide.py" "$1" "$2" "$root/docs/guide"
 }
 hidden() { w attrib "$1" | cut -c 1-12 | grep -q H; }  # the attribute letters come before the name
-# The tree the example script makes, from the site in examples/ (the hidden draft page passed over).
-example_tree=(about.htm contact.htm css/style.css img/banner.gif img/logo.gif index.htm info/about.htm
-              pics/banner.gif pics/logo.gif read_me.txt robots.txt)
+# The tree the example script makes, from the site in examples/ (the hidden draft page skipped, the backup
+# file that exclude names left out).
+example_tree=(about.htm assets/data/links.json assets/js/menu.js contact.htm css/style.css img/banner.gif
+              img/logo.gif index.htm info/about.htm pics/banner.gif pics/logo.gif read_me.txt robots.txt)
 example_made() {  # example_made FOLDER: the example's tree, its files copied from the example site
   local made
   made=$(cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
