@@ -788,14 +788,20 @@ TEST(Lumarixc, BundledExampleChecksClean) {
             "site.lumarix(8): note: \"../build/example-site\" is a relative folder: it is taken from the current "
             "folder, so the run depends on where it is started - give a full path (such as d:\\work\\site) if the "
             "script may run from elsewhere\r\n"
-            "site.lumarix(25): note: the file is written as read_me.txt (a safe lower-case name) - write [TextBegin] "
+            "site.lumarix(16): note: prune would take nothing away now - a run with no failure takes them into the "
+            "Recycle Bin; lumarixc -n lists each one\r\n"
+            "site.lumarix(29): note: \"**\" enters every visible folder below site\\assets\\, and each file goes to its "
+            "own folder below ..\\build\\example-site\\assets\\ - a script written when \"**\" matched as \"*\" does "
+            "copied only the files of assets\\ itself: write assets\\* for that\r\n"
+            "site.lumarix(33): note: the file is written as read_me.txt (a safe lower-case name) - write [TextBegin] "
             "read_me.txt to name it as it is written\r\n"
-            "site.lumarix: 0 errors, 0 warnings, 3 notes\r\n");
+            "site.lumarix: 0 errors, 0 warnings, 5 notes\r\n");
   EXPECT_FALSE(FileExists(dir / "build\\example-site\\index.htm")) << "a check copies nothing";
 }
 
 // The example the README runs, on a copy of the examples folder, with its draft page hidden as the
-// example's run script does.
+// example's run script does: the first run makes build\example-site (the hidden draft page and the excluded
+// backup file left out), and a second run over it leaves every copy up to date and removes nothing.
 TEST(Lumarixc, BundledExample) {
   ScopedTempDir dir;
   CopyTree(LUMARIX_EXAMPLES_DIR "\\", dir / "examples\\");
@@ -804,21 +810,33 @@ TEST(Lumarixc, BundledExample) {
   EXPECT_EQ(r.exit_code, 0u);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.substr(0, 7), "Start\r\n");
-  EXPECT_EQ(SortedLines(r.out),
-            (std::vector<std::string>{"Start", "about.htm", "banner.gif", "banner.gif", "contact.htm", "css\\style.css",
-                                      "index.htm", "index.htm", "info\\about.htm", "logo.gif", "logo.gif", "read_me.txt",
-                                      "robots.txt"}));
+  const std::vector<std::string> status{"Start",         "about.htm",       "banner.gif",      "banner.gif",
+                                        "contact.htm",   "css\\style.css",   "data\\links.json", "index.htm",
+                                        "index.htm",     "info\\about.htm",  "js\\menu.js",      "logo.gif",
+                                        "logo.gif",      "read_me.txt",     "robots.txt"};
+  EXPECT_EQ(SortedLines(r.out), status);
   std::string out = dir / "build\\example-site\\";
-  for (const char* file : {"about.htm", "contact.htm", "css\\style.css", "img\\banner.gif", "img\\logo.gif",
-                           "index.htm", "info\\about.htm", "pics\\banner.gif", "pics\\logo.gif", "read_me.txt",
-                           "robots.txt"}) {
+  for (const char* file : {"about.htm", "assets\\data\\links.json", "assets\\js\\menu.js", "contact.htm",
+                           "css\\style.css", "img\\banner.gif", "img\\logo.gif", "index.htm", "info\\about.htm",
+                           "pics\\banner.gif", "pics\\logo.gif", "read_me.txt", "robots.txt"}) {
     SCOPED_TRACE(file);
     EXPECT_TRUE(FileExists(out + file));
   }
-  EXPECT_FALSE(FileExists(out + "draft.htm"));  // hidden: the pattern passed it over
+  EXPECT_FALSE(FileExists(out + "draft.htm"));  // hidden: the pattern skipped it
+  EXPECT_FALSE(FileExists(out + "assets\\js\\menu.js.bak"));  // exclude=*.bak
   EXPECT_EQ(ReadFileBytes(dir / "build\\example-site\\read_me.txt"),
             "This site was assembled by Lumarix from examples/site.\r\n"
             "  Text lines are written as they stand, leading blanks included.\r\n");
+
+  // Again over its own output: the same status lines, the 13 copies up to date, nothing removed.
+  Result again = RunConsole({"--summary", "site.lumarix"}, dir / "examples");
+  EXPECT_EQ(again.exit_code, 0u) << again.err;
+  EXPECT_EQ(SortedLines(again.out), status);
+  EXPECT_EQ(again.err.rfind("0 files copied, 1 text file, 13 up to date, 1 excluded, 0 removed, ", 0), 0u) << again.err;
+  for (const char* file : {"index.htm", "assets\\js\\menu.js", "read_me.txt"}) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(FileExists(out + file));
+  }
 }
 
 }  // namespace

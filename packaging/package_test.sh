@@ -153,9 +153,10 @@ guide_is() {  # guide_is FILE VERSION
   python3 "$root/packaging/check_guide.py" "$1" "$2" "$root/docs/guide"
 }
 hidden() { w attrib "$1" | cut -c 1-12 | grep -q H; }  # the attribute letters come before the name
-# The tree the example script makes, from the site in examples/ (the hidden draft page passed over).
-example_tree=(about.htm contact.htm css/style.css img/banner.gif img/logo.gif index.htm info/about.htm
-              pics/banner.gif pics/logo.gif read_me.txt robots.txt)
+# The tree the example script makes, from the site in examples/ (the hidden draft page skipped, the backup
+# file that exclude names left out).
+example_tree=(about.htm assets/data/links.json assets/js/menu.js contact.htm css/style.css img/banner.gif
+              img/logo.gif index.htm info/about.htm pics/banner.gif pics/logo.gif read_me.txt robots.txt)
 example_made() {  # example_made FOLDER: the example's tree, its files copied from the example site
   local made
   made=$(cd "$1" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
@@ -163,9 +164,27 @@ example_made() {  # example_made FOLDER: the example's tree, its files copied fr
     cmp "$1/index.htm" "$root/examples/site/index.htm" && cmp "$1/pics/logo.gif" "$root/examples/site/img/logo.gif"
 }
 no_menu_entries() { [ -z "$(find "$HOME" -iname "*$product*")" ]; }
+# The user's PATH (HKEY_CURRENT_USER\Environment): an entry of the user's own is there before the install,
+# the install folder is appended to it once, and the removal takes off only the install folder.
+user_path_entry='C:\Users\Public\tools'
+path_entries() { reg_value 'HKCU\Environment' PATH | tr ';' '\n' | grep .; }
+on_user_path() {  # on_user_path: the user's entry, then the install folder once, and nothing else
+  diff <(printf '%s\n' "$user_path_entry" "$install_win\\") <(path_entries) >&2
+}
+off_user_path() {  # off_user_path: the user's entry alone
+  diff <(printf '%s\n' "$user_path_entry") <(path_entries) >&2
+}
+by_name_in_a_console() {  # a new console, in a folder without it, runs lumarixc by its name alone
+  local out
+  out=$(cd "$work" && w cmd /c 'lumarixc --version')
+  [ "$out" = "lumarixc ($product) $version" ] || { echo "  cmd /c lumarixc --version: $out" >&2; return 1; }
+}
+w reg add 'HKCU\Environment' /v PATH /t REG_EXPAND_SZ /d "$user_path_entry" /f >/dev/null
 
 # Install.
 msiexec "silent install" /i "$(winpath "$msi")" || stop "msiexec /i exit status"
+check "the install folder is appended to the user's PATH" on_user_path
+check "a new console runs lumarixc by its name" by_name_in_a_console
 check "lumarix.exe is the build's" cmp "$install/lumarix.exe" "$build/bin/lumarix.exe"
 check "lumarixc.exe is the build's" cmp "$install/lumarixc.exe" "$build/bin/lumarixc.exe"
 check "the user guide" guide_is "$install/$guide_name" "$version"
@@ -278,6 +297,7 @@ check "upgrade: the example" diff -r "$install/examples/site" "$root/examples/si
 check "upgrade: one Start-menu shortcut each" start_menu_shortcuts
 check "upgrade: the file type" file_type_registered
 check "upgrade: the user's settings stay" stored_config
+check "upgrade: the install folder is on the user's PATH once" on_user_path
 
 # Another package of the same version (another build: another product code) replaces the installed one.
 bash "$root/tools/package.sh" --build "$build" --out "$work/again" --version "$next" >/dev/null ||
@@ -286,6 +306,7 @@ msiexec "the same version again" /i "$(winpath "$work/again/lumarix-$next-win64.
 check "the same version again: one installed program, version $next" one_installed_program "$next"
 check "the same version again: the programs" cmp "$install/lumarix.exe" "$build/bin/lumarix.exe"
 check "the same version again: one Start-menu shortcut each" start_menu_shortcuts
+check "the same version again: the install folder is on the user's PATH once" on_user_path
 
 # Removal leaves nothing of the program but the user's settings.
 msiexec "silent uninstall" /x "$(winpath "$work/again/lumarix-$next-win64.msi")" || fail "msiexec /x exit status"
@@ -294,6 +315,7 @@ check "uninstall: the shortcuts are gone" [ -z "$(shortcuts)" ]
 check "uninstall: the file-type keys are gone" file_type_gone
 check "uninstall: no installed program" [ -z "$(installed_programs)" ]
 check "uninstall: the user's settings stay" stored_config
+check "uninstall: the install folder is off the user's PATH, the user's own entry kept" off_user_path
 # The registry reaches its files when the server ends.
 wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null

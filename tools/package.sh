@@ -141,6 +141,20 @@ cp res/lumarix.ico "$stage/"
 upgrade_code=$(sed -n 's/.*UpgradeCode="\([^"]*\)".*/\1/p' packaging/lumarix.wxs)
 msibuild "$msi" -q "DELETE FROM \`Upgrade\` WHERE \`VersionMax\` = '$version' AND \`Attributes\` = 1"
 msibuild "$msi" -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('{$upgrade_code}', '$version', 513, 'WIX_UPGRADE_DETECTED')"
+# The install folder goes on the user's PATH, so that lumarixc.exe runs by its name in a new console:
+# appended to the user's own value (HKEY_CURRENT_USER\Environment), with the console program's component,
+# and taken off that value again when the package is removed. wixl has no Environment element, so the table
+# is imported ("=" sets it on install, "-" removes it on removal, "[~];" appends to what is there), and the
+# two actions that carry it out join the install sequence where Windows Installer's own order has them.
+{
+  printf 'Environment\tName\tValue\tComponent_\r\n'
+  printf 's72\tl255\tL255\ts72\r\n'
+  printf 'Environment\tEnvironment\r\n'
+  printf 'UserPath\t=-PATH\t[~];[INSTALLDIR]\tConsole\r\n'
+} >"$stage/Environment.idt"
+msibuild "$msi" -i "$stage/Environment.idt"
+msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)"
+msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)"
 # wixl has no attribute for hidden files: the File table's attributes get the hidden bit (2) here.
 if [ ${#hidden_ids[@]} -ne ${#hidden[@]} ]; then
   echo "package: not all of these example files exist: ${hidden[*]}" >&2

@@ -47,8 +47,10 @@ trap 'bash "$root/tools/wine-prefix.sh" stop' EXIT
 [ -f "$WINEPREFIX/system.reg" ] || echo "== making the Wine prefix build/wineprefix (about 10 s, once)"
 bash tools/wine-prefix.sh start </dev/null >/dev/null 2>&1
 
+# The script keeps build/example-site a mirror of what it makes (update=yes, prune=yes): the first run makes
+# the folder, a later one copies only what changed and moves what the script no longer makes into the
+# Recycle Bin.
 out=$root/build/example-site
-rm -rf "$out"
 cd "$root/examples"
 # Git cannot store the hidden attribute, so the draft page is marked hidden here, before each run.
 bash "$root/tools/wine-run.sh" attrib +h 'site\draft.htm' >/dev/null
