@@ -170,6 +170,7 @@ class RunOfScript {
   std::vector<std::string> used_destinations_;
   std::vector<std::string> exclude_values_;  // every exclude value the script sets, wherever (its bytes)
   size_t prune_line_ = 0;
+  size_t pruned_destinations_ = 0;  // the Destinations a prune walks, none inside another
   // The first pattern or tree line that matched nothing, by the Destination (as spelt) it fed, and why it
   // keeps a prune from that Destination.
   struct Unmatched {
@@ -917,6 +918,12 @@ void RunOfScript::Prune() {
            (inner[outer.size()] == '\\' || outer.back() == '\\');
   };
   const std::optional<PruneLimit> limit = PruneLimitOf(setup_.ValueView("prune-limit"));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    bool inside = false;
+    for (size_t j = 0; j < keys.size() && !inside; ++j)
+      inside = j != i && ((keys[j] == keys[i] && j < i) || holds(keys[j], keys[i]));
+    if (!inside) ++pruned_destinations_;
+  }
   for (size_t i = 0; i < folders.size(); ++i) {
     const std::string& key = keys[i];
     bool inside = false;
@@ -982,7 +989,8 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
       for (const std::string& path : failed) holds_failed |= path.compare(0, entry.path.size(), entry.path) == 0;
       if (holds_failed) continue;
     }
-    host_.ShowStatus("remove " + entry.path.substr(dest.size()));
+    // Below the Destination, unless the run pruned more than one: then whole, so that it says which.
+    host_.ShowStatus("remove " + (pruned_destinations_ > 1 ? entry.path : entry.path.substr(dest.size())));
     const uint32_t error = files_.Remove(entry.path, entry.removal);
     if (error == fs_error::kNone) {
       report_->Removed(entry.path);

@@ -206,3 +206,28 @@ TEST(RunnerPrune, ALimitOfHalfTheFilesOrPruneLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The status line names each removal below its Destination; when a run prunes two, it names it whole, so that
+// the person sees which.
+TEST(RunnerPrune, TheStatusLineSaysWhichDestination) {
+  ScriptRun run;
+  MakeSite(run);
+  ScriptRun::MakeFolders(run.dir / "two\\");
+  for (const std::string& stale : {run.dst + "stale.htm", run.dir / "two\\old.htm"}) WriteFileBytes(stale, "S");
+  auto removals = [&run] {
+    std::vector<std::string> shown;
+    for (const std::string& status : run.host.statuses)
+      if (status.rfind("remove ", 0) == 0) shown.push_back(status);
+    return Join(shown, false);
+  };
+  Plan(run, "[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\nprune=yes\r\n[Copy]\r\n*.htm\r\n");
+  EXPECT_EQ(removals(), "remove stale.htm");
+  run.host.statuses.clear();
+  Plan(run, "[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\nprune=yes\r\n[Copy]\r\n*.htm\r\n" +
+                "[Setup]\r\nDestination=" + run.dir / "two" + "\r\n[Copy]\r\nnotes.txt\r\n");
+  EXPECT_EQ(removals(), "remove " + run.dst + "stale.htm|remove " + run.dir / "two\\old.htm");
+}
+
+}  // namespace
