@@ -100,7 +100,8 @@ class FileSystem {
   virtual uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed);
 
   /// Creates or replaces the text file path with bytes. Raises "Cannot create file <path>" when the file
-  /// cannot be made (read-only files included) and "Stream write error" when a write falls short.
+  /// cannot be made (read-only files included) and "Stream write error <path>: <reason>" when a write falls
+  /// short.
   virtual void WriteTextFile(const std::string& path, std::string_view bytes) = 0;
 
   /// The system's text for an error code, with no line end and no final full stop.
