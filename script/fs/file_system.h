@@ -39,6 +39,9 @@ constexpr uint32_t kAlreadyExists = 183;
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a control byte, a wildcard or a colon inside a name
 constexpr uint32_t kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
 constexpr uint32_t kStopped = 1235;     // ERROR_REQUEST_ABORTED: the work was stopped on request
+// A file asked into the Recycle Bin is gone, but the bin did not keep it: the system deleted it outright. A
+// code of this program's own (bit 29 set), which no system call gives.
+constexpr uint32_t kDeletedOutright = 0x20000001;
 }  // namespace fs_error
 
 /// What a name in the file system is: its attributes, size and last-write time (100 ns units since 1601).
@@ -145,7 +148,8 @@ class FileSystem {
   virtual std::vector<GuardedFolder> GuardedFolders() { return {}; }
 
   /// True when the file path can be moved into a Recycle Bin that keeps it: its volume has one that
-  /// answers, and the path is short enough for it. By default false.
+  /// answers, the path is short enough for it, and its settings keep the file (not removed at once, not
+  /// too big). By default false.
   virtual bool CanRecycle(const std::string& /*path*/) { return false; }
 
   /// True when the link path (an entry with kReparsePoint) can be removed alone, without reaching what it
@@ -160,7 +164,8 @@ class FileSystem {
     kLink,         // a link alone, never what it leads to
   };
   /// Takes the entry path away as removal says and returns 0, or the system's error code (the entry then
-  /// stays). By default kAccessDenied: nothing is removed.
+  /// stays). A kRecycle file that is gone but not in the Recycle Bin gives kDeletedOutright. By default
+  /// kAccessDenied: nothing is removed.
   virtual uint32_t Remove(const std::string& /*path*/, Removal /*removal*/) { return fs_error::kAccessDenied; }
 };
 

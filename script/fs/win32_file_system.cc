@@ -15,6 +15,7 @@
 #include "../../lib/wide.h"
 #include "file_operation.h"
 #include "name_rules.h"
+#include "recycle_bin.h"
 #include "scratch_folder.h"
 #include "script_files.h"
 
@@ -256,7 +257,10 @@ ScratchFolder* Win32FileSystem::ScratchFor(const std::string& target) {
   return scratch_.emplace(folder, std::move(scratch)).first->second.get();
 }
 
-void Win32FileSystem::RunEnded() { scratch_.clear(); }
+void Win32FileSystem::RunEnded() {
+  scratch_.clear();
+  recycle_bins_.clear();
+}
 
 void Win32FileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
   ScratchFolder* scratch = ScratchFor(path);
@@ -388,23 +392,32 @@ std::vector<FileSystem::GuardedFolder> Win32FileSystem::GuardedFolders() {
   return folders;
 }
 
+namespace {
+
+// The root of the volume that holds the full path (a system path, "C:\"), or empty when the system cannot tell.
+std::wstring VolumeRoot(const std::wstring& full) {
+  std::wstring root(full.size() + 2, L'\0');
+  if (!GetVolumePathNameW(full.c_str(), root.data(), static_cast<DWORD>(root.size()))) return {};
+  root.resize(wcslen(root.c_str()));
+  return root;
+}
+
+}  // namespace
+
 bool Win32FileSystem::CanRecycle(const std::string& path) {
   const std::wstring full = Utf8ToWide(FullPath(path));
   // The shell takes no longer path, nor the form that lifts the limit.
   if (full.size() >= MAX_PATH) return false;
-  std::wstring root(full.size() + 2, L'\0');
-  if (!GetVolumePathNameW(full.c_str(), root.data(), static_cast<DWORD>(root.size()))) return false;
-  root.resize(wcslen(root.c_str()));
+  const std::wstring root = VolumeRoot(full);
+  if (root.empty()) return false;
+  // The settings are read once per volume and run; a run that follows reads them again.
   auto known = recycle_bins_.find(root);
-  if (known != recycle_bins_.end()) return known->second;
-  // Removable and network volumes have no Recycle Bin: the shell would delete outright. A fixed one whose
-  // bin does not answer (under Wine, a trash folder it cannot reach) would too.
-  static const auto query = SystemFunction<decltype(&SHQueryRecycleBinW)>("shell32.dll", "SHQueryRecycleBinW");
-  SHQUERYRBINFO info{};
-  info.cbSize = sizeof info;
-  const bool bin = GetDriveTypeW(root.c_str()) == DRIVE_FIXED && query && query(root.c_str(), &info) == S_OK;
-  recycle_bins_[root] = bin;
-  return bin;
+  if (known == recycle_bins_.end()) known = recycle_bins_.emplace(root, ReadRecycleBinSettings(root)).first;
+  const RecycleBinSettings& bin = known->second;
+  if (!bin.limited) return bin.Keeps(0);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(full.c_str(), GetFileExInfoStandard, &data)) return false;
+  return bin.Keeps(Join64(data.nFileSizeHigh, data.nFileSizeLow));
 }
 
 namespace {
@@ -440,6 +453,10 @@ uint32_t Win32FileSystem::Remove(const std::string& path, Removal removal) {
       // Only a plain file goes through the shell, which would take a folder or a link's target whole.
       if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return ERROR_ACCESS_DENIED;
       std::wstring from = Utf8ToWide(full);
+      // The shell deletes outright, and says nothing, a file its bin does not keep (a bin that is full or
+      // cannot be written): only a bin that holds one item more afterwards has taken the file.
+      const std::wstring root = VolumeRoot(from);
+      const int64_t items_before = root.empty() ? -1 : RecycleBinItems(root);
       from.push_back(L'\0');  // the list of names ends in two
       SHFILEOPSTRUCTW operation{};
       operation.wFunc = FO_DELETE;
@@ -451,7 +468,9 @@ uint32_t Win32FileSystem::Remove(const std::string& path, Removal removal) {
       const int result = shell_operation(&operation);
       if (result != 0) return static_cast<uint32_t>(result);
       if (operation.fAnyOperationsAborted) return ERROR_CANCELLED;
-      return GetFileAttributesW(SystemPath(full).c_str()) == INVALID_FILE_ATTRIBUTES ? 0 : ERROR_ACCESS_DENIED;
+      if (GetFileAttributesW(SystemPath(full).c_str()) != INVALID_FILE_ATTRIBUTES) return ERROR_ACCESS_DENIED;
+      const int64_t items_after = items_before < 0 ? -1 : RecycleBinItems(root);
+      return items_before >= 0 && items_after > items_before ? 0 : fs_error::kDeletedOutright;
     }
     case Removal::kDelete: {
       const std::wstring system = SystemPath(path);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "file_system.h"
+#include "recycle_bin.h"
 #include "scratch_folder.h"
 
 /// The file work of a run on Windows, with the system's wide calls: each UTF-8 name is converted to
@@ -34,13 +35,15 @@ class Win32FileSystem : public FileSystem {
   /// Documents, as SHGetKnownFolderPath gives them.
   std::vector<GuardedFolder> GuardedFolders() override;
   /// The path is shorter than MAX_PATH (the shell's limit) and lies on a fixed drive whose Recycle Bin
-  /// answers SHQueryRecycleBinW; asked once per volume.
+  /// answers SHQueryRecycleBinW and keeps the file, as its settings say (ReadRecycleBinSettings,
+  /// recycle_bin.h: read once per volume and run).
   bool CanRecycle(const std::string& path) override;
   /// The link opened as itself (FILE_FLAG_OPEN_REPARSE_POINT) is another file than what it leads to.
   bool CanRemoveLinkAlone(const std::string& path) override;
   /// kRecycle through SHFileOperationW with FOF_ALLOWUNDO (a file that is still there after it, or a folder,
-  /// is an error); kDelete DeleteFileW (read-only cleared first); kEmptyFolder RemoveDirectoryW; kLink
-  /// RemoveDirectoryW or DeleteFileW on the link, only when CanRemoveLinkAlone.
+  /// is an error; one gone while the bin's item count did not grow gives kDeletedOutright); kDelete
+  /// DeleteFileW (read-only cleared first); kEmptyFolder RemoveDirectoryW; kLink RemoveDirectoryW or
+  /// DeleteFileW on the link, only when CanRemoveLinkAlone.
   uint32_t Remove(const std::string& path, Removal removal) override;
   ~Win32FileSystem() override { RunEnded(); }
 
@@ -53,5 +56,5 @@ class Win32FileSystem : public FileSystem {
   std::map<std::string, std::unique_ptr<ScratchFolder>> scratch_;  // by name (UTF-8), until the run ends
   CopyWatch watch_;
   std::vector<char> buffer_;  // the copies' buffer, made at the first copy
-  std::map<std::wstring, bool> recycle_bins_;  // by volume root: whether its Recycle Bin keeps files
+  std::map<std::wstring, RecycleBinSettings> recycle_bins_;  // by volume root, until the run ends
 };

@@ -842,9 +842,10 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
                   "prune keeps " + std::to_string(list.no_bin.size()) +
                       (list.no_bin.size() == 1 ? " file in " : " files in ") + dest + ", first " +
                       list.no_bin.front(),
-                  "they cannot go to a Recycle Bin (their volume has none, or the path is too long for it); "
-                  "prune=delete deletes such files outright");
-  std::vector<std::string> failed;
+                  "they cannot go to a Recycle Bin (their volume has none, its Recycle Bin is set to remove "
+                  "files at once or takes no file so big, or the path is too long for it); prune=delete deletes "
+                  "such files outright");
+  std::vector<std::string> failed, not_kept;
   for (const PruneEntry& entry : list.entries) {
     // A folder whose contents could not all go stays, without a word more.
     if (entry.removal == FileSystem::Removal::kEmptyFolder) {
@@ -854,11 +855,20 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
     }
     host_.ShowStatus("remove " + entry.path.substr(dest.size()));
     const uint32_t error = files_.Remove(entry.path, entry.removal);
-    if (error == fs_error::kNone) {
-      report_->Removed(entry.path);
+    if (error == fs_error::kNone || error == fs_error::kDeletedOutright) {
+      if (error == fs_error::kDeletedOutright) not_kept.push_back(entry.path);
+      report_->Removed(entry.path,
+                       entry.removal == FileSystem::Removal::kDelete || error == fs_error::kDeletedOutright);
       continue;
     }
     failed.push_back(entry.path);
     report_->Warn(prune_line_, entry.path, "prune cannot remove " + entry.path, files_.ErrorText(error));
   }
+  if (!not_kept.empty())
+    report_->Warn(prune_line_, not_kept.front(),
+                  "prune deleted " + std::to_string(not_kept.size()) +
+                      (not_kept.size() == 1 ? " file in " : " files in ") + dest + " outright, first " +
+                      not_kept.front(),
+                  "the Recycle Bin did not keep them (it may be full, or its folder cannot be written), and the "
+                  "system deleted them instead");
 }
