@@ -24,6 +24,9 @@ export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDLLOVERRIDES=mscoree,mshtm
 work=$(mktemp -d /tmp/lmx_prune.XXXXXX)
 export HOME=$WINEPREFIX.home
 mkdir -p "$HOME"
+# A bin left unwritable by a run that was killed is made writable again first.
+chattr -i "$HOME/.local/share/Trash/files" 2>/dev/null || true
+chmod -R u+w "$HOME/.local/share/Trash" 2>/dev/null || true
 rm -rf "$HOME/.local/share/Trash"
 cleanup() {
   [ -z "${trash:-}" ] || { chattr -i "$trash" 2>/dev/null; chmod u+w "$trash" 2>/dev/null; } || true
@@ -50,6 +53,16 @@ ln -sfn "$work/nobin" "$WINEPREFIX/dosdevices/r:"
 wineserver -p </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
 trash=$HOME/.local/share/Trash/files
+# The Recycle Bin's settings that a case below writes, cleared first in case a run ended before it could.
+bitbucket='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\BitBucket\Volume\{00000000-0000-0000-0000-00000000005a}'
+policies='Software\Microsoft\Windows\CurrentVersion\Policies\Explorer'
+reg_quiet() { wine reg "$@" </dev/null >/dev/null 2>&1; }
+clear_settings() {
+  reg_quiet delete "$bitbucket" /f || true
+  reg_quiet delete "HKCU\\$policies" /v NoRecycleFiles /f || true
+  reg_quiet delete "HKLM\\$policies" /v NoRecycleFiles /f || true
+}
+clear_settings
 
 run() {  # run EXPECTED-EXIT NAME ARGS...: lumarixc in the work folder, output in NAME.out and NAME.err
   local expected=$1 name=$2 status=0
@@ -187,15 +200,7 @@ run 0 nobin-delete nobin.lumarix
 
 # --- The Recycle Bin's settings ------------------------------------------------------------------------------
 # Each row: a registry value, the prune mode, and where each stale file ends: in the bin, kept, or deleted
-# outright. small.htm has 5 bytes, big.bin 2 MiB. Wine gives drive Z: the volume GUID below.
-bitbucket='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\BitBucket\Volume\{00000000-0000-0000-0000-00000000005a}'
-policies='Software\Microsoft\Windows\CurrentVersion\Policies\Explorer'
-reg_quiet() { wine reg "$@" </dev/null >/dev/null 2>&1; }
-clear_settings() {
-  reg_quiet delete "$bitbucket" /f || true
-  reg_quiet delete "HKCU\\$policies" /v NoRecycleFiles /f || true
-  reg_quiet delete "HKLM\\$policies" /v NoRecycleFiles /f || true
-}
+# outright. small.htm has 5 bytes, big.bin 2 MiB. Wine gives drive Z: the volume GUID of $bitbucket.
 settings_cases=(
   "nuke|$bitbucket|NukeOnDelete|1|yes|kept kept"
   "nuke-delete|$bitbucket|NukeOnDelete|1|delete|deleted deleted"

@@ -260,6 +260,7 @@ ScratchFolder* Win32FileSystem::ScratchFor(const std::string& target) {
 void Win32FileSystem::RunEnded() {
   scratch_.clear();
   recycle_bins_.clear();
+  bin_items_.clear();
 }
 
 void Win32FileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
@@ -454,9 +455,14 @@ uint32_t Win32FileSystem::Remove(const std::string& path, Removal removal) {
       if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return ERROR_ACCESS_DENIED;
       std::wstring from = Utf8ToWide(full);
       // The shell deletes outright, and says nothing, a file its bin does not keep (a bin that is full or
-      // cannot be written): only a bin that holds one item more afterwards has taken the file.
+      // cannot be written): only a bin that holds one item more afterwards has taken the file. A count reads
+      // the whole bin, so the count after one file is the count before the next.
       const std::wstring root = VolumeRoot(from);
-      const int64_t items_before = root.empty() ? -1 : RecycleBinItems(root);
+      const auto counted = bin_items_.find(root);
+      const int64_t items_before = root.empty()                 ? -1
+                                   : counted != bin_items_.end() ? counted->second
+                                                                 : RecycleBinItems(root);
+      bin_items_.erase(root);
       from.push_back(L'\0');  // the list of names ends in two
       SHFILEOPSTRUCTW operation{};
       operation.wFunc = FO_DELETE;
@@ -470,6 +476,7 @@ uint32_t Win32FileSystem::Remove(const std::string& path, Removal removal) {
       if (operation.fAnyOperationsAborted) return ERROR_CANCELLED;
       if (GetFileAttributesW(SystemPath(full).c_str()) != INVALID_FILE_ATTRIBUTES) return ERROR_ACCESS_DENIED;
       const int64_t items_after = items_before < 0 ? -1 : RecycleBinItems(root);
+      if (items_after >= 0) bin_items_[root] = items_after;
       return items_before >= 0 && items_after > items_before ? 0 : fs_error::kDeletedOutright;
     }
     case Removal::kDelete: {

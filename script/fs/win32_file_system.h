@@ -57,4 +57,5 @@ class Win32FileSystem : public FileSystem {
   CopyWatch watch_;
   std::vector<char> buffer_;  // the copies' buffer, made at the first copy
   std::map<std::wstring, RecycleBinSettings> recycle_bins_;  // by volume root, until the run ends
+  std::map<std::wstring, int64_t> bin_items_;  // by volume root: its bin's items after the last file sent there
 };
