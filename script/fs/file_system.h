@@ -34,6 +34,8 @@ constexpr uint32_t kNone = 0;
 constexpr uint32_t kFileNotFound = 2;
 constexpr uint32_t kPathNotFound = 3;
 constexpr uint32_t kAccessDenied = 5;
+constexpr uint32_t kSharingViolation = 32;  // another program holds the file open, sharing too little
+constexpr uint32_t kLockViolation = 33;     // another program has locked a part of the file
 constexpr uint32_t kFileExists = 80;
 constexpr uint32_t kAlreadyExists = 183;
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a control byte, a wildcard or a colon inside a name
@@ -42,6 +44,9 @@ constexpr uint32_t kStopped = 1235;     // ERROR_REQUEST_ABORTED: the work was s
 // A file asked into the Recycle Bin is gone, but the bin did not keep it: the system deleted it outright. A
 // code of this program's own (bit 29 set), which no system call gives.
 constexpr uint32_t kDeletedOutright = 0x20000001;
+
+/// True for the errors by which the system says that another program holds the file.
+inline bool HeldByAnother(uint32_t error) { return error == kSharingViolation || error == kLockViolation; }
 }  // namespace fs_error
 
 /// What a name in the file system is: its attributes, size and last-write time (100 ns units since 1601).
@@ -73,7 +78,8 @@ class FileSystem {
 
   /// Copies the file source onto target and returns 0, or the system's error code. An existing target is
   /// replaced only by a whole copy, and never when it is read-only (kAccessDenied); a failed copy leaves
-  /// no new file behind, and an older target as it was.
+  /// no new file behind, and an older target as it was. A source or target that another program holds is
+  /// tried again for a moment first (held_file.h), a wait that the copy watch (WatchCopies) can stop.
   virtual uint32_t Copy(const std::string& source, const std::string& target) = 0;
 
   /// Copies the file source onto target only when target does not exist, and returns 0; an existing target
@@ -110,6 +116,13 @@ class FileSystem {
   /// The system's text for an error code, with no line end and no final full stop.
   virtual std::string ErrorText(uint32_t code) = 0;
 
+  /// The reason the copy of source onto target failed with error, for its message: ErrorText first, and
+  /// where another program holds a file (fs_error::HeldByAnother), which one and, where the system can tell,
+  /// which program. By default ErrorText alone.
+  virtual std::string CopyErrorText(uint32_t error, const std::string& /*source*/, const std::string& /*target*/) {
+    return ErrorText(error);
+  }
+
   /// Told by the runner which script line the file work that follows belongs to (a text file belongs to
   /// its "[TextBegin]" line). Only a file system that lists what it does (a plan, a log) needs it.
   virtual void AtLine(size_t /*line*/) {}
@@ -127,8 +140,9 @@ class FileSystem {
   virtual void RunEnded() {}
 
   /// From now on, copies of 1 MiB or more tell watch how far they have come, and stop (kStopped, nothing of
-  /// them left) when it answers no. An empty watch: copies go on unwatched. A file system that copies
-  /// nothing ignores it.
+  /// them left) when it answers no; a copy or text file that waits for a file another program holds asks it
+  /// at each step of the wait (with done and total 0), and stops the same way. An empty watch: copies go on
+  /// unwatched. A file system that copies nothing ignores it.
   virtual void WatchCopies(CopyWatch /*watch*/) {}
 
   /// The absolute form of path by which two folders are compared (the current folder, "." and ".."

@@ -2,6 +2,7 @@
 // The files a run reads and writes: the script, read through a buffer, and the text files of text blocks.
 // Paths are UTF-8, long ones in the form SystemPath (paths.h) gives them; so are messages.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,8 +75,11 @@ bool IsReadOnly(const std::string& path);
 /// folder, held open by another program or cannot be made, and StreamWriteErrorMessage (naming path, not
 /// the temporary name) when a write falls short (a full disk).
 void WriteTextFile(const std::string& path, std::string_view bytes);
-/// The same, under the temporary name temporary (UTF-8; on the same volume as path).
-void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary);
+/// The same, under the temporary name temporary (UTF-8; on the same volume as path). A path that another
+/// program holds is tried again for a moment (WhileHeld, held_file.h, which asks go_on at each step) before
+/// the file cannot be created, with InUseReason.
+void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary,
+                   const std::function<bool()>& go_on = {});
 
 /// The temporary name under which a new file for target is made before it takes target's place: in
 /// target's folder, so that putting it in place is a rename on one volume, and short, so that it fits

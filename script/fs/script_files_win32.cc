@@ -9,6 +9,8 @@
 #include "../../lib/text.h"
 #include "../../lib/utf8.h"
 #include "../../lib/wide.h"
+#include "file_system.h"
+#include "held_file.h"
 #include "script_files.h"
 
 std::string ReadErrorMessage(unsigned long code) {
@@ -162,7 +164,8 @@ void WriteTextFile(const std::string& path, std::string_view bytes) {
   WriteTextFile(path, bytes, ReplacementName(path));
 }
 
-void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary) {
+void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary,
+                   const std::function<bool()>& go_on) {
   if (IsReadOnly(path)) throw Error(CannotCreateMessage(path, SystemReason(ERROR_ACCESS_DENIED)));
   const std::wstring replacement = SystemPath(temporary);
   try {
@@ -181,9 +184,15 @@ void WriteTextFile(const std::string& path, std::string_view bytes, const std::s
       throw Error(StreamWriteErrorMessage(path, std::string(message.substr(written_as.size()))));
     throw;
   }
-  uint32_t attributes = 0;
-  if (const uint32_t error = PutInPlace(replacement, OnDiskPath(path, attributes))) {
+  const uint32_t error = WhileHeld(
+      [&] {
+        uint32_t attributes = 0;
+        return PutInPlace(replacement, OnDiskPath(path, attributes));
+      },
+      go_on);
+  if (error != 0) {
     DeleteFileW(replacement.c_str());
-    throw Error(CannotCreateMessage(path, SystemReason(error)));
+    throw Error(CannotCreateMessage(path, fs_error::HeldByAnother(error) ? InUseReason(error, path, "the file")
+                                                                         : SystemReason(error)));
   }
 }

@@ -14,6 +14,7 @@
 #include "../../lib/unique_handle.h"
 #include "../../lib/wide.h"
 #include "file_operation.h"
+#include "held_file.h"
 #include "name_rules.h"
 #include "recycle_bin.h"
 #include "scratch_folder.h"
@@ -173,9 +174,22 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
   const std::wstring target = SystemPath(target_path);
   ScratchFolder* scratch = ScratchFor(target_path);
   const std::wstring temporary = scratch ? scratch->NewFile() : SystemPath(ReplacementName(target_path));
-  FileHandle in(CreateFileW(SystemPath(source_path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!in) return GetLastError();
+  held_.clear();
+  // A file another program holds for a moment (a virus scanner, an indexer) is tried again for a while, in
+  // steps that a stop ends.
+  const std::function<bool()> go_on = [this] { return !watch_ || watch_(0, 0); };
+  const std::wstring source = SystemPath(source_path);
+  FileHandle in;
+  if (const uint32_t error = WhileHeld(
+          [&]() -> uint32_t {
+            in.Reset(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+            return in ? 0 : GetLastError();
+          },
+          go_on)) {
+    if (fs_error::HeldByAnother(error)) held_ = source_path;
+    return error;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(in.get(), &info)) return GetLastError();
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
@@ -190,8 +204,15 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
   const uint64_t size = Join64(info.nFileSizeHigh, info.nFileSizeLow);
   for (uint64_t done = 0;;) {
     DWORD got = 0;
-    if (!ReadFile(in.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
-      error = GetLastError();
+    // A part of the source that another program has locked is waited for as a held file is.
+    error = WhileHeld(
+        [&]() -> uint32_t {
+          return ReadFile(in.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr) ? 0
+                                                                                                        : GetLastError();
+        },
+        go_on);
+    if (error != 0) {
+      if (fs_error::HeldByAnother(error)) held_ = source_path;
       break;
     }
     if (got == 0) break;
@@ -219,19 +240,8 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
   // target that turns out to exist is looked at.
   if (error == 0) error = RenameOpenFile(out.get(), target, false);
   if (Exists(error) && replace) {
-    // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
-    uint32_t attributes = 0;
-    const std::wstring on_disk = OnDiskPath(target_path, attributes);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-      error = ERROR_ACCESS_DENIED;
-    else
-      error = RenameOpenFile(out.get(), on_disk, true);
-    // A target held open without sharing makes the rename fail as "access denied"; its own reason is told.
-    if (error == ERROR_ACCESS_DENIED && !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-      FileHandle held(CreateFileW(on_disk.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
-      if (!held) error = GetLastError();
-    }
+    error = WhileHeld([&] { return ReplaceTarget(out.get(), target_path); }, go_on);
+    if (fs_error::HeldByAnother(error)) held_ = target_path;
   }
   if (error == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
     FILE_BASIC_INFO basic{};
@@ -244,6 +254,27 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
     SetFileInformationByHandle(out.get(), FileDispositionInfo, &remove, sizeof remove);
   }
   return error;
+}
+
+uint32_t Win32FileSystem::ReplaceTarget(void* file, const std::string& target_path) {
+  // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
+  uint32_t attributes = 0;
+  const std::wstring on_disk = OnDiskPath(target_path, attributes);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return ERROR_ACCESS_DENIED;
+  DWORD error = RenameOpenFile(file, on_disk, true);
+  // A target held open without sharing makes the rename fail as "access denied"; its own reason is told.
+  if (error == ERROR_ACCESS_DENIED) {
+    FileHandle held(CreateFileW(on_disk.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!held) error = GetLastError();
+  }
+  return error;
+}
+
+std::string Win32FileSystem::CopyErrorText(uint32_t error, const std::string& source, const std::string& target) {
+  if (!fs_error::HeldByAnother(error) || held_.empty()) return ErrorText(error);
+  return InUseReason(error, held_, held_ == source ? "the source file" : held_ == target ? "the target file" : "the file");
 }
 
 ScratchFolder* Win32FileSystem::ScratchFor(const std::string& target) {
@@ -265,7 +296,8 @@ void Win32FileSystem::RunEnded() {
 
 void Win32FileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
   ScratchFolder* scratch = ScratchFor(path);
-  ::WriteTextFile(path, bytes, scratch ? WideToUtf8(scratch->NewFile()) : ReplacementName(path));
+  ::WriteTextFile(path, bytes, scratch ? WideToUtf8(scratch->NewFile()) : ReplacementName(path),
+                  [this] { return !watch_ || watch_(0, 0); });
 }
 
 std::string Win32FileSystem::WholePath(const std::string& path) {

@@ -28,6 +28,8 @@ class Win32FileSystem : public FileSystem {
   uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;
+  /// For a file another program held, which file (the last copy's source or target) and InUseReason.
+  std::string CopyErrorText(uint32_t error, const std::string& source, const std::string& target) override;
   void RunEnded() override;
   void WatchCopies(CopyWatch watch) override { watch_ = std::move(watch); }
   std::string FullPath(const std::string& path) override;
@@ -52,9 +54,13 @@ class Win32FileSystem : public FileSystem {
   /// removed when the run ends), or nothing when it cannot be made.
   ScratchFolder* ScratchFor(const std::string& target);
   uint32_t CopyOnto(const std::string& source, const std::string& target, bool replace);
+  /// Gives the whole copy open as file the name of the existing target; 0 or the system's error code (a
+  /// read-only target or a folder kAccessDenied, a target another program holds a sharing violation).
+  uint32_t ReplaceTarget(void* file, const std::string& target);
 
   std::map<std::string, std::unique_ptr<ScratchFolder>> scratch_;  // by name (UTF-8), until the run ends
   CopyWatch watch_;
+  std::string held_;  // the file another program held when the last copy failed, if that was why
   std::vector<char> buffer_;  // the copies' buffer, made at the first copy
   std::map<std::wstring, RecycleBinSettings> recycle_bins_;  // by volume root, until the run ends
   std::map<std::wstring, int64_t> bin_items_;  // by volume root: its bin's items after the last file sent there

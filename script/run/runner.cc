@@ -410,6 +410,11 @@ void RunOfScript::CopySingleFile(const RunField& source_field, const RunField& d
     const uint32_t error = CopyOrSkip(source, target, info);
     if (error == fs_error::kNone) return;
     if (error == fs_error::kStopped) StopWhenAsked();
+    // A file another program holds has been waited for already: its folder is there.
+    if (fs_error::HeldByAnother(error)) {
+      report_->CopyFailed(dest_name, source, target, files_.CopyErrorText(error, source, target));
+      return;
+    }
     single_file_folder_.clear();
   }
   if (MakeFolders(folder)) single_file_folder_ = std::move(folder);
@@ -529,7 +534,7 @@ void RunOfScript::CopyFile(const std::string& name, const std::string& source, c
                             const FileInfo& info) {
   const uint32_t error = CopyOrSkip(source, target, info);
   if (error == fs_error::kStopped) StopWhenAsked();
-  if (error != fs_error::kNone) report_->CopyFailed(name, source, target, files_.ErrorText(error));
+  if (error != fs_error::kNone) report_->CopyFailed(name, source, target, files_.CopyErrorText(error, source, target));
 }
 
 bool RunOfScript::UpToDate(const std::string& target, const FileInfo& source, bool* exists) {
@@ -619,7 +624,13 @@ void RunOfScript::WriteTextBlock(const std::string& name) {
   if (const NameFault fault = TargetNameFault(path); fault != NameFault::kNone)
     throw Error("Cannot create file " + path + ": " + NameFaultReason(fault));
   MakeFolders(Utf8FolderPart(path));
-  files_.WriteTextFile(path, text_lines_.Bytes());
+  try {
+    files_.WriteTextFile(path, text_lines_.Bytes());
+  } catch (const Error&) {
+    // A wait for a file another program holds ends when the user stops the run: then that is the message.
+    StopWhenAsked();
+    throw;
+  }
   report_->Written(path, text_lines_.Bytes().size());
   Handled(text_lines_.Bytes().size());
 }

@@ -60,7 +60,7 @@ TEST(TargetFaults, FailedCopiesArePassedOverAndUnmadeTextFilesStopTheRun) {
        nullptr, "Cannot create file <dst>ro.htm: <error 5>", with({"a.htm=A"})},
       {"a text file onto a file held open by another process, sharing nothing",
        "[Copy]\r\na.htm\r\n[TextBegin]held.htm\r\nx\r\n[TextEnd]\r\n[Copy]\r\nb.htm\r\n", "held.htm",
-       "Cannot create file <dst>held.htm: <error 32>", with({"a.htm=A"})},
+       "Cannot create file <dst>held.htm: <error 32>: the file is in use by another program", with({"a.htm=A"})},
   };
   for (const TargetCase& c : cases) {
     SCOPED_TRACE(c.input);
