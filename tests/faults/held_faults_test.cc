@@ -79,11 +79,13 @@ TEST(HeldFaults, AFileHeldForAMomentIsWaitedForAndOneHeldLongFailsSoon) {
                               : std::vector<std::string>{"a.htm=A", "b.htm=B", "held.htm=old", "t.txt=new text\r\n"};
       EXPECT_EQ(after, want) << "the other files made, the held one as it was";
     }
+    const std::string message = Replaced(c.message, "<error 32>", run.files.ErrorText(32));
     const std::string did = c.exit_code == 0 ? "waited, then ran to the end (exit 0)"
                             : c.exit_code == 3
-                                ? "waited about 2 s, then reported the copy as a failure of its line, " +
-                                      c.message.substr(c.message.find("<error")) + "; the lines after it ran (exit 3)"
-                                : "waited about 2 s, then stopped: " + c.message + " (exit 1)";
+                                ? "waited about 2 s, then reported the copy as a failure of its line: " +
+                                      message.substr(message.find("<dst>held.htm: ") + 15) +
+                                      "; the lines after it ran (exit 3)"
+                                : "waited about 2 s, then stopped: " + message + " (exit 1)";
     AddRow("Targets", c.input, did, Written(before, after));
   }
 }
