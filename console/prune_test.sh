@@ -14,6 +14,11 @@
 #   - a Source folder that is not there, and a prune past its limit, keep the mirror whole, with the same
 #     reason from the run, the dry run and the check; two stale pages of forty go, and prune-limit lets more;
 #   - two names of a (Unix) folder that differ by letter case only: the second fails its line on every run.
+#   - the Recycle Bin's settings in the registry (a volume set to remove files at once, a largest size, the
+#     policy that keeps nothing), which Wine's own bin ignores: a file the bin would not keep is kept with a
+#     warning, or under prune=delete deleted outright and counted so, in the dry run too;
+#   - a bin whose folder cannot be written, where the system deletes the file outright without a word: the
+#     run reports it deleted outright, with a warning, never as in the Recycle Bin.
 # Usage: prune_test.sh LUMARIXC.exe PREFIX-FOLDER
 set -euo pipefail
 exe=$1
@@ -22,8 +27,12 @@ export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEDLLOVERRIDES=mscoree,mshtm
 work=$(mktemp -d /tmp/lmx_prune.XXXXXX)
 export HOME=$WINEPREFIX.home
 mkdir -p "$HOME"
+# A bin left unwritable by a run that was killed is made writable again first.
+chattr -i "$HOME/.local/share/Trash/files" 2>/dev/null || true
+chmod -R u+w "$HOME/.local/share/Trash" 2>/dev/null || true
 rm -rf "$HOME/.local/share/Trash"
 cleanup() {
+  [ -z "${trash:-}" ] || { chattr -i "$trash" 2>/dev/null; chmod u+w "$trash" 2>/dev/null; } || true
   wineserver -k 2>/dev/null || true
   rm -f "$WINEPREFIX/dosdevices/r:"
   [ -n "${KEEP:-}" ] || rm -rf "$work"
@@ -47,6 +56,16 @@ ln -sfn "$work/nobin" "$WINEPREFIX/dosdevices/r:"
 wineserver -p </dev/null >/dev/null 2>&1 || true
 wine cmd /c exit </dev/null >/dev/null 2>&1
 trash=$HOME/.local/share/Trash/files
+# The Recycle Bin's settings that a case below writes, cleared first in case a run ended before it could.
+bitbucket='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\BitBucket\Volume\{00000000-0000-0000-0000-00000000005a}'
+policies='Software\Microsoft\Windows\CurrentVersion\Policies\Explorer'
+reg_quiet() { wine reg "$@" </dev/null >/dev/null 2>&1; }
+clear_settings() {
+  reg_quiet delete "$bitbucket" /f || true
+  reg_quiet delete "HKCU\\$policies" /v NoRecycleFiles /f || true
+  reg_quiet delete "HKLM\\$policies" /v NoRecycleFiles /f || true
+}
+clear_settings
 
 run() {  # run EXPECTED-EXIT NAME ARGS...: lumarixc in the work folder, output in NAME.out and NAME.err
   local expected=$1 name=$2 status=0
@@ -246,4 +265,104 @@ grep -qF "cased.lumarix(6): error: $failure" "$work/cased-plan.err" || fail "the
 grep -qF "cased.lumarix(6): error: $failure" "$work/cased-check.out" || fail "the check: $(cat "$work/cased-check.out")"
 [ "$(ls "$work/cased-out" | wc -l)" -eq 1 ] ||
   fail "the target folder holds $(ls "$work/cased-out")"
+
+# --- The Recycle Bin's settings ------------------------------------------------------------------------------
+# Each row: a registry value, the prune mode, and where each stale file ends: in the bin, kept, or deleted
+# outright. small.htm has 5 bytes, big.bin 2 MiB. Wine gives drive Z: the volume GUID of $bitbucket.
+settings_cases=(
+  "nuke|$bitbucket|NukeOnDelete|1|yes|kept kept"
+  "nuke-delete|$bitbucket|NukeOnDelete|1|delete|deleted deleted"
+  "capacity|$bitbucket|MaxCapacity|1|yes|bin kept"
+  "capacity-delete|$bitbucket|MaxCapacity|1|delete|bin deleted"
+  "user-policy|HKCU\\$policies|NoRecycleFiles|1|yes|kept kept"
+  "machine-policy|HKLM\\$policies|NoRecycleFiles|1|delete|deleted deleted"
+  "nuke-off|$bitbucket|NukeOnDelete|0|yes|bin bin"
+)
+for row in "${settings_cases[@]}"; do
+  IFS='|' read -r name key value data mode fates <<<"$row"
+  read -r small_fate big_fate <<<"$fates"
+  clear_settings
+  reg_quiet add "$key" /v "$value" /t REG_DWORD /d "$data" /f
+  site=$work/settings/$name
+  rm -rf "$site" && mkdir -p "$site"
+  small=small-$name.htm big=big-$name.bin
+  printf 'stale' >"$site/$small"
+  head -c $((2 << 20)) /dev/zero >"$site/$big"
+  printf '[Setup]\r\nSource=%s\r\nDestination=%s\r\nprune=%s\r\nprune-limit=all\r\n[Copy]\r\nindex.htm\r\n' \
+    "$(win "$src")" "$(win "$site")" "$mode" >"$work/$name.lumarix"
+  in_bin=0 kept=0 deleted=0
+  for fate in "$small_fate" "$big_fate"; do
+    case $fate in bin) in_bin=$((in_bin + 1)) ;; kept) kept=$((kept + 1)) ;; deleted) deleted=$((deleted + 1)) ;; esac
+  done
+  removed=$((in_bin + deleted))
+  outright=""
+  [ "$deleted" -eq 0 ] || outright=", $deleted of them to delete outright"
+  run 0 "$name-plan" -n --summary "$name.lumarix"
+  [ "$(grep -c '): remove ' "$work/$name-plan.out")" -eq "$removed" ] || fail "$name: the dry run plans $(cat "$work/$name-plan.out")"
+  grep -q ", $removed to remove$outright, " "$work/$name-plan.err" || fail "$name: the dry run's summary: $(tail -1 "$work/$name-plan.err")"
+  bin_before=$(ls "$trash" | wc -l)
+  run 0 "$name" --summary --report "$name.json" "$name.lumarix"
+  [ "$(ls "$trash" | wc -l)" -eq $((bin_before + in_bin)) ] || fail "$name: the Recycle Bin holds $(ls "$trash" | tr '\n' ' ')"
+  for pair in "$small:$small_fate" "$big:$big_fate"; do
+    file=${pair%%:*} fate=${pair#*:}
+    here=no there=no
+    [ -e "$site/$file" ] && here=yes
+    [ -e "$trash/$file" ] && there=yes
+    case $fate in
+      bin) [ "$here/$there" = no/yes ] || fail "$name: $file is not in the Recycle Bin (left: $here, in the bin: $there)" ;;
+      kept) [ "$here/$there" = yes/no ] || fail "$name: $file was not kept (left: $here, in the bin: $there)" ;;
+      deleted) [ "$here/$there" = no/no ] || fail "$name: $file was not deleted outright (left: $here, in the bin: $there)" ;;
+    esac
+  done
+  grep -q ", $removed removed${outright/to delete/deleted}, " "$work/$name.err" || fail "$name: the summary: $(tail -1 "$work/$name.err")"
+  if [ "$kept" -gt 0 ]; then
+    grep -qF "$name.lumarix(4): warning: prune keeps $kept file" "$work/$name.err" || fail "$name: no warning for the kept files: $(cat "$work/$name.err")"
+  fi
+  ! grep -q "prune deleted" "$work/$name.err" || fail "$name: a file was deleted against the settings: $(cat "$work/$name.err")"
+  python3 - "$work/$name.json" "$(win "$site")" "$small_fate" "$small" "$big_fate" "$big" <<'PY' || fail "$name: the report"
+import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+folder = sys.argv[2]
+deleted = [folder + "\\" + name for fate, name in zip(sys.argv[3::2], sys.argv[4::2]) if fate == "deleted"]
+assert sorted(report["deleted_outright"]) == sorted(deleted), report["deleted_outright"]
+assert report["totals"]["deleted_outright"] == len(deleted), report["totals"]
+PY
+done
+clear_settings
+
+# --- A Recycle Bin that cannot be written -------------------------------------------------------------------
+# The bin answers, but the system cannot put the file there and deletes it outright, without a word. Root
+# writes into a folder without write rights, so the folder is also made immutable where it may be.
+chmod a-w "$trash"
+if touch "$trash/.probe" 2>/dev/null; then
+  rm -f "$trash/.probe"
+  chattr +i "$trash" 2>/dev/null || true
+fi
+if touch "$trash/.probe" 2>/dev/null; then
+  rm -f "$trash/.probe"
+  echo "prune_test: the Recycle Bin's folder cannot be made unwritable here: that case is not tried"
+else
+  site=$work/fullbin
+  mkdir -p "$site"
+  printf 'one' >"$site/one.htm"
+  printf 'two' >"$site/two.htm"
+  printf '[Setup]\r\nSource=%s\r\nDestination=%s\r\nprune=yes\r\nprune-limit=all\r\n[Copy]\r\nindex.htm\r\n' \
+    "$(win "$src")" "$(win "$site")" >"$work/fullbin.lumarix"
+  bin_before=$(ls "$trash" | wc -l)
+  run 0 fullbin --summary --report fullbin.json fullbin.lumarix
+  [ "$(listing "$site")" = "./index.htm " ] || fail "the run with a bin that cannot be written left $(listing "$site")"
+  [ "$(ls "$trash" | wc -l)" -eq "$bin_before" ] || fail "the Recycle Bin that cannot be written changed"
+  grep -qF "fullbin.lumarix(4): warning: prune deleted 2 files in $(win "$site")\\ outright, first " "$work/fullbin.err" ||
+    fail "no warning for the files deleted outright: $(cat "$work/fullbin.err")"
+  grep -q ', 2 removed, 2 of them deleted outright, ' "$work/fullbin.err" || fail "the summary: $(tail -1 "$work/fullbin.err")"
+  python3 - "$work/fullbin.json" "$(win "$site")" <<'PY' || fail "the report of the bin that cannot be written"
+import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+gone = sorted(sys.argv[2] + "\\" + name for name in ("one.htm", "two.htm"))
+assert sorted(report["deleted_outright"]) == gone, report["deleted_outright"]
+assert report["totals"]["removed"] == 2 and report["totals"]["deleted_outright"] == 2, report["totals"]
+PY
+fi
+chattr -i "$trash" 2>/dev/null || true
+chmod u+w "$trash"
 echo "prune_test: passed"

@@ -85,8 +85,8 @@ check(r["problems"] == [
     "the problems name what failed")
 check({k: v for k, v in r["totals"].items() if k != "seconds"} ==
       {"files_copied": 3, "text_files": 1, "bytes": 10, "failures": 1, "warnings": 1, "passed_over": 0,
-       "up_to_date": 0, "excluded": 0, "removed": 0}, "totals")
-check(r["removed"] == [], "no prune, nothing removed")
+       "up_to_date": 0, "excluded": 0, "removed": 0, "deleted_outright": 0}, "totals")
+check(r["removed"] == [] and r["deleted_outright"] == [], "no prune, nothing removed")
 totals_agree(r)
 
 d = load("dry.json")

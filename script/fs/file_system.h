@@ -34,12 +34,21 @@ constexpr uint32_t kNone = 0;
 constexpr uint32_t kFileNotFound = 2;
 constexpr uint32_t kPathNotFound = 3;
 constexpr uint32_t kAccessDenied = 5;
+constexpr uint32_t kSharingViolation = 32;  // another program holds the file open, sharing too little
+constexpr uint32_t kLockViolation = 33;     // another program has locked a part of the file
 constexpr uint32_t kFileExists = 80;
 constexpr uint32_t kAlreadyExists = 183;
 constexpr uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME: a control byte, a wildcard or a colon inside a name
 constexpr uint32_t kNameTooLong = 206;  // ERROR_FILENAME_EXCED_RANGE
 constexpr uint32_t kStopped = 1235;     // ERROR_REQUEST_ABORTED: the work was stopped on request
-constexpr uint32_t kSameFile = 0x20000001;  // the program's own: the target is the source by another name
+// A file asked into the Recycle Bin is gone, but the bin did not keep it: the system deleted it outright. A
+// code of this program's own (bit 29 set), which no system call gives.
+constexpr uint32_t kDeletedOutright = 0x20000001;
+// The target is the source by another name (a second drive letter, a link, a hard link): also the program's own.
+constexpr uint32_t kSameFile = 0x20000002;
+
+/// True for the errors by which the system says that another program holds the file.
+inline bool HeldByAnother(uint32_t error) { return error == kSharingViolation || error == kLockViolation; }
 }  // namespace fs_error
 
 /// What a name in the file system is: its attributes, size and last-write time (100 ns units since 1601).
@@ -71,7 +80,8 @@ class FileSystem {
 
   /// Copies the file source onto target and returns 0, or the system's error code. An existing target is
   /// replaced only by a whole copy, and never when it is read-only (kAccessDenied); a failed copy leaves
-  /// no new file behind, and an older target as it was.
+  /// no new file behind, and an older target as it was. A source or target that another program holds is
+  /// tried again for a moment first (held_file.h), a wait that the copy watch (WatchCopies) can stop.
   virtual uint32_t Copy(const std::string& source, const std::string& target) = 0;
 
   /// Copies the file source onto target only when target does not exist, and returns 0; an existing target
@@ -101,11 +111,19 @@ class FileSystem {
   virtual uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed);
 
   /// Creates or replaces the text file path with bytes. Raises "Cannot create file <path>" when the file
-  /// cannot be made (read-only files included) and "Stream write error" when a write falls short.
+  /// cannot be made (read-only files included) and "Stream write error <path>: <reason>" when a write falls
+  /// short.
   virtual void WriteTextFile(const std::string& path, std::string_view bytes) = 0;
 
   /// The system's text for an error code, with no line end and no final full stop.
   virtual std::string ErrorText(uint32_t code) = 0;
+
+  /// The reason the copy of source onto target failed with error, for its message: ErrorText first, and
+  /// where another program holds a file (fs_error::HeldByAnother), which one and, where the system can tell,
+  /// which program. By default ErrorText alone.
+  virtual std::string CopyErrorText(uint32_t error, const std::string& /*source*/, const std::string& /*target*/) {
+    return ErrorText(error);
+  }
 
   /// Told by the runner which script line the file work that follows belongs to (a text file belongs to
   /// its "[TextBegin]" line). Only a file system that lists what it does (a plan, a log) needs it.
@@ -124,8 +142,9 @@ class FileSystem {
   virtual void RunEnded() {}
 
   /// From now on, copies of 1 MiB or more tell watch how far they have come, and stop (kStopped, nothing of
-  /// them left) when it answers no. An empty watch: copies go on unwatched. A file system that copies
-  /// nothing ignores it.
+  /// them left) when it answers no; a copy or text file that waits for a file another program holds asks it
+  /// at each step of the wait (with done and total 0), and stops the same way. An empty watch: copies go on
+  /// unwatched. A file system that copies nothing ignores it.
   virtual void WatchCopies(CopyWatch /*watch*/) {}
 
   /// The absolute form of path by which two folders are compared (the current folder, "." and ".."
@@ -156,7 +175,8 @@ class FileSystem {
   virtual std::vector<GuardedFolder> GuardedFolders() { return {}; }
 
   /// True when the file path can be moved into a Recycle Bin that keeps it: its volume has one that
-  /// answers, and the path is short enough for it. By default false.
+  /// answers, the path is short enough for it, and its settings keep the file (not removed at once, not
+  /// too big). By default false.
   virtual bool CanRecycle(const std::string& /*path*/) { return false; }
 
   /// True when the link path (an entry with kReparsePoint) can be removed alone, without reaching what it
@@ -171,7 +191,8 @@ class FileSystem {
     kLink,         // a link alone, never what it leads to
   };
   /// Takes the entry path away as removal says and returns 0, or the system's error code (the entry then
-  /// stays). By default kAccessDenied: nothing is removed.
+  /// stays). A kRecycle file that is gone but not in the Recycle Bin gives kDeletedOutright. By default
+  /// kAccessDenied: nothing is removed.
   virtual uint32_t Remove(const std::string& /*path*/, Removal /*removal*/) { return fs_error::kAccessDenied; }
 };
 

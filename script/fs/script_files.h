@@ -2,6 +2,7 @@
 // The files a run reads and writes: the script, read through a buffer, and the text files of text blocks.
 // Paths are UTF-8, long ones in the form SystemPath (paths.h) gives them; so are messages.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ std::string ScriptErrorMessage(unsigned long code, const std::string& path);
 /// The stop message of a text file that cannot be made: "Cannot create file <path>: <reason>".
 std::string CannotCreateMessage(const std::string& path, const std::string& reason);
 
+/// The stop message of a text file whose write falls short (a full disk): "Stream write error <path>: <reason>".
+std::string StreamWriteErrorMessage(const std::string& path, const std::string& reason);
+
 /// The script, opened for reading while others may read but not write it. Read raises an Error with
 /// ScriptErrorMessage when a read fails. The empty path counts as a file that does not exist.
 class ScriptFile : public ByteSource {
@@ -43,7 +47,7 @@ class ScriptFile : public ByteSource {
 
 /// A file, created or replaced with read and write access and no sharing, written through a buffer. A file
 /// that cannot be created, a read-only one included, raises CannotCreateMessage; a write that falls
-/// short raises "Stream write error", and the file keeps what was written before. WriteTextFile writes
+/// short raises StreamWriteErrorMessage, and the file keeps what was written before. WriteTextFile writes
 /// through one under a temporary name, so that no target is ever left part-written.
 class TextFileWriter {
  public:
@@ -58,6 +62,7 @@ class TextFileWriter {
   FileHandle file_;
   std::vector<char> buffer_;
   size_t used_ = 0;
+  std::string path_;  // for messages
 };
 
 /// True when path names an existing file or folder marked read-only. Windows refuses to replace such a
@@ -68,11 +73,14 @@ bool IsReadOnly(const std::string& path);
 /// whole: they are written under a temporary name beside it (ReplacementName), which takes path's place only
 /// when every byte is written. On any failure path is as it was before (an older file unchanged, a new one
 /// not made) and no temporary file stays. Raises "Cannot create file <path>" when path is read-only, a
-/// folder, held open by another program or cannot be made, and "Stream write error" when a write falls
-/// short (a full disk).
+/// folder, held open by another program or cannot be made, and StreamWriteErrorMessage (naming path, not
+/// the temporary name) when a write falls short (a full disk).
 void WriteTextFile(const std::string& path, std::string_view bytes);
-/// The same, under the temporary name temporary (UTF-8; on the same volume as path).
-void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary);
+/// The same, under the temporary name temporary (UTF-8; on the same volume as path). A path that another
+/// program holds is tried again for a moment (WhileHeld, held_file.h, which asks go_on at each step) before
+/// the file cannot be created, with InUseReason.
+void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary,
+                   const std::function<bool()>& go_on = {});
 
 /// The temporary name under which a new file for target is made before it takes target's place: in
 /// target's folder, so that putting it in place is a rename on one volume, and short, so that it fits

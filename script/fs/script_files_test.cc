@@ -54,7 +54,8 @@ TEST(ScriptFiles, TextFileWriterBuffersAndReplaces) {
   EXPECT_EQ(ReadFileBytes(path), want);
 }
 
-// The Unix device that always reports a full disk, as Wine shows it on drive Z:.
+// The Unix device that always reports a full disk, as Wine shows it on drive Z:: the message names the file
+// and the system's reason.
 TEST(ScriptFiles, FullDiskGivesStreamWriteError) {
   try {
     TextFileWriter file("Z:\\dev\\full");
@@ -62,7 +63,7 @@ TEST(ScriptFiles, FullDiskGivesStreamWriteError) {
     file.Flush();
     ADD_FAILURE() << "no error";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Stream write error");
+    EXPECT_EQ(std::string(e.what()), "Stream write error Z:\\dev\\full: " + SystemReason(ERROR_DISK_FULL));
   }
 }
 

@@ -9,6 +9,8 @@
 #include "../../lib/text.h"
 #include "../../lib/utf8.h"
 #include "../../lib/wide.h"
+#include "file_system.h"
+#include "held_file.h"
 #include "script_files.h"
 
 std::string ReadErrorMessage(unsigned long code) {
@@ -49,6 +51,10 @@ std::string CannotCreateMessage(const std::string& path, const std::string& reas
   return "Cannot create file " + path + ": " + reason;
 }
 
+std::string StreamWriteErrorMessage(const std::string& path, const std::string& reason) {
+  return "Stream write error " + path + ": " + reason;
+}
+
 ScriptFile::ScriptFile(const std::string& path) : path_(path) {
   if (path.empty()) throw Error(ScriptErrorMessage(ERROR_FILE_NOT_FOUND, path));
   file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -79,7 +85,8 @@ bool IsReadOnly(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size) : buffer_(buffer_size ? buffer_size : 1) {
+TextFileWriter::TextFileWriter(const std::string& path, size_t buffer_size)
+    : buffer_(buffer_size ? buffer_size : 1), path_(path) {
   // The message, like every stop message, is UTF-8.
   if (IsReadOnly(path)) throw Error(CannotCreateMessage(path, SystemReason(ERROR_ACCESS_DENIED)));
   file_.Reset(CreateFileW(SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -107,7 +114,11 @@ void TextFileWriter::WriteThrough(const char* bytes, size_t size) {
   while (size > 0) {
     DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(file_.get(), bytes, want, &written, nullptr) || written != want) throw Error("Stream write error");
+    if (!WriteFile(file_.get(), bytes, want, &written, nullptr) || written != want) {
+      // A write that falls short without an error has met a full disk.
+      const DWORD error = GetLastError();
+      throw Error(StreamWriteErrorMessage(path_, SystemReason(error ? error : ERROR_DISK_FULL)));
+    }
     bytes += written;
     size -= written;
   }
@@ -156,7 +167,8 @@ void WriteTextFile(const std::string& path, std::string_view bytes) {
   WriteTextFile(path, bytes, ReplacementName(path));
 }
 
-void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary) {
+void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary,
+                   const std::function<bool()>& go_on) {
   if (IsReadOnly(path)) throw Error(CannotCreateMessage(path, SystemReason(ERROR_ACCESS_DENIED)));
   const std::wstring replacement = SystemPath(temporary);
   try {
@@ -165,16 +177,25 @@ void WriteTextFile(const std::string& path, std::string_view bytes, const std::s
     file.Flush();
   } catch (const Error& e) {
     DeleteFileW(replacement.c_str());
-    // The temporary name is this program's own business: a file that cannot be made is named as asked,
-    // with the reason the temporary one gave.
-    const std::string made_as = CannotCreateMessage(temporary, "");
+    // The temporary name is this program's own business: a file that cannot be made or written is named
+    // as asked, with the reason the temporary one gave.
     const std::string_view message = e.what();
+    const std::string made_as = CannotCreateMessage(temporary, "");
     if (message.rfind(made_as, 0) == 0) throw Error(CannotCreateMessage(path, std::string(message.substr(made_as.size()))));
+    const std::string written_as = StreamWriteErrorMessage(temporary, "");
+    if (message.rfind(written_as, 0) == 0)
+      throw Error(StreamWriteErrorMessage(path, std::string(message.substr(written_as.size()))));
     throw;
   }
-  uint32_t attributes = 0;
-  if (const uint32_t error = PutInPlace(replacement, OnDiskPath(path, attributes))) {
+  const uint32_t error = WhileHeld(
+      [&] {
+        uint32_t attributes = 0;
+        return PutInPlace(replacement, OnDiskPath(path, attributes));
+      },
+      go_on);
+  if (error != 0) {
     DeleteFileW(replacement.c_str());
-    throw Error(CannotCreateMessage(path, SystemReason(error)));
+    throw Error(CannotCreateMessage(path, fs_error::HeldByAnother(error) ? InUseReason(error, path, "the file")
+                                                                         : SystemReason(error)));
   }
 }

@@ -14,7 +14,9 @@
 #include "../../lib/unique_handle.h"
 #include "../../lib/wide.h"
 #include "file_operation.h"
+#include "held_file.h"
 #include "name_rules.h"
+#include "recycle_bin.h"
 #include "scratch_folder.h"
 #include "script_files.h"
 
@@ -183,9 +185,22 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
   const std::wstring target = SystemPath(target_path);
   ScratchFolder* scratch = ScratchFor(target_path);
   const std::wstring temporary = scratch ? scratch->NewFile() : SystemPath(ReplacementName(target_path));
-  FileHandle in(CreateFileW(SystemPath(source_path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!in) return GetLastError();
+  held_.clear();
+  // A file another program holds for a moment (a virus scanner, an indexer) is tried again for a while, in
+  // steps that a stop ends.
+  const std::function<bool()> go_on = [this] { return !watch_ || watch_(0, 0); };
+  const std::wstring source = SystemPath(source_path);
+  FileHandle in;
+  if (const uint32_t error = WhileHeld(
+          [&]() -> uint32_t {
+            in.Reset(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+            return in ? 0 : GetLastError();
+          },
+          go_on)) {
+    if (fs_error::HeldByAnother(error)) held_ = source_path;
+    return error;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(in.get(), &info)) return GetLastError();
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
@@ -200,8 +215,15 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
   const uint64_t size = Join64(info.nFileSizeHigh, info.nFileSizeLow);
   for (uint64_t done = 0;;) {
     DWORD got = 0;
-    if (!ReadFile(in.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr)) {
-      error = GetLastError();
+    // A part of the source that another program has locked is waited for as a held file is.
+    error = WhileHeld(
+        [&]() -> uint32_t {
+          return ReadFile(in.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr) ? 0
+                                                                                                        : GetLastError();
+        },
+        go_on);
+    if (error != 0) {
+      if (fs_error::HeldByAnother(error)) held_ = source_path;
       break;
     }
     if (got == 0) break;
@@ -229,21 +251,8 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
   // target that turns out to exist is looked at.
   if (error == 0) error = RenameOpenFile(out.get(), target, false);
   if (Exists(error) && replace) {
-    // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
-    uint32_t attributes = 0;
-    const std::wstring on_disk = OnDiskPath(target_path, attributes);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-      error = ERROR_ACCESS_DENIED;
-    else if (IsSourceItself(on_disk, info))
-      error = fs_error::kSameFile;  // another name of the source (a second drive letter, a link, a hard link)
-    else
-      error = RenameOpenFile(out.get(), on_disk, true);
-    // A target held open without sharing makes the rename fail as "access denied"; its own reason is told.
-    if (error == ERROR_ACCESS_DENIED && !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-      FileHandle held(CreateFileW(on_disk.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr));
-      if (!held) error = GetLastError();
-    }
+    error = WhileHeld([&] { return ReplaceTarget(out.get(), target_path, &info); }, go_on);
+    if (fs_error::HeldByAnother(error)) held_ = target_path;
   }
   if (error == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
     FILE_BASIC_INFO basic{};
@@ -258,6 +267,29 @@ uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::st
   return error;
 }
 
+uint32_t Win32FileSystem::ReplaceTarget(void* file, const std::string& target_path, const void* source_info) {
+  // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
+  uint32_t attributes = 0;
+  const std::wstring on_disk = OnDiskPath(target_path, attributes);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return ERROR_ACCESS_DENIED;
+  // Another name of the source (a second drive letter, a link, a hard link) is never replaced by its copy.
+  if (IsSourceItself(on_disk, *static_cast<const BY_HANDLE_FILE_INFORMATION*>(source_info))) return fs_error::kSameFile;
+  DWORD error = RenameOpenFile(file, on_disk, true);
+  // A target held open without sharing makes the rename fail as "access denied"; its own reason is told.
+  if (error == ERROR_ACCESS_DENIED) {
+    FileHandle held(CreateFileW(on_disk.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!held) error = GetLastError();
+  }
+  return error;
+}
+
+std::string Win32FileSystem::CopyErrorText(uint32_t error, const std::string& source, const std::string& target) {
+  if (!fs_error::HeldByAnother(error) || held_.empty()) return ErrorText(error);
+  return InUseReason(error, held_, held_ == source ? "the source file" : held_ == target ? "the target file" : "the file");
+}
+
 ScratchFolder* Win32FileSystem::ScratchFor(const std::string& target) {
   const std::string folder = ScratchFolderName(target);
   auto found = scratch_.find(folder);
@@ -269,11 +301,16 @@ ScratchFolder* Win32FileSystem::ScratchFor(const std::string& target) {
   return scratch_.emplace(folder, std::move(scratch)).first->second.get();
 }
 
-void Win32FileSystem::RunEnded() { scratch_.clear(); }
+void Win32FileSystem::RunEnded() {
+  scratch_.clear();
+  recycle_bins_.clear();
+  bin_items_.clear();
+}
 
 void Win32FileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
   ScratchFolder* scratch = ScratchFor(path);
-  ::WriteTextFile(path, bytes, scratch ? WideToUtf8(scratch->NewFile()) : ReplacementName(path));
+  ::WriteTextFile(path, bytes, scratch ? WideToUtf8(scratch->NewFile()) : ReplacementName(path),
+                  [this] { return !watch_ || watch_(0, 0); });
 }
 
 std::string Win32FileSystem::WholePath(const std::string& path) {
@@ -422,23 +459,32 @@ std::vector<FileSystem::GuardedFolder> Win32FileSystem::GuardedFolders() {
   return folders;
 }
 
+namespace {
+
+// The root of the volume that holds the full path (a system path, "C:\"), or empty when the system cannot tell.
+std::wstring VolumeRoot(const std::wstring& full) {
+  std::wstring root(full.size() + 2, L'\0');
+  if (!GetVolumePathNameW(full.c_str(), root.data(), static_cast<DWORD>(root.size()))) return {};
+  root.resize(wcslen(root.c_str()));
+  return root;
+}
+
+}  // namespace
+
 bool Win32FileSystem::CanRecycle(const std::string& path) {
   const std::wstring full = Utf8ToWide(FullPath(path));
   // The shell takes no longer path, nor the form that lifts the limit.
   if (full.size() >= MAX_PATH) return false;
-  std::wstring root(full.size() + 2, L'\0');
-  if (!GetVolumePathNameW(full.c_str(), root.data(), static_cast<DWORD>(root.size()))) return false;
-  root.resize(wcslen(root.c_str()));
+  const std::wstring root = VolumeRoot(full);
+  if (root.empty()) return false;
+  // The settings are read once per volume and run; a run that follows reads them again.
   auto known = recycle_bins_.find(root);
-  if (known != recycle_bins_.end()) return known->second;
-  // Removable and network volumes have no Recycle Bin: the shell would delete outright. A fixed one whose
-  // bin does not answer (under Wine, a trash folder it cannot reach) would too.
-  static const auto query = SystemFunction<decltype(&SHQueryRecycleBinW)>("shell32.dll", "SHQueryRecycleBinW");
-  SHQUERYRBINFO info{};
-  info.cbSize = sizeof info;
-  const bool bin = GetDriveTypeW(root.c_str()) == DRIVE_FIXED && query && query(root.c_str(), &info) == S_OK;
-  recycle_bins_[root] = bin;
-  return bin;
+  if (known == recycle_bins_.end()) known = recycle_bins_.emplace(root, ReadRecycleBinSettings(root)).first;
+  const RecycleBinSettings& bin = known->second;
+  if (!bin.limited) return bin.Keeps(0);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(full.c_str(), GetFileExInfoStandard, &data)) return false;
+  return bin.Keeps(Join64(data.nFileSizeHigh, data.nFileSizeLow));
 }
 
 namespace {
@@ -474,6 +520,15 @@ uint32_t Win32FileSystem::Remove(const std::string& path, Removal removal) {
       // Only a plain file goes through the shell, which would take a folder or a link's target whole.
       if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return ERROR_ACCESS_DENIED;
       std::wstring from = Utf8ToWide(full);
+      // The shell deletes outright, and says nothing, a file its bin does not keep (a bin that is full or
+      // cannot be written): only a bin that holds one item more afterwards has taken the file. A count reads
+      // the whole bin, so the count after one file is the count before the next.
+      const std::wstring root = VolumeRoot(from);
+      const auto counted = bin_items_.find(root);
+      const int64_t items_before = root.empty()                 ? -1
+                                   : counted != bin_items_.end() ? counted->second
+                                                                 : RecycleBinItems(root);
+      bin_items_.erase(root);
       from.push_back(L'\0');  // the list of names ends in two
       SHFILEOPSTRUCTW operation{};
       operation.wFunc = FO_DELETE;
@@ -485,7 +540,10 @@ uint32_t Win32FileSystem::Remove(const std::string& path, Removal removal) {
       const int result = shell_operation(&operation);
       if (result != 0) return static_cast<uint32_t>(result);
       if (operation.fAnyOperationsAborted) return ERROR_CANCELLED;
-      return GetFileAttributesW(SystemPath(full).c_str()) == INVALID_FILE_ATTRIBUTES ? 0 : ERROR_ACCESS_DENIED;
+      if (GetFileAttributesW(SystemPath(full).c_str()) != INVALID_FILE_ATTRIBUTES) return ERROR_ACCESS_DENIED;
+      const int64_t items_after = items_before < 0 ? -1 : RecycleBinItems(root);
+      if (items_after >= 0) bin_items_[root] = items_after;
+      return items_before >= 0 && items_after > items_before ? 0 : fs_error::kDeletedOutright;
     }
     case Removal::kDelete: {
       const std::wstring system = SystemPath(path);

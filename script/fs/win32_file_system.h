@@ -6,6 +6,7 @@
 
 #include "../../lib/paths.h"
 #include "file_system.h"
+#include "recycle_bin.h"
 #include "scratch_folder.h"
 
 /// The file work of a run on Windows, with the system's wide calls: each UTF-8 name is converted to
@@ -28,6 +29,8 @@ class Win32FileSystem : public FileSystem {
   uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override;
+  /// For a file another program held, which file (the last copy's source or target) and InUseReason.
+  std::string CopyErrorText(uint32_t error, const std::string& source, const std::string& target) override;
   void RunEnded() override;
   void WatchCopies(CopyWatch watch) override { watch_ = std::move(watch); }
   std::string FullPath(const std::string& path) override;
@@ -39,13 +42,15 @@ class Win32FileSystem : public FileSystem {
   /// Documents, as SHGetKnownFolderPath gives them.
   std::vector<GuardedFolder> GuardedFolders() override;
   /// The path is shorter than MAX_PATH (the shell's limit) and lies on a fixed drive whose Recycle Bin
-  /// answers SHQueryRecycleBinW; asked once per volume.
+  /// answers SHQueryRecycleBinW and keeps the file, as its settings say (ReadRecycleBinSettings,
+  /// recycle_bin.h: read once per volume and run).
   bool CanRecycle(const std::string& path) override;
   /// The link opened as itself (FILE_FLAG_OPEN_REPARSE_POINT) is another file than what it leads to.
   bool CanRemoveLinkAlone(const std::string& path) override;
   /// kRecycle through SHFileOperationW with FOF_ALLOWUNDO (a file that is still there after it, or a folder,
-  /// is an error); kDelete DeleteFileW (read-only cleared first); kEmptyFolder RemoveDirectoryW; kLink
-  /// RemoveDirectoryW or DeleteFileW on the link, only when CanRemoveLinkAlone.
+  /// is an error; one gone while the bin's item count did not grow gives kDeletedOutright); kDelete
+  /// DeleteFileW (read-only cleared first); kEmptyFolder RemoveDirectoryW; kLink RemoveDirectoryW or
+  /// DeleteFileW on the link, only when CanRemoveLinkAlone.
   uint32_t Remove(const std::string& path, Removal removal) override;
   ~Win32FileSystem() override { RunEnded(); }
 
@@ -54,9 +59,15 @@ class Win32FileSystem : public FileSystem {
   /// removed when the run ends), or nothing when it cannot be made.
   ScratchFolder* ScratchFor(const std::string& target);
   uint32_t CopyOnto(const std::string& source, const std::string& target, bool replace);
+  /// Gives the whole copy open as file the name of the existing target; 0 or the system's error code (a
+  /// read-only target or a folder kAccessDenied, a target another program holds a sharing violation, the
+  /// source itself by another name kSameFile: source_info is its BY_HANDLE_FILE_INFORMATION).
+  uint32_t ReplaceTarget(void* file, const std::string& target, const void* source_info);
 
   std::map<std::string, std::unique_ptr<ScratchFolder>> scratch_;  // by name (UTF-8), until the run ends
   CopyWatch watch_;
+  std::string held_;  // the file another program held when the last copy failed, if that was why
   std::vector<char> buffer_;  // the copies' buffer, made at the first copy
-  std::map<std::wstring, bool> recycle_bins_;  // by volume root: whether its Recycle Bin keeps files
+  std::map<std::wstring, RecycleBinSettings> recycle_bins_;  // by volume root, until the run ends
+  std::map<std::wstring, int64_t> bin_items_;  // by volume root: its bin's items after the last file sent there
 };

@@ -167,6 +167,11 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
   top.Raw("removed", JsonArray(report.RemovedPaths(), "  ", [](const std::string& path, std::string& out) {
     out += JsonString(path);
   }));
+  // The files among them that were deleted outright, not put in the Recycle Bin.
+  top.Raw("deleted_outright",
+          JsonArray(report.DeletedOutrightPaths(), "  ", [](const std::string& path, std::string& out) {
+            out += JsonString(path);
+          }));
   {
     std::string totals;
     JsonObject object(totals, "  ");
@@ -179,6 +184,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
     object.Number("up_to_date", report.UpToDateTotal());
     object.Number("excluded", report.ExcludedTotal());
     object.Number("removed", report.RemovedTotal());
+    object.Number("deleted_outright", report.DeletedOutrightTotal());
     object.Raw("seconds", Seconds(context.seconds));
     object.End();
     top.Raw("totals", totals);
@@ -202,7 +208,13 @@ std::string CountsText(const RunReport& report, bool dry_run) {
   // So are the entries left out by "exclude".
   if (report.ExcludedTotal() > 0) text += ", " + std::to_string(report.ExcludedTotal()) + " excluded";
   // And what a prune took away, whenever the script asked for one.
-  if (report.WasPruneAsked()) text += ", " + std::to_string(report.RemovedTotal()) + (dry_run ? " to remove" : " removed");
+  if (report.WasPruneAsked()) {
+    text += ", " + std::to_string(report.RemovedTotal()) + (dry_run ? " to remove" : " removed");
+    // Of them the files deleted outright, not put in the Recycle Bin, where there are some.
+    if (report.DeletedOutrightTotal() > 0)
+      text += ", " + std::to_string(report.DeletedOutrightTotal()) +
+              (dry_run ? " of them to delete outright" : " of them deleted outright");
+  }
   text += ", " + Count(report.Bytes(), "byte", "bytes") + ", " + Count(report.Failures(), "failure", "failures") +
           ", " + Count(report.Warnings(), "warning", "warnings") + ", " + std::to_string(report.PassedOverTotal()) +
           " passed over";

@@ -90,13 +90,21 @@ class RunReport {
   /// The run was asked to prune (the Setup value "prune"): --summary counts what it removed.
   void PruneAsked() { prune_asked_ = true; }
   bool WasPruneAsked() const { return prune_asked_; }
-  /// An entry a prune took away (a folder's path ends in a backslash); listed when the report keeps files.
-  void Removed(const std::string& path) {
+  /// An entry a prune took away (a folder's path ends in a backslash), and whether it was a file deleted
+  /// outright rather than put in the Recycle Bin; listed when the report keeps files.
+  void Removed(const std::string& path, bool deleted_outright = false) {
     ++removed_;
-    if (keep_files_) removed_paths_.push_back(path);
+    if (deleted_outright) ++deleted_outright_;
+    if (!keep_files_) return;
+    removed_paths_.push_back(path);
+    if (deleted_outright) deleted_outright_paths_.push_back(path);
   }
+  /// Every entry a prune took away, the files deleted outright among them.
   size_t RemovedTotal() const { return removed_; }
   const std::vector<std::string>& RemovedPaths() const { return removed_paths_; }
+  /// The files a prune deleted outright (Setup prune=delete, or a Recycle Bin that did not keep them).
+  size_t DeletedOutrightTotal() const { return deleted_outright_; }
+  const std::vector<std::string>& DeletedOutrightPaths() const { return deleted_outright_paths_; }
 
   const std::vector<LineRecord>& Lines() const { return lines_; }
   const std::vector<Problem>& Problems() const { return problems_; }
@@ -134,6 +142,8 @@ class RunReport {
   bool prune_asked_ = false;
   size_t removed_ = 0;
   std::vector<std::string> removed_paths_;
+  size_t deleted_outright_ = 0;
+  std::vector<std::string> deleted_outright_paths_;
   std::function<void(const std::string&)> watch_;
 };
 

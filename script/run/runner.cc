@@ -432,6 +432,11 @@ void RunOfScript::CopySingleFile(const RunField& source_field, const RunField& d
     const uint32_t error = CopyOrSkip(source, target, info);
     if (error == fs_error::kNone) return;
     if (error == fs_error::kStopped) StopWhenAsked();
+    // A file another program holds has been waited for already: its folder is there.
+    if (fs_error::HeldByAnother(error)) {
+      report_->CopyFailed(dest_name, source, target, files_.CopyErrorText(error, source, target));
+      return;
+    }
     single_file_folder_.clear();
   }
   if (MakeFolders(folder)) single_file_folder_ = std::move(folder);
@@ -555,7 +560,7 @@ void RunOfScript::CopyFile(const std::string& name, const std::string& source, c
   const uint32_t error = CopyOrSkip(source, target, info);
   if (error == fs_error::kStopped) StopWhenAsked();
   if (error == fs_error::kNone) return;
-  std::string reason = files_.ErrorText(error);
+  std::string reason = files_.CopyErrorText(error, source, target);
   // "Access denied" stands for more than one cause; the one the target shows is told after it.
   FileInfo existing;
   if (error == fs_error::kAccessDenied && files_.Stat(target, existing) == fs_error::kNone) {
@@ -662,7 +667,13 @@ void RunOfScript::WriteTextBlock(const std::string& name) {
   if (const NameFault fault = TargetNameFault(path); fault != NameFault::kNone)
     throw Error("Cannot create file " + path + ": " + NameFaultReason(fault));
   MakeFolders(Utf8FolderPart(path));
-  files_.WriteTextFile(path, text_lines_.Bytes());
+  try {
+    files_.WriteTextFile(path, text_lines_.Bytes());
+  } catch (const Error&) {
+    // A wait for a file another program holds ends when the user stops the run: then that is the message.
+    StopWhenAsked();
+    throw;
+  }
   report_->Written(path, text_lines_.Bytes().size());
   Handled(text_lines_.Bytes().size());
 }
@@ -979,9 +990,10 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
                   "prune keeps " + std::to_string(list.no_bin.size()) +
                       (list.no_bin.size() == 1 ? " file in " : " files in ") + dest + ", first " +
                       list.no_bin.front(),
-                  "they cannot go to a Recycle Bin (their volume has none, or the path is too long for it); "
-                  "prune=delete deletes such files outright");
-  std::vector<std::string> failed;
+                  "they cannot go to a Recycle Bin (their volume has none, its Recycle Bin is set to remove "
+                  "files at once or takes no file so big, or the path is too long for it); prune=delete deletes "
+                  "such files outright");
+  std::vector<std::string> failed, not_kept;
   for (const PruneEntry& entry : list.entries) {
     // A folder whose contents could not all go stays, without a word more.
     if (entry.removal == FileSystem::Removal::kEmptyFolder) {
@@ -992,11 +1004,20 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
     // Below the Destination, unless the run pruned more than one: then whole, so that it says which.
     host_.ShowStatus("remove " + (pruned_destinations_ > 1 ? entry.path : entry.path.substr(dest.size())));
     const uint32_t error = files_.Remove(entry.path, entry.removal);
-    if (error == fs_error::kNone) {
-      report_->Removed(entry.path);
+    if (error == fs_error::kNone || error == fs_error::kDeletedOutright) {
+      if (error == fs_error::kDeletedOutright) not_kept.push_back(entry.path);
+      report_->Removed(entry.path,
+                       entry.removal == FileSystem::Removal::kDelete || error == fs_error::kDeletedOutright);
       continue;
     }
     failed.push_back(entry.path);
     report_->Warn(prune_line_, entry.path, "prune cannot remove " + entry.path, files_.ErrorText(error));
   }
+  if (!not_kept.empty())
+    report_->Warn(prune_line_, not_kept.front(),
+                  "prune deleted " + std::to_string(not_kept.size()) +
+                      (not_kept.size() == 1 ? " file in " : " files in ") + dest + " outright, first " +
+                      not_kept.front(),
+                  "the Recycle Bin did not keep them (it may be full, or its folder cannot be written), and the "
+                  "system deleted them instead");
 }

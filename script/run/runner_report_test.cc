@@ -29,7 +29,8 @@ TEST(RunnerReport, FailuresByLineWithTheSystemsReason) {
       {"a read-only target stays, stale", "a.htm ro.htm\r\nb.htm\r\n", "b.htm=B|file=F|held.htm=H|ro.htm=old",
        "5: error: cannot copy <dir>src\\a.htm to <dir>dst\\ro.htm: <5>: the file is read-only"},
       {"a target held open stays", "a.htm held.htm\r\n", "file=F|held.htm=H|ro.htm=old",
-       "5: error: cannot copy <dir>src\\a.htm to <dir>dst\\held.htm: <32>"},
+       "5: error: cannot copy <dir>src\\a.htm to <dir>dst\\held.htm: <32>: the target file is in use by another "
+       "program"},
       {"a folder that cannot be made", "b.htm\r\na.htm file/sub/a.htm\r\n", "b.htm=B|file=F|held.htm=H|ro.htm=old",
        "6: error: cannot make folder <dir>dst\\file: <183>|"
        "6: error: cannot copy <dir>src\\a.htm to <dir>dst\\file\\sub\\a.htm: <3>"},

@@ -92,7 +92,9 @@ TEST(RunnerText, WriteErrorsStopTheRunAndKeepEarlierFiles) {
       {"the folder cannot be made", "[TextBegin]a.htm/t.txt\r\nx\r\n[TextEnd]\r\n",
        "Cannot create file <dst>a.htm\\t.txt: " + system.ErrorText(fs_error::kPathNotFound), "a.htm|a.htm\\t.txt"},
       {"held open elsewhere", "[TextBegin]held.txt\r\nx\r\n[TextEnd]\r\n",
-       "Cannot create file <dst>held.txt: " + system.ErrorText(32 /* a sharing violation */), "a.htm|held.txt"},
+       "Cannot create file <dst>held.txt: " + system.ErrorText(32 /* a sharing violation */) +
+           ": the file is in use by another program",
+       "a.htm|held.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

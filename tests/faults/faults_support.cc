@@ -51,7 +51,7 @@ ChildResult RunChild(const std::string& exe, const std::vector<std::string>& arg
   return ::RunChild(BinFolder() + exe, args, cwd, while_running);
 }
 
-HeldFile::HeldFile(const std::string& path, const char* access, const char* share) {
+HeldFile::HeldFile(const std::string& path, const char* access, const char* share, unsigned hold_ms) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   KernelHandle child_in, child_out, output;
   if (!CreatePipe(child_in.Put(), input_.Put(), &inherit, 0) || !CreatePipe(output.Put(), child_out.Put(), &inherit, 0)) {
@@ -62,7 +62,9 @@ HeldFile::HeldFile(const std::string& path, const char* access, const char* shar
   SetHandleInformation(input_.get(), HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(output.get(), HANDLE_FLAG_INHERIT, 0);
   std::string exe = BinFolder() + "hold_file.exe";
-  std::string command = CommandLineOf(exe, {path, access, share});
+  std::vector<std::string> args = {path, access, share};
+  if (hold_ms) args.push_back(std::to_string(hold_ms));
+  std::string command = CommandLineOf(exe, args);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

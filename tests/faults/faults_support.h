@@ -21,11 +21,12 @@ std::string BinFolder();
 ChildResult RunChild(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
                      const std::function<void(HANDLE)>& while_running = {});
 
-/// A file or folder held open by another process (hold_file.exe) for as long as this object lives.
-/// access is "r", "w" or "rw"; share is "-" for none, or "r", "w", "rw".
+/// A file or folder held open by another process (hold_file.exe) for as long as this object lives, or for
+/// hold_ms milliseconds when that is not 0. access is "r", "w" or "rw"; share is "-" for none, or "r", "w",
+/// "rw".
 class HeldFile {
  public:
-  HeldFile(const std::string& path, const char* access, const char* share);
+  HeldFile(const std::string& path, const char* access, const char* share, unsigned hold_ms = 0);
   ~HeldFile() { Release(); }
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;

@@ -1,9 +1,10 @@
-// Test helper: another process that holds a file open. hold_file PATH ACCESS SHARE opens PATH (an existing
-// file or folder) with the access ("r", "w" or "rw") and share mode ("-" none, or any of "r", "w") given,
-// writes "held" or "failed <code>" on standard output, then keeps the file open until its standard input
-// ends.
+// Test helper: another process that holds a file open. hold_file PATH ACCESS SHARE [MS] opens PATH (an
+// existing file or folder) with the access ("r", "w" or "rw") and share mode ("-" none, or any of "r", "w")
+// given, writes "held" or "failed <code>" on standard output, then keeps the file open until its standard
+// input ends, or for MS milliseconds when given.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -20,10 +21,18 @@ DWORD Flags(const std::string& letters, DWORD read, DWORD write) {
   return flags;
 }
 
+DWORD WINAPI ReadToEnd(void*) {
+  char byte;
+  DWORD got = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &got, nullptr) && got > 0) {
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
   HANDLE file = CreateFileA(argv[1], Flags(argv[2], GENERIC_READ, GENERIC_WRITE),
                             Flags(argv[3], FILE_SHARE_READ, FILE_SHARE_WRITE), nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -32,10 +41,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Say("held\n");
-  char byte;
-  DWORD got = 0;
-  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &got, nullptr) && got > 0) {
-  }
+  HANDLE reader = CreateThread(nullptr, 0, ReadToEnd, nullptr, 0, nullptr);
+  WaitForSingleObject(reader, argc == 5 ? static_cast<DWORD>(std::strtoul(argv[4], nullptr, 10)) : INFINITE);
   CloseHandle(file);
-  return 0;
+  ExitProcess(0);
 }

@@ -60,7 +60,7 @@ TEST(TargetFaults, FailedCopiesArePassedOverAndUnmadeTextFilesStopTheRun) {
        nullptr, "Cannot create file <dst>ro.htm: <error 5>: the file is read-only", with({"a.htm=A"})},
       {"a text file onto a file held open by another process, sharing nothing",
        "[Copy]\r\na.htm\r\n[TextBegin]held.htm\r\nx\r\n[TextEnd]\r\n[Copy]\r\nb.htm\r\n", "held.htm",
-       "Cannot create file <dst>held.htm: <error 32>", with({"a.htm=A"})},
+       "Cannot create file <dst>held.htm: <error 32>: the file is in use by another program", with({"a.htm=A"})},
   };
   for (const TargetCase& c : cases) {
     SCOPED_TRACE(c.input);
@@ -117,9 +117,9 @@ std::string SmallDrive(std::string& why) {
   return root;
 }
 
-// The disk fills while a text file is written: the run stops with "Stream write error", the older file of
-// that name keeps its content (the new text is written under a temporary name that is then removed), a
-// new text file is not left half made, and the files made earlier on that disk stay whole.
+// The disk fills while a text file is written: the run stops with "Stream write error" naming the file, the
+// older file of that name keeps its content (the new text is written under a temporary name that is then
+// removed), a new text file is not left half made, and the files made earlier on that disk stay whole.
 TEST(TargetFaults, ADiskThatFillsStopsTheRunAndKeepsTheOlderFile) {
   const char* input = "the disk fills while a text file is written (a 256 KiB volume mapped as a drive)";
   std::string why;
@@ -150,7 +150,8 @@ TEST(TargetFaults, ADiskThatFillsStopsTheRunAndKeepsTheOlderFile) {
     run.Run("[Setup]\r\nSource=" + run.src + "\r\nDestination=" + site + "\r\n[Copy]\r\na.htm\r\n" +
             "[TextBegin]first.txt\r\nfirst\r\n[TextEnd]\r\n[TextBegin]" + c.name + "\r\n" + big + "[TextEnd]\r\n" +
             "[Copy]\r\nb.htm\r\n");
-    EXPECT_EQ(run.error, "Stream write error");
+    // The message names the text file (never the temporary name it was written under) and the reason.
+    EXPECT_EQ(run.error, "Stream write error " + site + c.name + ": " + run.files.ErrorText(ERROR_DISK_FULL));
     EXPECT_EQ(Join(run.host.statuses), std::string("Start|a.htm|first.txt|") + c.name);
     std::vector<std::string> want = {"a.htm=A", "first.txt=first\r\n"};
     if (c.existed) want.push_back(std::string(c.name) + "=" + older);
@@ -160,7 +161,8 @@ TEST(TargetFaults, ADiskThatFillsStopsTheRunAndKeepsTheOlderFile) {
                               "nothing after the failing line ran";
     all_kept = all_kept && after == want;
   }
-  AddRow("Targets", input, "stopped: Stream write error",
+  AddRow("Targets", input,
+         "stopped: Stream write error <drive>\\site\\<file>: " + ScriptRun().files.ErrorText(ERROR_DISK_FULL),
          std::string(all_kept ? "an older file of that name keeps its content, a new one is not made, no temporary "
                                 "file stays"
                               : "a text file DAMAGED or a part left") +
