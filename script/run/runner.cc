@@ -166,6 +166,16 @@ class RunOfScript {
 
 }  // namespace
 
+std::string StoppedDuringPrune(size_t removed) {
+  return std::string(kStoppedByUser) + ". " + std::to_string(removed) + " removed by the prune before the stop";
+}
+
+bool StoppedByUser(std::string_view stop) {
+  const std::string_view words = kStoppedByUser;
+  return stop.compare(0, words.size(), words) == 0 &&
+         (stop.size() == words.size() || stop.compare(words.size(), 2, ". ") == 0);
+}
+
 RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
   // The count starts first and ends last: the run never waits for it, and it never outlives the run.
   std::optional<RunCount> count;
@@ -769,7 +779,7 @@ void RunOfScript::NoPruneAfterStop(const std::string& stop) {
   const size_t removed = report_->RemovedTotal();
   report_->Warn(prune_line_, {},
                 removed ? "prune stopped after it removed " + std::to_string(removed) : "prune removed nothing",
-                "the run stopped: " + stop);
+                "the run stopped: " + (StoppedByUser(stop) ? std::string(kStoppedByUser) : stop));
 }
 
 void RunOfScript::Prune() {
@@ -829,6 +839,7 @@ void RunOfScript::Prune() {
 
 void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
                                    const std::function<bool(const std::string&)>& kept) {
+  StopWhenAsked();
   std::vector<ExcludeList> excludes;
   for (const std::string& value : exclude_values_) excludes.emplace_back(value);
   const PruneList list = ListPrune(files_, dest, kept, excludes, mode);
@@ -846,6 +857,8 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
                   "prune=delete deletes such files outright");
   std::vector<std::string> failed;
   for (const PruneEntry& entry : list.entries) {
+    // A stop is taken between two removals: what has gone is counted, and everything still there stays.
+    if (host_.StopWanted()) throw Error(StoppedDuringPrune(report_->RemovedTotal()));
     // A folder whose contents could not all go stays, without a word more.
     if (entry.removal == FileSystem::Removal::kEmptyFolder) {
       bool holds_failed = false;
