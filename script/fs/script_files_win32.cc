@@ -9,6 +9,7 @@
 #include "../../lib/text.h"
 #include "../../lib/utf8.h"
 #include "../../lib/wide.h"
+#include "scratch_folder.h"
 #include "script_files.h"
 
 std::string ReadErrorMessage(unsigned long code) {
@@ -110,12 +111,6 @@ void TextFileWriter::WriteThrough(const char* bytes, size_t size) {
   }
 }
 
-std::string ReplacementName(const std::string& target) {
-  char name[32];
-  wsprintfA(name, "~lmx%lx.tmp", GetCurrentProcessId());
-  return Utf8FolderPart(target) + name;
-}
-
 std::wstring OnDiskPath(const std::string& target_path, uint32_t& attributes) {
   std::wstring target = SystemPath(target_path);
   attributes = INVALID_FILE_ATTRIBUTES;
@@ -128,12 +123,6 @@ std::wstring OnDiskPath(const std::string& target_path, uint32_t& attributes) {
     target.replace(folder_end == std::wstring::npos ? 0 : folder_end + 1, std::wstring::npos, found.cFileName);
   }
   return target;
-}
-
-std::string ScratchFolderName(const std::string& target) {
-  char name[32];
-  wsprintfA(name, "~lmx%lx.dir", GetCurrentProcessId());
-  return Utf8FolderPart(target) + name;
 }
 
 uint32_t PutInPlace(const std::wstring& replacement, const std::wstring& target) {
@@ -150,10 +139,17 @@ uint32_t PutInPlace(const std::wstring& replacement, const std::wstring& target)
 }
 
 void WriteTextFile(const std::string& path, std::string_view bytes) {
-  WriteTextFile(path, bytes, ReplacementName(path));
+  // Made in a scratch folder of its own beside path, so that a program ended in the middle leaves only a
+  // folder that is known as the program's own, which the next file written here takes away.
+  const std::string folder = Utf8FolderPart(path);
+  MendLeftovers(folder);
+  uint32_t error = 0;
+  const std::unique_ptr<ScratchFolder> scratch = ScratchFolder::Make(folder, &error);
+  if (!scratch) throw Error(CannotCreateMessage(path, SystemReason(error)));
+  WriteTextFile(path, bytes, WideToUtf8(scratch->NewFile()));
 }
 
-void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary) {
+bool WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary) {
   if (IsReadOnly(path)) throw Error(CannotCreateMessage(path, SystemReason(ERROR_ACCESS_DENIED)));
   const std::wstring replacement = SystemPath(temporary);
   try {
@@ -172,6 +168,8 @@ void WriteTextFile(const std::string& path, std::string_view bytes, const std::s
   uint32_t attributes = 0;
   if (const uint32_t error = PutInPlace(replacement, OnDiskPath(path, attributes))) {
     DeleteFileW(replacement.c_str());
+    if (error == ERROR_NOT_SAME_DEVICE) return false;
     throw Error(CannotCreateMessage(path, SystemReason(error)));
   }
+  return true;
 }

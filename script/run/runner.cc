@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_set>
 
@@ -753,6 +754,9 @@ void RunOfScript::NoteFolders() {
     list.push_back(value);
   };
   note(used_sources_, source_folder_.text);
+  if (!dest_folder_.too_long &&
+      std::find(used_destinations_.begin(), used_destinations_.end(), dest_folder_.text) == used_destinations_.end())
+    files_.UseDestination(dest_folder_.text);
   note(used_destinations_, dest_folder_.text);
   const std::string exclude = SetupValueInUtf8("exclude");
   if (!exclude.empty()) note(exclude_values_, exclude);
