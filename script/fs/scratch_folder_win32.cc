@@ -61,8 +61,21 @@ bool HasMark(const std::wstring& folder) {
   return ReadFile(mark.get(), bytes, sizeof bytes, &got, nullptr) && std::string_view(bytes, got) == kMark;
 }
 
-// Takes away what the program put in the scratch folder, then the folder, which stays when it holds more.
+// True when the folder holds nothing but what the program puts in a scratch folder.
+bool HoldsOnlyOwnFiles(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  SearchHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (!search) return false;
+  do {
+    const std::wstring name = std::wstring(L"\\") + found.cFileName;
+    if (name != L"\\." && name != L"\\.." && name != kNewFile && name != kMarkFile) return false;
+  } while (FindNextFileW(search.get(), &found));
+  return true;
+}
+
+// Takes away the scratch folder with what the program put in it; one that holds anything more stays whole.
 void RemoveScratch(const std::wstring& path) {
+  if (!HoldsOnlyOwnFiles(path)) return;
   DeleteFileW((path + kNewFile).c_str());
   DeleteFileW((path + kMarkFile).c_str());
   RemoveDirectoryW(path.c_str());
