@@ -146,7 +146,8 @@ void WriteTextFile(const std::string& path, std::string_view bytes) {
   uint32_t error = 0;
   const std::unique_ptr<ScratchFolder> scratch = ScratchFolder::Make(folder, &error);
   if (!scratch) throw Error(CannotCreateMessage(path, SystemReason(error)));
-  WriteTextFile(path, bytes, WideToUtf8(scratch->NewFile()));
+  if (!WriteTextFile(path, bytes, WideToUtf8(scratch->NewFile())))
+    throw Error(CannotCreateMessage(path, SystemReason(ERROR_NOT_SAME_DEVICE)));
 }
 
 bool WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary) {

@@ -236,8 +236,9 @@ TEST(Stop, EscDuringAPruneEndsItBetweenTwoRemovals) {
   EXPECT_GT(removed, 0u);
   EXPECT_LT(removed, kStale);
   const std::string count = std::to_string(removed);
-  EXPECT_EQ(app.Text(kPstatus), "Stopped by the user. " + count + " removed by the prune before the stop. 1 file copied, "
-                                "0 text files, " + count + " removed, 1 byte, 0 failures, 1 warning, 0 passed over");
+  EXPECT_EQ(app.Text(kPstatus), "Stopped by the user. " + count + " removed by the prune before the stop. " +
+                                    "1 file copied, 0 text files, " + count +
+                                    " removed, 1 byte, 0 failures, 1 warning, 0 passed over");
   EXPECT_TRUE(app.NoErrorBox());
 }
 
