@@ -159,10 +159,12 @@ TEST(Stop, StopEscOrCloseEndTheBigCopyAndLeaveTheOlderTargetWhole) {
 
 // A person's press on Stop with the real pointer, soon after the press on Start (Stop stands where Start
 // was): it stops the big copy under way as Stop always does, though the system takes the second press for a
-// double-click. The big copy comes first, so that Stop is pressed well within the double-click time.
+// double-click. The big copy comes first, so that Stop is pressed well within the double-click time, and is
+// four times as big as elsewhere, so that it is still under way when the pointer's press arrives.
 TEST(Stop, APointerPressOnStopSoonAfterStartEndsTheBigCopy) {
   LumarixApp app;
   StopSite site(app.dir());
+  ASSERT_TRUE(MakeBigFile(site.src + "big.bin", 4 * kBig));
   WriteLines(site.script, {"[Setup]", "Source=" + site.src, "Destination=" + site.out, "[Copy]", "big.bin", "b.htm"});
   ASSERT_TRUE(app.Launch(Quoted(site.script)));
   ASSERT_TRUE(PressWithPointer(app.control(kBBgo))) << "xdotool cannot be started";
@@ -172,6 +174,7 @@ TEST(Stop, APointerPressOnStopSoonAfterStartEndsTheBigCopy) {
   ASSERT_TRUE(app.running()) << "the window closed as after a run to the end";
   EXPECT_EQ(app.Text(kPstatus),
             "Stopped by the user. 0 files copied, 0 text files, 0 bytes, 0 failures, 0 warnings, 0 passed over");
+  ASSERT_EQ(SizeOf(site.out + "big.bin"), sizeof kOlder - 1) << "the older big.bin was replaced";
   EXPECT_EQ(ReadFileBytes(site.out + "big.bin"), kOlder);
   EXPECT_EQ(ScratchIn(site.out), std::vector<std::string>{});
   EXPECT_EQ(GetFileAttributesA((site.out + "b.htm").c_str()), INVALID_FILE_ATTRIBUTES);
