@@ -92,6 +92,8 @@ printf 'x' >"$dst/gone/x.htm"              # stale, with its folders
 printf 'y' >"$dst/gone/deeper/y.htm"
 printf 'git' >"$dst/.git/config"           # hidden: kept
 printf 'tmp' >"$dst/~lmxffffff0.dir/new.tmp"    # a killed run's scratch (no process has that id): cleared by the run, not pruned
+printf 'Lumarix scratch folder. Lumarix makes its files here before they take their names, and removes it.\r\n' \
+  >"$dst/~lmxffffff0.dir/lumarix.scratch"      # with the mark that tells it is the program's own
 printf 'psd' >"$dst/keep.psd"              # named by exclude: kept
 printf 'mine' >"$dst/drafts/mine.htm"      # in a folder named by exclude: kept
 printf 'precious' >"$work/outside/precious.txt"

@@ -34,8 +34,8 @@ class QuietHost : public RunnerHost {
 
 // Sources of every kind a line meets (nested folders for tree lines, a hidden folder and a linked one that a
 // tree does not enter), a destination with a read-only file, a file where a folder may be wanted, and what a
-// prune meets (stale files and folders, a hidden file, a scratch file, a linked folder, what exclude may name),
-// a volume with no Recycle Bin (n:), and the script.
+// prune meets (stale files and folders, a hidden file, a file named like a scratch file, a linked folder, what
+// exclude may name), a volume with no Recycle Bin (n:), and the script.
 MemoryFileSystem Tree(const std::string& script) {
   MemoryFileSystem files;
   files.AddFolder("c:\\src");

@@ -238,6 +238,10 @@ LRESULT CALLBACK BitButton::Subclass(HWND window, UINT message, WPARAM wparam, L
                    reinterpret_cast<LPARAM>(window));
     return 0;
   }
+  // A press soon after the one before, at the same spot, comes as a double-click, which an owner-drawn
+  // button reports as such and never as a click: here it is a press like any other, as on a plain push
+  // button. Stop stands where Start was, so a quick Stop after Start is just such a press.
+  if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
   return DefSubclassProc(window, message, wparam, lparam);
 }
 

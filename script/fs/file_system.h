@@ -137,8 +137,14 @@ class FileSystem {
   /// folder's path ends in a backslash): a file system that lists what it does lists that too.
   virtual void LeftOut(const std::string& /*source*/) {}
 
+  /// Told by the runner of each Destination folder a run uses (as spelt, as the paths of the targets below it
+  /// begin), before any target below it is made or written. The Win32 file system makes every copy and text
+  /// file below it in one scratch folder at its root (scratch_folder.h), and first takes away there the
+  /// scratch folders that runs ended in the middle left; a file system that makes nothing ignores it.
+  virtual void UseDestination(const std::string& /*folder*/) {}
+
   /// Told by the runner when a run ends, however it ended: a file system that made scratch folders for its
-  /// work (the Win32 one, for the copies that replace a file) removes them.
+  /// work (the Win32 one, for the copies and text files) removes them.
   virtual void RunEnded() {}
 
   /// From now on, copies of 1 MiB or more tell watch how far they have come, and stop (kStopped, nothing of

@@ -138,10 +138,11 @@ namespace {
 
 constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
 
-// The run's own scratch entries, which a prune leaves to the run that made them.
-bool IsScratch(std::string_view name, bool folder) {
-  return NameMatches(name, folder ? "~lmx*.dir" : "~lmx*.tmp");
-}
+// A folder named as a scratch folder of a run ("~lmx<id>.dir"), this one's or another's that still goes:
+// a prune never enters it, and leaves it to the run that made it, or to a later run when it is marked as the
+// program's own and its process has ended (scratch_folder.h). A file of such a name is no run's: the program
+// makes none outside a scratch folder.
+bool IsScratch(std::string_view name, bool folder) { return folder && NameMatches(name, "~lmx*.dir"); }
 
 class PruneWalk : public TreeVisitor {
  public:

@@ -77,7 +77,7 @@ struct PruneList {
 
 /// What a prune of dest (a folder path ending in a backslash) takes away. kept(path) tells a file the run
 /// copied, left up to date or wrote. Kept too, and never entered when folders: hidden and system entries
-/// (a run never makes them), the run's own scratch entries ("~lmx*.tmp", "~lmx*.dir"), and what any of
+/// (a run never makes them), folders named as a run's scratch folder ("~lmx*.dir"), and what any of
 /// excludes names, at any depth (ExcludeList::MatchAtAnyDepth). A link (kReparsePoint) is never entered:
 /// it is taken away alone where files.CanRemoveLinkAlone says it can be, else kept. A folder goes only
 /// when everything it held goes, and it held something.

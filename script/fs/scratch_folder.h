@@ -1,18 +1,22 @@
 #pragma once
-// The hidden folder in which a run makes the files that replace others, and the journal by which a run
-// ended in the middle (a crash, a killed task) is mended by the next one.
+// The hidden folder in which a run makes each copy and text file whole before it takes its target's name,
+// and the mending of what a run ended in the middle (a crash, a killed task) left of such folders.
+#include <cstdint>
 #include <memory>
 #include <string>
 
-
-/// A hidden folder "~lmx<process id>.dir" beside the targets of one folder, in which a run makes each copy
-/// and text file whole before it takes its name in one rename. Made by Make, which first removes what runs
-/// ended in the middle left in that folder; removed, with what it holds, when it goes.
+/// A hidden folder "~lmx<process id>.dir" (the id in hex) in which a run makes each copy and text file whole
+/// before it takes its target's name in one rename: one at a Destination's root for every target below it on
+/// the same volume, else one in the target's own folder. It holds a mark, the small file "lumarix.scratch"
+/// of fixed content, by which it is known as this program's own, and while a file is being made, that file
+/// ("new.tmp"). Removed, with what it holds, when it goes.
 class ScratchFolder {
  public:
-  /// Makes the scratch folder scratch (UTF-8, no trailing backslash), or nothing when it cannot be made
-  /// (its parent folder missing).
-  static std::unique_ptr<ScratchFolder> Make(const std::string& scratch);
+  /// Makes a scratch folder in folder (UTF-8, with or without a trailing backslash; empty: the current
+  /// folder), or nothing when it cannot be made (folder missing or refusing), the system's error code then in
+  /// error. A name of this process's id that something else holds (a folder without the mark, a file) is left
+  /// alone, and the next name is taken: "~lmx<id>-1.dir" and so on.
+  static std::unique_ptr<ScratchFolder> Make(const std::string& folder, uint32_t* error = nullptr);
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -27,7 +31,8 @@ class ScratchFolder {
   std::wstring new_file_;
 };
 
-/// Removes what runs ended in the middle (a crash, a killed task) left in the folder whose scratch folder
-/// is scratch: each other "~lmx<id>.dir" there whose process is gone, with the part of a file it holds,
-/// and each "~lmx<id>.tmp" of such a process. What running processes use is left alone.
-void MendLeftovers(const std::string& scratch);
+/// Removes the scratch folders in folder (UTF-8, as for Make) that runs ended in the middle left there: each
+/// "~lmx<id>.dir" that holds the mark and whose process no longer runs, with the part of a file it holds.
+/// Nothing else is touched: no loose "~lmx..." file, no folder without the mark, nothing of a process that
+/// runs, nothing but the two files the program puts in such a folder (a folder that holds more stays).
+void MendLeftovers(const std::string& folder);

@@ -70,26 +70,19 @@ class TextFileWriter {
 bool IsReadOnly(const std::string& path);
 
 /// Writes bytes (a text block's lines, each followed by CR LF; a report) to the file path, made or replaced
-/// whole: they are written under a temporary name beside it (ReplacementName), which takes path's place only
-/// when every byte is written. On any failure path is as it was before (an older file unchanged, a new one
-/// not made) and no temporary file stays. Raises "Cannot create file <path>" when path is read-only, a
-/// folder, held open by another program or cannot be made, and StreamWriteErrorMessage (naming path, not
-/// the temporary name) when a write falls short (a full disk).
+/// whole: they are written in a hidden scratch folder beside it (ScratchFolder, scratch_folder.h), and the file
+/// takes path's place only when every byte is written. On any failure path is as it was before (an older file
+/// unchanged, a new one not made) and no temporary file stays; a program ended in the middle leaves the
+/// scratch folder, which the next file written into that folder takes away (MendLeftovers). Raises "Cannot
+/// create file <path>" when path is read-only, a folder, held open by another program or cannot be made, and
+/// StreamWriteErrorMessage (naming path, not the temporary name) when a write falls short (a full disk).
 void WriteTextFile(const std::string& path, std::string_view bytes);
-/// The same, under the temporary name temporary (UTF-8; on the same volume as path). A path that another
-/// program holds is tried again for a moment (WhileHeld, held_file.h, which asks go_on at each step) before
-/// the file cannot be created, with InUseReason.
-void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary,
+/// The same, made under the temporary name temporary (UTF-8; the file it names is replaced). Returns false,
+/// path as it was and temporary removed, when temporary lies on another volume than path, so that the file
+/// cannot take path's place in one rename. A path that another program holds is tried again for a moment
+/// (WhileHeld, held_file.h, which asks go_on at each step) before the file cannot be created, with InUseReason.
+bool WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary,
                    const std::function<bool()>& go_on = {});
-
-/// The temporary name under which a new file for target is made before it takes target's place: in
-/// target's folder, so that putting it in place is a rename on one volume, and short, so that it fits
-/// wherever target fits. One per process: "~lmx<process id>.tmp".
-std::string ReplacementName(const std::string& target);
-
-/// The name of the hidden scratch folder beside target in which copies that replace a file are made:
-/// "~lmx<process id>.dir" in target's folder (no trailing backslash).
-std::string ScratchFolderName(const std::string& target);
 
 /// target (UTF-8) as a system path (SystemPath) whose file name is spelt as on disk when it exists (the
 /// script's spelling may differ in case), with its attributes, or INVALID_FILE_ATTRIBUTES when it does not

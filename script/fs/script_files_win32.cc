@@ -11,6 +11,7 @@
 #include "../../lib/wide.h"
 #include "file_system.h"
 #include "held_file.h"
+#include "scratch_folder.h"
 #include "script_files.h"
 
 std::string ReadErrorMessage(unsigned long code) {
@@ -124,12 +125,6 @@ void TextFileWriter::WriteThrough(const char* bytes, size_t size) {
   }
 }
 
-std::string ReplacementName(const std::string& target) {
-  char name[32];
-  wsprintfA(name, "~lmx%lx.tmp", GetCurrentProcessId());
-  return Utf8FolderPart(target) + name;
-}
-
 std::wstring OnDiskPath(const std::string& target_path, uint32_t& attributes) {
   std::wstring target = SystemPath(target_path);
   attributes = INVALID_FILE_ATTRIBUTES;
@@ -142,12 +137,6 @@ std::wstring OnDiskPath(const std::string& target_path, uint32_t& attributes) {
     target.replace(folder_end == std::wstring::npos ? 0 : folder_end + 1, std::wstring::npos, found.cFileName);
   }
   return target;
-}
-
-std::string ScratchFolderName(const std::string& target) {
-  char name[32];
-  wsprintfA(name, "~lmx%lx.dir", GetCurrentProcessId());
-  return Utf8FolderPart(target) + name;
 }
 
 uint32_t PutInPlace(const std::wstring& replacement, const std::wstring& target) {
@@ -164,10 +153,18 @@ uint32_t PutInPlace(const std::wstring& replacement, const std::wstring& target)
 }
 
 void WriteTextFile(const std::string& path, std::string_view bytes) {
-  WriteTextFile(path, bytes, ReplacementName(path));
+  // Made in a scratch folder of its own beside path, so that a program ended in the middle leaves only a
+  // folder that is known as the program's own, which the next file written here takes away.
+  const std::string folder = Utf8FolderPart(path);
+  MendLeftovers(folder);
+  uint32_t error = 0;
+  const std::unique_ptr<ScratchFolder> scratch = ScratchFolder::Make(folder, &error);
+  if (!scratch) throw Error(CannotCreateMessage(path, SystemReason(error)));
+  if (!WriteTextFile(path, bytes, WideToUtf8(scratch->NewFile())))
+    throw Error(CannotCreateMessage(path, SystemReason(ERROR_NOT_SAME_DEVICE)));
 }
 
-void WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary,
+bool WriteTextFile(const std::string& path, std::string_view bytes, const std::string& temporary,
                    const std::function<bool()>& go_on) {
   if (IsReadOnly(path)) throw Error(CannotCreateMessage(path, SystemReason(ERROR_ACCESS_DENIED)));
   const std::wstring replacement = SystemPath(temporary);
@@ -195,7 +192,9 @@ void WriteTextFile(const std::string& path, std::string_view bytes, const std::s
       go_on);
   if (error != 0) {
     DeleteFileW(replacement.c_str());
+    if (error == ERROR_NOT_SAME_DEVICE) return false;
     throw Error(CannotCreateMessage(path, fs_error::HeldByAnother(error) ? InUseReason(error, path, "the file")
                                                                          : SystemReason(error)));
   }
+  return true;
 }

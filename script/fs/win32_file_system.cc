@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "../../lib/error.h"
 #include "../../lib/paths.h"
 #include "../../lib/system_function.h"
 #include "../../lib/text.h"
@@ -177,14 +178,25 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
 uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::string& target_path, bool replace) {
   // Every copy is made whole under a name of its own first and then takes the target's name in one rename:
   // a copy that fails part-way (a full disk, a failed read, a stop) or a program ended in the middle leaves
-  // the target as it was, or not there, never a part of a file. The copy is made in the scratch folder
-  // beside the target: a new name costs a look through the whole folder under Wine (it matches names
-  // without case by reading them all), which made every copy twice as slow in a folder of 400 files; in a
-  // folder of its own, which holds at most the one file being made, the name is found missing at once. The
-  // rename goes through the open file, so that the target's name is looked for once.
+  // the target as it was, or not there, never a part of a file. The copy is made in a scratch folder, the
+  // one at its Destination's root: a new name costs a look through the whole folder under Wine (it matches
+  // names without case by reading them all), which made every copy twice as slow in a folder of 400 files;
+  // in a folder of its own, which holds at most the one file being made, the name is found missing at once.
+  // A target on another volume than that root (a folder below it that leads to another disk) cannot take
+  // its name from there: it is copied again in a scratch folder in its own folder.
+  uint32_t error = 0;
+  ScratchFolder* scratch = ScratchFor(target_path, error);
+  if (!scratch) return error;
+  error = CopyThrough(scratch->NewFile(), source_path, target_path, replace);
+  if (error != ERROR_NOT_SAME_DEVICE || !UseOwnFolder(target_path)) return error;
+  scratch = ScratchFor(target_path, error);
+  return scratch ? CopyThrough(scratch->NewFile(), source_path, target_path, replace) : error;
+}
+
+uint32_t Win32FileSystem::CopyThrough(const std::wstring& temporary, const std::string& source_path,
+                                      const std::string& target_path, bool replace) {
+  // The rename goes through the open file, so that the target's name is looked for once.
   const std::wstring target = SystemPath(target_path);
-  ScratchFolder* scratch = ScratchFor(target_path);
-  const std::wstring temporary = scratch ? scratch->NewFile() : SystemPath(ReplacementName(target_path));
   held_.clear();
   // A file another program holds for a moment (a virus scanner, an indexer) is tried again for a while, in
   // steps that a stop ends.
@@ -290,27 +302,70 @@ std::string Win32FileSystem::CopyErrorText(uint32_t error, const std::string& so
   return InUseReason(error, held_, held_ == source ? "the source file" : held_ == target ? "the target file" : "the file");
 }
 
-ScratchFolder* Win32FileSystem::ScratchFor(const std::string& target) {
-  const std::string folder = ScratchFolderName(target);
+const std::string* Win32FileSystem::DestinationHolding(const std::string& target) const {
+  const std::string* holding = nullptr;
+  for (const std::string& folder : destinations_) {
+    if (target.size() <= folder.size() || target.compare(0, folder.size(), folder) != 0) continue;
+    const char last = folder.empty() ? '\\' : folder.back();
+    if (last != '\\' && last != ':' && target[folder.size()] != '\\') continue;
+    if (!holding || folder.size() > holding->size()) holding = &folder;
+  }
+  return holding;
+}
+
+ScratchFolder* Win32FileSystem::ScratchFor(const std::string& target, uint32_t& error) {
+  const std::string own = Utf8FolderPart(target);
+  if (own_folder_.count(own) == 0)
+    if (const std::string* root = DestinationHolding(target))
+      if (ScratchFolder* scratch = ScratchIn(*root, error)) return scratch;
+  return ScratchIn(own, error);
+}
+
+ScratchFolder* Win32FileSystem::ScratchIn(const std::string& folder, uint32_t& error) {
   auto found = scratch_.find(folder);
   if (found != scratch_.end()) return found->second.get();
-  // Made once per folder and run. A folder that cannot take it (a missing one, where the copy fails anyway)
-  // is tried again at the next copy.
-  std::unique_ptr<ScratchFolder> scratch = ScratchFolder::Make(folder);
+  // Made once per folder and run. What runs ended in the middle left at a Destination's root went when the
+  // run began to use it; in any other folder it goes now. A folder that cannot take one (a missing one,
+  // where the copy fails anyway) is tried again at the next copy.
+  if (std::find(destinations_.begin(), destinations_.end(), folder) == destinations_.end()) MendLeftovers(folder);
+  std::unique_ptr<ScratchFolder> scratch = ScratchFolder::Make(folder, &error);
   if (!scratch) return nullptr;
   return scratch_.emplace(folder, std::move(scratch)).first->second.get();
 }
 
+bool Win32FileSystem::UseOwnFolder(const std::string& target) {
+  const std::string own = Utf8FolderPart(target);
+  const std::string* root = DestinationHolding(target);
+  if (!root || *root == own) return false;
+  return own_folder_.insert(own).second;
+}
+
+void Win32FileSystem::UseDestination(const std::string& folder) {
+  if (std::find(destinations_.begin(), destinations_.end(), folder) != destinations_.end()) return;
+  destinations_.push_back(folder);
+  MendLeftovers(folder);
+}
+
 void Win32FileSystem::RunEnded() {
   scratch_.clear();
+  destinations_.clear();
+  own_folder_.clear();
   recycle_bins_.clear();
   bin_items_.clear();
 }
 
 void Win32FileSystem::WriteTextFile(const std::string& path, std::string_view bytes) {
-  ScratchFolder* scratch = ScratchFor(path);
-  ::WriteTextFile(path, bytes, scratch ? WideToUtf8(scratch->NewFile()) : ReplacementName(path),
-                  [this] { return !watch_ || watch_(0, 0); });
+  // A file another program holds for a moment is tried again for a while, in steps that a stop ends.
+  const std::function<bool()> go_on = [this] { return !watch_ || watch_(0, 0); };
+  uint32_t error = 0;
+  ScratchFolder* scratch = ScratchFor(path, error);
+  if (!scratch) throw Error(CannotCreateMessage(path, SystemReason(error)));
+  if (::WriteTextFile(path, bytes, WideToUtf8(scratch->NewFile()), go_on)) return;
+  // Another volume than its Destination's root: made again in a scratch folder in its own folder.
+  scratch = UseOwnFolder(path) ? ScratchFor(path, error) : nullptr;
+  if (!scratch) throw Error(CannotCreateMessage(path, SystemReason(error ? error : ERROR_NOT_SAME_DEVICE)));
+  if (!::WriteTextFile(path, bytes, WideToUtf8(scratch->NewFile()), go_on))
+    throw Error(CannotCreateMessage(path, SystemReason(ERROR_NOT_SAME_DEVICE)));
 }
 
 std::string Win32FileSystem::WholePath(const std::string& path) {

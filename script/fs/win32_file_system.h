@@ -31,6 +31,9 @@ class Win32FileSystem : public FileSystem {
   std::string ErrorText(uint32_t code) override;
   /// For a file another program held, which file (the last copy's source or target) and InUseReason.
   std::string CopyErrorText(uint32_t error, const std::string& source, const std::string& target) override;
+  /// Takes away the scratch folders that runs ended in the middle left at folder's root (MendLeftovers), and
+  /// from now on makes the copies and text files of every target below folder in one scratch folder there.
+  void UseDestination(const std::string& folder) override;
   void RunEnded() override;
   void WatchCopies(CopyWatch watch) override { watch_ = std::move(watch); }
   std::string FullPath(const std::string& path) override;
@@ -55,16 +58,29 @@ class Win32FileSystem : public FileSystem {
   ~Win32FileSystem() override { RunEnded(); }
 
  private:
-  /// The scratch folder beside target (made at the first copy or text file into that folder in a run,
-  /// removed when the run ends), or nothing when it cannot be made.
-  ScratchFolder* ScratchFor(const std::string& target);
+  /// The scratch folder for target: the one at the root of the Destination that holds it, or, for a target
+  /// below no Destination or on another volume than its root, the one in target's own folder. Made at the
+  /// first copy or text file that needs it in a run, removed when the run ends; nothing, with the system's
+  /// error code in error, when it cannot be made.
+  ScratchFolder* ScratchFor(const std::string& target, uint32_t& error);
+  /// The scratch folder in folder, made when there is none yet.
+  ScratchFolder* ScratchIn(const std::string& folder, uint32_t& error);
+  /// The Destination told (UseDestination) whose path begins target's, the longest; null when none does.
+  const std::string* DestinationHolding(const std::string& target) const;
+  /// Told that target's folder lies on another volume than the scratch folder just used for it: its copies
+  /// are made in its own folder from now on. True when that is a change.
+  bool UseOwnFolder(const std::string& target);
   uint32_t CopyOnto(const std::string& source, const std::string& target, bool replace);
   /// Gives the whole copy open as file the name of the existing target; 0 or the system's error code (a
   /// read-only target or a folder kAccessDenied, a target another program holds a sharing violation, the
   /// source itself by another name kSameFile: source_info is its BY_HANDLE_FILE_INFORMATION).
   uint32_t ReplaceTarget(void* file, const std::string& target, const void* source_info);
+  uint32_t CopyThrough(const std::wstring& temporary, const std::string& source, const std::string& target,
+                       bool replace);
 
-  std::map<std::string, std::unique_ptr<ScratchFolder>> scratch_;  // by name (UTF-8), until the run ends
+  std::map<std::string, std::unique_ptr<ScratchFolder>> scratch_;  // by the folder it is in (UTF-8), until the run ends
+  std::vector<std::string> destinations_;    // the Destinations told in this run
+  std::set<std::string> own_folder_;         // target folders on another volume than their Destination's root
   CopyWatch watch_;
   std::string held_;  // the file another program held when the last copy failed, if that was why
   std::vector<char> buffer_;  // the copies' buffer, made at the first copy

@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <unordered_map>
@@ -181,6 +182,16 @@ class RunOfScript {
 };
 
 }  // namespace
+
+std::string StoppedDuringPrune(size_t removed) {
+  return std::string(kStoppedByUser) + ". " + std::to_string(removed) + " removed by the prune before the stop";
+}
+
+bool StoppedByUser(std::string_view stop) {
+  const std::string_view words = kStoppedByUser;
+  return stop.compare(0, words.size(), words) == 0 &&
+         (stop.size() == words.size() || stop.compare(words.size(), 2, ". ") == 0);
+}
 
 RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
   // The count starts first and ends last: the run never waits for it, and it never outlives the run.
@@ -817,6 +828,9 @@ void RunOfScript::NoteFolders() {
     list.push_back(value);
   };
   note(used_sources_, source_folder_.text);
+  if (!dest_folder_.too_long &&
+      std::find(used_destinations_.begin(), used_destinations_.end(), dest_folder_.text) == used_destinations_.end())
+    files_.UseDestination(dest_folder_.text);
   note(used_destinations_, dest_folder_.text);
   for (kept_now_ = 0; kept_now_ < kept_.size() && kept_[kept_now_].folder != dest_folder_.text; ++kept_now_) {
   }
@@ -865,7 +879,7 @@ void RunOfScript::NoPruneAfterStop(const std::string& stop) {
   const size_t removed = report_->RemovedTotal();
   report_->Warn(prune_line_, {},
                 removed ? "prune stopped after it removed " + std::to_string(removed) : "prune removed nothing",
-                "the run stopped: " + stop);
+                "the run stopped: " + (StoppedByUser(stop) ? std::string(kStoppedByUser) : stop));
 }
 
 void RunOfScript::Prune() {
@@ -970,6 +984,7 @@ void RunOfScript::Prune() {
 
 void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
                                    const std::function<bool(const std::string&)>& kept, const PruneLimit& limit) {
+  StopWhenAsked();
   std::vector<ExcludeList> excludes;
   for (const std::string& value : exclude_values_) {
     const bool utf8 = encoding_ == ScriptEncoding::kUtf8 || AllAscii(value);
@@ -995,6 +1010,8 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
                   "such files outright");
   std::vector<std::string> failed, not_kept;
   for (const PruneEntry& entry : list.entries) {
+    // A stop is taken between two removals: what has gone is counted, and everything still there stays.
+    if (host_.StopWanted()) throw Error(StoppedDuringPrune(report_->RemovedTotal()));
     // A folder whose contents could not all go stays, without a word more.
     if (entry.removal == FileSystem::Removal::kEmptyFolder) {
       bool holds_failed = false;

@@ -32,8 +32,9 @@ class RunnerHost {
   virtual void RepaintPoint() = 0;
   /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
   virtual void SetBusy(bool busy) = 0;
-  /// Asked before each line, before each file and during a big copy: true once the user has asked the run to
-  /// stop (Stop, Esc, Ctrl+C). The run then ends as stopped, with kStoppedByUser as its stop message.
+  /// Asked before each line, before each file, during a big copy and between two removals of a prune: true
+  /// once the user has asked the run to stop (Stop, Esc, Ctrl+C). The run then ends as stopped, with
+  /// kStoppedByUser as its stop message (StoppedDuringPrune during a prune).
   virtual bool StopWanted() { return false; }
   /// How far the run has come: told after each file handled and, during a copy of 1 MiB or more, after each
   /// piece of it. Cheap to call; a host that shows it paints at its own pace.
@@ -42,6 +43,14 @@ class RunnerHost {
 
 /// The stop message of a run that the user stopped.
 inline constexpr char kStoppedByUser[] = "Stopped by the user";
+
+/// The stop message of a run that the user stopped during its prune: kStoppedByUser, then how many entries
+/// the prune had taken away: "Stopped by the user. 38 removed by the prune before the stop".
+std::string StoppedDuringPrune(size_t removed);
+
+/// True when stop is the message of a run that the user stopped: kStoppedByUser, alone or followed by ". "
+/// and more.
+bool StoppedByUser(std::string_view stop);
 
 /// What to run. Paths are UTF-8.
 struct RunRequest {

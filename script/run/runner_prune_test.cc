@@ -70,9 +70,10 @@ TEST(RunnerPrune, NothingTheRunMadeIsListed) {
   EXPECT_EQ(Tree(run.dst), "Caf\xC9.htm=C|img\\logo.gif=L|index.htm=I|notes.txt=N|old\\x\\y.htm=Y|stale.htm=S");
 }
 
-// What stays: hidden and system files and folders, the run's scratch entries, what any exclude list of the
-// run names (at any depth, a path at the end of one), an empty folder the run found, and the Destination
-// itself; a folder goes only after all it held.
+// What stays: hidden and system files and folders, a folder named as a run's scratch folder (a file of such
+// a name is a person's, and goes like any other), what any exclude list of the run names (at any depth, a
+// path at the end of one), an empty folder the run found, and the Destination itself; a folder goes only
+// after all it held.
 TEST(RunnerPrune, WhatStays) {
   ScriptRun run;
   MakeSite(run);
@@ -91,8 +92,8 @@ TEST(RunnerPrune, WhatStays) {
                     "[Copy]\r\nimg/*\r\n[Setup]\r\nexclude=\r\n");
   EXPECT_EQ(planned.outcome.report.Failures(), 0u);
   EXPECT_EQ(Join(planned.removed, true),
-            "dst\\gone\\|dst\\gone\\g.htm|dst\\mixed\\m.htm|dst\\raw\\|dst\\raw\\kept.jpg");
-  EXPECT_EQ(planned.outcome.report.RemovedTotal(), 5u);
+            "dst\\gone\\|dst\\gone\\g.htm|dst\\mixed\\m.htm|dst\\raw\\|dst\\raw\\kept.jpg|dst\\~lmx42.tmp");
+  EXPECT_EQ(planned.outcome.report.RemovedTotal(), 6u);
   // In the order they would go: each folder after what it held.
   const auto at = [&](const std::string& path) {
     return std::find(planned.removed.begin(), planned.removed.end(), path) - planned.removed.begin();

@@ -1,8 +1,11 @@
 // Stopping a run in the window: Start turns into Stop for the length of a run; Stop, Esc or closing the
 // window end a big copy under way at once, leaving the older target whole and no scratch file, and the
 // lines after it do not run. Stop and Esc leave the window open, enabled and ready to start again, with
-// "Stopped by the user." and the counts so far on the status line; a close ends the program.
+// "Stopped by the user." and the counts so far on the status line; a close ends the program. A press on Stop
+// with the real pointer soon after Start does the same, and Esc during a prune ends it between two removals.
 #include <gtest/gtest.h>
+
+#include <cwchar>
 
 #include "lumarix_app.h"
 #include "wide.h"
@@ -152,6 +155,94 @@ TEST(Stop, StopEscOrCloseEndTheBigCopyAndLeaveTheOlderTargetWhole) {
       EXPECT_EQ(ScratchIn(site.out), std::vector<std::string>{});
     }
   }
+}
+
+// A person's press on Stop with the real pointer, soon after the press on Start (Stop stands where Start
+// was): it stops the big copy under way as Stop always does, though the system takes the second press for a
+// double-click. The big copy comes first, so that Stop is pressed well within the double-click time, and is
+// four times as big as elsewhere, so that it is still under way when the pointer's press arrives.
+TEST(Stop, APointerPressOnStopSoonAfterStartEndsTheBigCopy) {
+  LumarixApp app;
+  StopSite site(app.dir());
+  ASSERT_TRUE(MakeBigFile(site.src + "big.bin", 4 * kBig));
+  WriteLines(site.script, {"[Setup]", "Source=" + site.src, "Destination=" + site.out, "[Copy]", "big.bin", "b.htm"});
+  ASSERT_TRUE(app.Launch(Quoted(site.script)));
+  ASSERT_TRUE(PressWithPointer(app.control(kBBgo))) << "xdotool cannot be started";
+  ASSERT_TRUE(WaitUntil([&] { return CopyUnderWay(site.out) > 0; }, 20000)) << "the big copy was never seen";
+  ASSERT_TRUE(PressWithPointer(app.control(kBBgo)));
+  ASSERT_TRUE(WaitUntil([&] { return app.Text(kBBgo) == "Start" || !app.running(); }, 30000));
+  ASSERT_TRUE(app.running()) << "the window closed as after a run to the end";
+  EXPECT_EQ(app.Text(kPstatus),
+            "Stopped by the user. 0 files copied, 0 text files, 0 bytes, 0 failures, 0 warnings, 0 passed over");
+  ASSERT_EQ(SizeOf(site.out + "big.bin"), sizeof kOlder - 1) << "the older big.bin was replaced";
+  EXPECT_EQ(ReadFileBytes(site.out + "big.bin"), kOlder);
+  EXPECT_EQ(ScratchIn(site.out), std::vector<std::string>{});
+  EXPECT_EQ(GetFileAttributesA((site.out + "b.htm").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A Recycle Bin of the test's own for the programs it starts, while it lives. Under Wine the bin is the Unix
+// trash, $XDG_DATA_HOME/Trash when that is set; here a folder below /tmp, which is Z:\tmp (Wine's trash
+// takes no path through the drive links of the prefix). On Windows, the system's bin.
+class OwnBin {
+ public:
+  OwnBin() {
+    if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) return;
+    const std::string name = "lmx_bin" + std::to_string(GetCurrentProcessId());
+    folder_ = "Z:\\tmp\\" + name + "\\";
+    for (const char* part : {"", "Trash\\", "Trash\\files\\", "Trash\\info\\"})
+      CreateDirectoryA((folder_ + part).c_str(), nullptr);
+    SetEnvironmentVariableA("XDG_DATA_HOME", ("/tmp/" + name).c_str());
+  }
+  ~OwnBin() {
+    SetEnvironmentVariableA("XDG_DATA_HOME", nullptr);
+    if (!folder_.empty()) ScopedTempDir::RemoveTree(folder_);
+  }
+  OwnBin(const OwnBin&) = delete;
+  OwnBin& operator=(const OwnBin&) = delete;
+
+ private:
+  std::string folder_;
+};
+
+size_t EntriesIn(const std::string& folder) {
+  size_t entries = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(WideOf(folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do entries += std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0;
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
+}
+
+// Esc during a prune of 1,000 stale files: the prune ends between two removals, what is left stays, and the
+// window stays open with the count of what went.
+TEST(Stop, EscDuringAPruneEndsItBetweenTwoRemovals) {
+  constexpr size_t kStale = 1000;
+  LumarixApp app;
+  const std::string src = app.dir() / "src\\", out = app.dir() / "out\\", script = app.dir() / "prune.lumarix";
+  CreateDirectoryA(src.c_str(), nullptr);
+  CreateDirectoryA(out.c_str(), nullptr);
+  WriteFileBytes(src + "a.htm", "A");
+  for (size_t i = 0; i < kStale; ++i) ASSERT_TRUE(WriteFileBytes(out + "stale" + std::to_string(i) + ".htm", "S"));
+  WriteLines(script, {"[Setup]", "Source=" + src, "Destination=" + out, "prune=yes", "[Copy]", "a.htm"});
+  OwnBin bin;
+  ASSERT_TRUE(app.Launch(Quoted(script)));
+  app.Click(kBBgo);
+  ASSERT_TRUE(WaitUntil([&] { return EntriesIn(out) < kStale; }, 20000)) << "the prune was never seen under way";
+  PostMessageA(app.control(kBBgo), WM_KEYDOWN, VK_ESCAPE, 1);
+  ASSERT_TRUE(WaitUntil([&] { return app.Text(kBBgo) == "Start" || !app.running(); }, 30000));
+  ASSERT_TRUE(app.running()) << "the window closed as after a run to the end";
+  ASSERT_TRUE(app.Sync());
+  // Every stale file not removed stays, beside a.htm.
+  const size_t removed = kStale + 1 - EntriesIn(out);
+  EXPECT_GT(removed, 0u);
+  EXPECT_LT(removed, kStale);
+  const std::string count = std::to_string(removed);
+  EXPECT_EQ(app.Text(kPstatus), "Stopped by the user. " + count + " removed by the prune before the stop. " +
+                                    "1 file copied, 0 text files, " + count +
+                                    " removed, 1 byte, 0 failures, 1 warning, 0 passed over");
+  EXPECT_TRUE(app.NoErrorBox());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "wide.h"
 
@@ -107,6 +108,23 @@ RECT ClientRectOnScreen(HWND window) {
   ClientToScreen(window, &top_left);
   ClientToScreen(window, &bottom_right);
   return RECT{top_left.x, top_left.y, bottom_right.x, bottom_right.y};
+}
+
+bool PressWithPointer(HWND window) {
+  const RECT r = ClientRectOnScreen(window);
+  const std::string command = "xdotool mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+                              std::to_string((r.top + r.bottom) / 2) + " click 1";
+  std::wstring line(command.begin(), command.end());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // Under Wine a Unix program starts by its Unix path; its handle cannot be waited for.
+  if (!CreateProcessW(L"/usr/bin/xdotool", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return false;
+  if (process.hProcess) CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  return true;
 }
 
 Ink InkOnScreen(HWND edit) {

@@ -29,6 +29,13 @@ std::string ClassOf(HWND window);
 /// The client area of a window, in screen coordinates.
 RECT ClientRectOnScreen(HWND window);
 
+/// Presses the window (a button) with the real pointer, as a person does: xdotool moves the pointer of the
+/// virtual screen to its middle and clicks there, so that the button-down and button-up reach the program
+/// as input from the screen (the screen's coordinates are the system's, on a virtual screen with no window
+/// manager). Returns once xdotool has started; what the press does is for the caller to wait for. False when
+/// xdotool (/usr/bin/xdotool) cannot be started.
+bool PressWithPointer(HWND window);
+
 /// The colour in which an edit box's text reaches the screen. Pure red and the window-text colour are
 /// counted pixel by pixel; a lone caret is too small to count as text.
 enum class Ink { kNone, kWindowText, kRed, kMixed };
