@@ -39,6 +39,8 @@ run 3 --dry-run --report dry.json failures.lumarix
 [ ! -e "$work/dst" ] || { echo "the dry run made $work/dst" >&2; exit 1; }
 run 3 --report failures.json failures.lumarix
 run 1 --report=stops.json stops.lumarix
+# The stop message as the console prints it last, for the report's stop member to match.
+(cd "$work" && "$wine_run" "$exe" stops.lumarix >/dev/null 2>"$work/stops.err") || true
 run 0 update.lumarix
 run 0 --report update.json update.lumarix
 run 0 --report tree.json tree.lumarix
@@ -97,6 +99,9 @@ totals_agree(d)
 s = load("stops.json")
 # The message stored tools match first, then the system's reason.
 check(s["outcome"] == "stopped" and s["stop"].startswith(f"Cannot create file {dst}\\: "), "the stop message")
+# One form everywhere: the report's stop member is the console's last line, its full stop included.
+with open(f"{work}/stops.err", encoding="utf-8", newline="") as f: last_line = f.read().split("\r\n")[-2]
+check(s["stop"] == last_line and s["stop"].endswith("."), f"the stop member {s['stop']!r} is not the console's {last_line!r}")
 check([(l["line"], l["kind"], l["files"]) for l in s["lines"]] == [(3, "text", [])], "a stopped run's lines")
 totals_agree(s)
 
