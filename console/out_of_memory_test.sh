@@ -39,7 +39,7 @@ printf '%s\n' "$lines" | sed -n 3p | grep -q '^1 file copied, 0 text files, 1 by
 python3 - "$work/r.json" <<'PY' || fail "the report"
 import json, sys
 r = json.load(open(sys.argv[1], encoding="utf-8"))
-assert r["outcome"] == "stopped" and r["stop"] == "Out of memory", r["outcome"]
+assert r["outcome"] == "stopped" and r["stop"] == "Out of memory.", r["outcome"]
 assert r["totals"]["files_copied"] == 1 and r["totals"]["failures"] == 1, r["totals"]
 assert [p["line"] for p in r["problems"]] == [6], r["problems"]
 PY

@@ -46,7 +46,7 @@ printf '%s\n' "$lines" | tail -1 | grep -q '^1 file copied, 0 text files, 1 byte
 python3 - r.json <<'PY' || fail "the report"
 import json, sys
 r = json.load(open(sys.argv[1], encoding="utf-8"))
-assert r["outcome"] == "stopped" and r["stop"] == "Stopped by the user", (r["outcome"], r["stop"])
+assert r["outcome"] == "stopped" and r["stop"] == "Stopped by the user.", (r["outcome"], r["stop"])
 assert r["totals"]["files_copied"] == 1, r["totals"]
 PY
 
@@ -57,7 +57,7 @@ rm -rf src dst r.json
 mkdir -p src dst xdg/Trash/files xdg/Trash/info
 printf 'A' >src/a.htm
 for i in $(seq 3000); do printf 'stale' >"dst/stale$i.htm"; done
-printf '[Setup]\r\nSource=src\r\nDestination=dst\r\nprune=yes\r\n[Copy]\r\na.htm\r\n' >p.lumarix
+printf '[Setup]\r\nSource=src\r\nDestination=dst\r\nprune=yes\r\nprune-limit=all\r\n[Copy]\r\na.htm\r\n' >p.lumarix
 XDG_DATA_HOME=$work/xdg "$wine_run" "$exe" --summary --report r.json p.lumarix >out.txt 2>err.txt &
 pid=$!
 binned() { find xdg/Trash/files -mindepth 1 -maxdepth 1 | wc -l; }
@@ -84,7 +84,7 @@ printf '%s\n' "$lines" | grep -qx "p.lumarix(4): warning: prune stopped after it
 python3 - r.json "$removed" <<'PY' || fail "the prune's report"
 import json, sys
 r = json.load(open(sys.argv[1], encoding="utf-8"))
-stop = "Stopped by the user. %s removed by the prune before the stop" % sys.argv[2]
+stop = "Stopped by the user. %s removed by the prune before the stop." % sys.argv[2]
 assert r["outcome"] == "stopped" and r["stop"] == stop, (r["outcome"], r["stop"])
 assert r["totals"]["removed"] == int(sys.argv[2]) == len(r["removed"]), (r["totals"], len(r["removed"]))
 PY

@@ -125,7 +125,7 @@ TEST(Run, FailedRunShowsTheErrorAndStaysOpen) {
       {"text block without a file name",
        false,
        {"[Setup]", "Destination=$out", "explorer=yes", "[TextBegin]", "a line", "[TextEnd]"},
-       "Cannot create file $out\\: " + SystemText(ERROR_ACCESS_DENIED) + ".",
+       "Cannot create file $out\\: the text block names no file.",
        ""},
   };
   for (const Case& c : cases) {

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr uint64_t kBig = 200ull << 20;
+// Big enough to be still under way when a press or key arrives on a loaded machine.
+constexpr uint64_t kBig = 800ull << 20;
 constexpr char kOlder[] = "the older big file";
 
 // A file of `size` zero bytes made without writing them (sparse where the file system allows): the copy
@@ -159,12 +160,11 @@ TEST(Stop, StopEscOrCloseEndTheBigCopyAndLeaveTheOlderTargetWhole) {
 
 // A person's press on Stop with the real pointer, soon after the press on Start (Stop stands where Start
 // was): it stops the big copy under way as Stop always does, though the system takes the second press for a
-// double-click. The big copy comes first, so that Stop is pressed well within the double-click time, and is
-// four times as big as elsewhere, so that it is still under way when the pointer's press arrives.
+// double-click. The big copy comes first, so that Stop is pressed well within the double-click time.
 TEST(Stop, APointerPressOnStopSoonAfterStartEndsTheBigCopy) {
   LumarixApp app;
   StopSite site(app.dir());
-  ASSERT_TRUE(MakeBigFile(site.src + "big.bin", 4 * kBig));
+  ASSERT_TRUE(MakeBigFile(site.src + "big.bin", kBig));
   WriteLines(site.script, {"[Setup]", "Source=" + site.src, "Destination=" + site.out, "[Copy]", "big.bin", "b.htm"});
   ASSERT_TRUE(app.Launch(Quoted(site.script)));
   ASSERT_TRUE(PressWithPointer(app.control(kBBgo))) << "xdotool cannot be started";
@@ -225,7 +225,7 @@ TEST(Stop, EscDuringAPruneEndsItBetweenTwoRemovals) {
   CreateDirectoryA(out.c_str(), nullptr);
   WriteFileBytes(src + "a.htm", "A");
   for (size_t i = 0; i < kStale; ++i) ASSERT_TRUE(WriteFileBytes(out + "stale" + std::to_string(i) + ".htm", "S"));
-  WriteLines(script, {"[Setup]", "Source=" + src, "Destination=" + out, "prune=yes", "[Copy]", "a.htm"});
+  WriteLines(script, {"[Setup]", "Source=" + src, "Destination=" + out, "prune=yes", "prune-limit=all", "[Copy]", "a.htm"});
   OwnBin bin;
   ASSERT_TRUE(app.Launch(Quoted(script)));
   app.Click(kBBgo);
