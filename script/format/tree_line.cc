@@ -80,13 +80,15 @@ class TreeLineWalk : public TreeVisitor {
 namespace {
 
 // The part of target (ending in a backslash) that lies below base, both absolute, when target lies inside
-// base; else empty.
-std::string PartInside(const std::string& base, const std::string& target) {
+// base, as target spells it, with its PathKey in key; else empty.
+std::string PartInside(const std::string& base, const std::string& target, std::string& key) {
   const std::string base_key = PathKey(base), target_key = PathKey(target);
   const size_t inside = base_key.empty() || base_key.back() == '\\' ? base_key.size() : base_key.size() + 1;
   if (base_key.empty() || target_key.size() <= inside || target_key.compare(0, base_key.size(), base_key) != 0 ||
       (base_key.back() != '\\' && target_key[base_key.size()] != '\\'))
     return {};
+  // Compared by its key: the spelling may hold runs of separators, "." or ".." that the key has not.
+  key = target_key.substr(inside);
   // The target's own spelling, past as many parts as the base has.
   size_t parts = 0;
   for (char c : base_key) parts += c == '\\';
@@ -109,15 +111,16 @@ void WalkTreeLine(FileSystem& files, const std::string& base, const TreeSource& 
   // A target folder inside the tree is never entered, whether it stands there yet or is made by this very
   // line on the way, and whatever name leads to it (a second drive letter, a link): said once, before the
   // walk, so that what is said does not hang on the order in which the system lists the folders.
-  std::string relative = PartInside(files.FullPath(base), target_full);
-  if (relative.empty()) relative = PartInside(files.FinalPath(base), files.FinalPath(target_full));
-  if (!relative.empty()) {
+  std::string key;
+  std::string relative = PartInside(files.FullPath(base), target_full, key);
+  if (key.empty()) relative = PartInside(files.FinalPath(base), files.FinalPath(target_full), key);
+  if (!key.empty() && !relative.empty()) {
     // Nothing to say when exclude leaves the folder, or one it lies in, out anyway.
     bool left_out = false;
     for (size_t end = relative.find('\\'); end != std::string::npos && !left_out; end = relative.find('\\', end + 1))
       left_out = exclude.Match(std::string_view(relative).substr(0, end), true) != ExcludeList::kNone;
     if (!left_out) sink.TargetNotEntered(relative);
   }
-  TreeLineWalk walk(tree, exclude, relative.empty() ? std::string() : PathKey(relative), sink);
+  TreeLineWalk walk(tree, exclude, key, sink);
   WalkTree(files, base, walk);
 }
