@@ -98,6 +98,7 @@ class RunOfScript {
   void CopyTree(const RunField& source_field, const RunField& dest_field);
   void LeaveOut(const std::string& source);
   std::string SetupValueInUtf8(std::string_view name) const;
+  std::string ValueInUtf8(std::string_view value) const;  // a value as the script's bytes have it, in UTF-8
   void NoteFolders();
   void NoteKept(const std::string& target);
   void Prune();
@@ -297,16 +298,14 @@ bool RunOfScript::FoldersAreUtf8() const {
 }
 
 // A text of the script as a message shows it, kept or not: shortened in its middle, in UTF-8.
+// Shortened with room to spare first, so that a character cut there lies in what the report leaves out.
 std::string RunOfScript::ForReportAlways(std::string_view text) const {
   const std::string shortened = ShortenMiddle(text, 2 * kLineTextMax);
   return encoding_ == ScriptEncoding::kUtf8 ? ValidUtf8(shortened) : AnsiToUtf8(shortened);
 }
 
 std::string RunOfScript::ForReport(std::string_view text) const {
-  if (!report_->KeepsFiles()) return {};
-  // Shortened with room to spare first, so that a character cut there lies in what the report leaves out.
-  const std::string shortened = ShortenMiddle(text, 2 * kLineTextMax);
-  return encoding_ == ScriptEncoding::kUtf8 ? ValidUtf8(shortened) : AnsiToUtf8(shortened);
+  return report_->KeepsFiles() ? ForReportAlways(text) : std::string();
 }
 
 void RunOfScript::RunLine(const WalkedLine& walked) {
@@ -815,8 +814,9 @@ bool RunOfScript::SameTargetOtherCase(const std::string& name, const std::string
 
 // --- Prune -------------------------------------------------------------------------------------------------
 
-std::string RunOfScript::SetupValueInUtf8(std::string_view name) const {
-  const std::string_view value = setup_.ValueView(name);
+std::string RunOfScript::SetupValueInUtf8(std::string_view name) const { return ValueInUtf8(setup_.ValueView(name)); }
+
+std::string RunOfScript::ValueInUtf8(std::string_view value) const {
   if (encoding_ == ScriptEncoding::kUtf8 || AllAscii(value)) return std::string(value);
   return AnsiToUtf8(std::string(value));
 }
@@ -943,20 +943,15 @@ void RunOfScript::Prune() {
            (inner[outer.size()] == '\\' || outer.back() == '\\');
   };
   const std::optional<PruneLimit> limit = PruneLimitOf(setup_.ValueView("prune-limit"));
+  std::vector<bool> walked(keys.size(), true);
   for (size_t i = 0; i < keys.size(); ++i) {
-    bool inside = false;
-    for (size_t j = 0; j < keys.size() && !inside; ++j)
-      inside = j != i && ((keys[j] == keys[i] && j < i) || holds(keys[j], keys[i]));
-    if (!inside) ++pruned_destinations_;
+    for (size_t j = 0; j < keys.size() && walked[i]; ++j)
+      walked[i] = j == i || !((keys[j] == keys[i] && j < i) || holds(keys[j], keys[i]));
+    pruned_destinations_ += walked[i];
   }
   for (size_t i = 0; i < folders.size(); ++i) {
+    if (!walked[i]) continue;
     const std::string& key = keys[i];
-    bool inside = false;
-    for (size_t j = 0; j < folders.size() && !inside; ++j) {
-      const std::string& other = keys[j];
-      inside = j != i && ((other == key && j < i) || holds(other, key));
-    }
-    if (inside) continue;
     const std::string dest = AsFolderPath(folders[i]);
     const Unmatched* blocked = nullptr;
     for (size_t u = 0; u < unmatched_.size() && !blocked; ++u) {
@@ -986,10 +981,7 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
                                    const std::function<bool(const std::string&)>& kept, const PruneLimit& limit) {
   StopWhenAsked();
   std::vector<ExcludeList> excludes;
-  for (const std::string& value : exclude_values_) {
-    const bool utf8 = encoding_ == ScriptEncoding::kUtf8 || AllAscii(value);
-    excludes.emplace_back(utf8 ? value : AnsiToUtf8(value));
-  }
+  for (const std::string& value : exclude_values_) excludes.emplace_back(ValueInUtf8(value));
   const PruneList list = ListPrune(files_, dest, kept, excludes, mode);
   if (const std::string passed = PruneLimitPassed(limit, list.files_taken, list.files_held); !passed.empty()) {
     report_->FailAt(prune_line_, dest, "prune removes nothing from " + dest, passed);
