@@ -25,13 +25,14 @@ printf '[Setup]\r\nSource=%s\r\nDestination=%s\\again\r\nupdate=yes\r\n[Copy]\r\
 # A tree line that exclude leaves two files out of.
 printf '[Setup]\r\nSource=%s\r\nDestination=%s\\tree\r\nexclude=*.htm\r\n[Copy]\r\n** all/\r\n' "$src" "$dst" >"$work/tree.lumarix"
 
-run() {  # run EXPECTED-EXIT ARGS...: runs lumarixc in the work folder
+run() {  # run EXPECTED-EXIT ARGS...: runs lumarixc in the work folder; its standard error stays in last.err
   local expected=$1
   shift
   local status=0
-  (cd "$work" && "$wine_run" "$exe" "$@" >/dev/null 2>&1) || status=$?
+  (cd "$work" && "$wine_run" "$exe" "$@" >/dev/null 2>"$work/last.err") || status=$?
   if [ "$status" -ne "$expected" ]; then
-    echo "lumarixc $*: exit $status, expected $expected" >&2
+    echo "lumarixc $*: exit $status, expected $expected; its standard error:" >&2
+    cat "$work/last.err" >&2
     exit 1
   fi
 }
@@ -39,8 +40,8 @@ run 3 --dry-run --report dry.json failures.lumarix
 [ ! -e "$work/dst" ] || { echo "the dry run made $work/dst" >&2; exit 1; }
 run 3 --report failures.json failures.lumarix
 run 1 --report=stops.json stops.lumarix
-# The stop message as the console prints it last, for the report's stop member to match.
-(cd "$work" && "$wine_run" "$exe" stops.lumarix >/dev/null 2>"$work/stops.err") || true
+# The stop message as the console printed it last, for the report's stop member to match.
+cp "$work/last.err" "$work/stops.err"
 run 0 update.lumarix
 run 0 --report update.json update.lumarix
 run 0 --report tree.json tree.lumarix
@@ -100,7 +101,9 @@ s = load("stops.json")
 # The message stored tools match first, then the system's reason.
 check(s["outcome"] == "stopped" and s["stop"].startswith(f"Cannot create file {dst}\\: "), "the stop message")
 # One form everywhere: the report's stop member is the console's last line, its full stop included.
-with open(f"{work}/stops.err", encoding="utf-8", newline="") as f: last_line = f.read().split("\r\n")[-2]
+with open(f"{work}/stops.err", encoding="utf-8", newline="") as f: err_text = f.read()
+check(err_text.endswith("\r\n"), f"the console's standard error ends with a line end: {err_text!r}")
+last_line = err_text.split("\r\n")[-2]
 check(s["stop"] == last_line and s["stop"].endswith("."), f"the stop member {s['stop']!r} is not the console's {last_line!r}")
 check([(l["line"], l["kind"], l["files"]) for l in s["lines"]] == [(3, "text", [])], "a stopped run's lines")
 totals_agree(s)
