@@ -100,7 +100,7 @@ function lines_table(    m) {
   print "| script | (a) console s | × raw read | check s | × raw read | raw read s | (a) peak MiB | check peak MiB | bound MiB (2 × line + 32) |"
   print "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
   row_lines("a Copy line (`lines-copy.lumarix`)", "lines-copy", "console:lines-copy=3", "check:lines-copy=4", m)
-  row_lines("a `[TextBegin]` name (`lines-text.lumarix`)", "lines-text", "console:lines-text=1", "check:lines-text", m)
+  row_lines("a `[TextBegin]` name (`lines-text.lumarix`)", "lines-text", "console:lines-text=1", "check:lines-text=4", m)
   row_lines("three Setup names (`lines-setup.lumarix`)", "lines-setup", "console:lines-setup", "check:lines-setup", m)
   if (has("lines", "hold:lines-copy"))
     printf "\nThe Copy line's script read into one buffer of its size, the floor of holding a line: %s s, %s × the raw read; the console %s × that floor.\n",
@@ -118,7 +118,7 @@ function lines_targets(    ok, x, s, run, check, i) {
          f("%.2f ×", x, ok), verdict(ok, x <= 1.2)
   split("lines-copy lines-text lines-setup", ls, " ")
   run["lines-copy"] = "console:lines-copy=3"; check["lines-copy"] = "check:lines-copy=4"
-  run["lines-text"] = "console:lines-text=1"; check["lines-text"] = "check:lines-text"
+  run["lines-text"] = "console:lines-text=1"; check["lines-text"] = "check:lines-text=4"
   run["lines-setup"] = "console:lines-setup"; check["lines-setup"] = "check:lines-setup"
   for (i = 1; i <= 3; i++) {
     s = ls[i]
@@ -341,13 +341,13 @@ END {
          f("%.3f", pr("site", "wfloor", "baseline"), wf), floor_verdict(wf, pr("site", "wfloor", "baseline") <= 1.20)
   x = window ? pr_net("site", "window", "window:start", "console", "console:start") : 0
   m = window && has("site", "window:start")
-  printf "| window / console ≤ 1.15 (site, start-up of each taken off) | %s | %s |\n", f("%.3f", x, m), verdict(m, x <= 1.15)
+  printf "| window / console ≤ 1.05 (site, start-up of each taken off) | %s | %s |\n", f("%.3f", x, m), verdict(m, x <= 1.05)
   x = pr_net("site", "wfloor", "wfloor:empty", "console", "console:start")
   m = has("site", "wfloor") && has("site", "wfloor:empty")
-  printf "| the same for the window floor (f), which paints every file | %s | %s |\n", f("%.3f", x, m), floor_verdict(m, x <= 1.15)
+  printf "| the same for the window floor (f), which paints every file | %s | %s |\n", f("%.3f", x, m), floor_verdict(m, x <= 1.05)
   u = has("update", "console")
   x = pr("update", "console-u2", "console")
-  printf "| `update`: second run on the unchanged site ≤ 0.3 × the first | %s | %s |\n", f("%.3f", x, u && has("update", "console-u2")), verdict(u && has("update", "console-u2"), x <= 0.3)
+  printf "| `update`: second run on the unchanged site ≤ 0.1 × the first | %s | %s |\n", f("%.3f", x, u && has("update", "console-u2")), verdict(u && has("update", "console-u2"), x <= 0.1)
   x = pr("update", "console-u1pc", "console")
   printf "| `update`: after 1 %% changed, exactly those copied, ≤ 0.35 × | %s | %s |\n", f("%.3f", x, u && has("update", "console-u1pc")), verdict(u && has("update", "console-u1pc"), x <= 0.35)
   x = pr("update", "console-u1", "console")
@@ -363,7 +363,7 @@ END {
   printf "| `**` line / one line per folder ≤ 1.05 (N = %d, first run) | %s | %s |\n", site_n, f("%.3f", x, tr), verdict(tr, x <= 1.05)
   tr = has("trees", "tree-2") && has("trees", "folders-2")
   x = pr("trees", "tree-2", "folders-2")
-  printf "| the same, second run with `update=yes` | %s | %s |\n", f("%.3f", x, tr), verdict(tr, x <= 1.05)
+  printf "| the same, second run with `update=yes`, ≤ 1.0 | %s | %s |\n", f("%.3f", x, tr), verdict(tr, x <= 1.0)
   pp = has("prune", "prune-2") && has("prune", "update-2")
   x = pr_added("prune", "prune-2", "update-2", "first")
   printf "| prune pass over an unchanged destination of %d files ≤ 0.15 × the first run | %s | %s |\n", ns[3], f("%.3f", x, pp), verdict(pp, x <= 0.15)

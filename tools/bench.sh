@@ -422,7 +422,7 @@ if [ $setup_only -eq 1 ] || wanted setup; then run_group "$rounds" setup "${setu
 # against the same Setup section with none.
 if wanted lines; then
   run_group "$short_rounds" lines console:lines-copy=3 check:lines-copy=4 raw:lines-copy hold:lines-copy \
-    console:lines-text=1 check:lines-text raw:lines-text console:lines-setup check:lines-setup raw:lines-setup \
+    console:lines-text=1 check:lines-text=4 raw:lines-text console:lines-setup check:lines-setup raw:lines-setup \
     console:lines-source-20=3 console:lines-source-0 raw:lines-source-20
 fi
 # Targets 1,000, 4,000 and 13,000 folders deep, by the console and by a CreateDirectoryW loop on whole paths;
@@ -442,6 +442,14 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 table=$(awk -v rounds="$rounds" -v site_n="$site_n" -v growth="${growth[*]}" -v setup_n="${setup_n[*]}" -v memory_n="$memory_n" \
   -v setup_only="$setup_only" -v sizes="${sizes[*]}" \
   -v machine="$machine" -v load_start="$load_start" -v load="$load" -v elapsed="$elapsed" -f bench/report.awk "$results")
+# A target that the last landing met (the table in docs/benchmark.md as committed) and this run misses is a
+# regression: named first, and marked in its row. The quick run's sizes are not the document's.
+if [ $quick -eq 0 ]; then
+  previous=$(mktemp)
+  git show HEAD:docs/benchmark.md >"$previous" 2>/dev/null || cp docs/benchmark.md "$previous" 2>/dev/null || true
+  table=$(awk -f bench/regressions.awk "$previous" - <<<"$table")
+  rm -f "$previous"
+fi
 echo "$table"
 # The table goes between the two markers of docs/benchmark.md; the notes around it stay as written.
 if [ $write -eq 1 ]; then

@@ -152,6 +152,43 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& target, bool replace) {
   return error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error;
 }
 
+// Gives the file open as file the name target (a system path) as a second name, replacing a file of that
+// name only when replace says so. Returns 0 or the system's error code (ERROR_ALREADY_EXISTS when target
+// exists and may not be replaced; ERROR_NOT_SUPPORTED, or the like, on a volume without second names).
+DWORD LinkOpenFile(HANDLE file, const std::wstring& target, bool replace) {
+  using SetInformationFunction = LONG(NTAPI*)(HANDLE, IO_STATUS_BLOCK*, void*, ULONG, int);
+  using StatusToErrorFunction = ULONG(NTAPI*)(LONG);
+  static const auto set_information = SystemFunction<SetInformationFunction>("ntdll.dll", "NtSetInformationFile");
+  static const auto status_to_error = SystemFunction<StatusToErrorFunction>("ntdll.dll", "RtlNtStatusToDosError");
+  if (!set_information || !status_to_error) return ERROR_NOT_SUPPORTED;
+  constexpr int kFileLinkInformation = 11;
+  // The same layout as FILE_RENAME_INFO.
+  const std::wstring name = NtPathOf(target);
+  std::vector<char> bytes(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(bytes.data());
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::copy(name.begin(), name.end(), info->FileName);
+  IO_STATUS_BLOCK status{};
+  const LONG result = set_information(file, &status, bytes.data(), static_cast<ULONG>(bytes.size()), kFileLinkInformation);
+  if (result >= 0) return 0;
+  const DWORD error = status_to_error(result);
+  return error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error;
+}
+
+// Gives the whole copy open as file its target's name: as a second name when link says so (its own name
+// goes when it is closed), otherwise by a rename.
+DWORD GiveName(HANDLE file, const std::wstring& target, bool replace, bool link) {
+  return link ? LinkOpenFile(file, target, replace) : RenameOpenFile(file, target, replace);
+}
+
+// True when error says that the volume gives no file a second name.
+bool LinksRefused(uint32_t error) {
+  return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER ||
+         error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_TOO_MANY_LINKS;
+}
+
 bool Exists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 // True when the existing file target (a system path) is the file whose information source gives, by
@@ -176,110 +213,162 @@ uint32_t Win32FileSystem::Copy(const std::string& source_path, const std::string
 }
 
 uint32_t Win32FileSystem::CopyOnto(const std::string& source_path, const std::string& target_path, bool replace) {
-  // Every copy is made whole under a name of its own first and then takes the target's name in one rename:
-  // a copy that fails part-way (a full disk, a failed read, a stop) or a program ended in the middle leaves
+  // Every copy is made whole under a name of its own first and then takes the target's name at once: a
+  // copy that fails part-way (a full disk, a failed read, a stop) or a program ended in the middle leaves
   // the target as it was, or not there, never a part of a file. The copy is made in a scratch folder, the
   // one at its Destination's root: a new name costs a look through the whole folder under Wine (it matches
   // names without case by reading them all), which made every copy twice as slow in a folder of 400 files;
   // in a folder of its own, which holds at most the one file being made, the name is found missing at once.
   // A target on another volume than that root (a folder below it that leads to another disk) cannot take
   // its name from there: it is copied again in a scratch folder in its own folder.
+  held_.clear();
   uint32_t error = 0;
   ScratchFolder* scratch = ScratchFor(target_path, error);
   if (!scratch) return error;
   error = CopyThrough(scratch->NewFile(), source_path, target_path, replace);
+  // A volume that gives a file no second name: copied again, and renamed from now on.
+  if (error == kLinksRefused) error = CopyThrough(scratch->NewFile(), source_path, target_path, replace);
   if (error != ERROR_NOT_SAME_DEVICE || !UseOwnFolder(target_path)) return error;
   scratch = ScratchFor(target_path, error);
-  return scratch ? CopyThrough(scratch->NewFile(), source_path, target_path, replace) : error;
+  if (!scratch) return error;
+  error = CopyThrough(scratch->NewFile(), source_path, target_path, replace);
+  if (error == kLinksRefused) error = CopyThrough(scratch->NewFile(), source_path, target_path, replace);
+  return error;
 }
 
-uint32_t Win32FileSystem::CopyThrough(const std::wstring& temporary, const std::string& source_path,
-                                      const std::string& target_path, bool replace) {
-  // The rename goes through the open file, so that the target's name is looked for once.
-  const std::wstring target = SystemPath(target_path);
-  held_.clear();
+uint32_t Win32FileSystem::OpenSource(const std::string& source_path, FileHandle& in, SourceFacts& source) {
   // A file another program holds for a moment (a virus scanner, an indexer) is tried again for a while, in
   // steps that a stop ends.
-  const std::function<bool()> go_on = [this] { return !watch_ || watch_(0, 0); };
-  const std::wstring source = SystemPath(source_path);
-  FileHandle in;
+  const std::wstring path = SystemPath(source_path);
   if (const uint32_t error = WhileHeld(
           [&]() -> uint32_t {
-            in.Reset(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+            in.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
             return in ? 0 : GetLastError();
           },
-          go_on)) {
+          [this] { return !watch_ || watch_(0, 0); })) {
     if (fs_error::HeldByAnother(error)) held_ = source_path;
     return error;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(in.get(), &info)) return GetLastError();
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
-  // Made with the source's attributes but read-only, which it gets once it has its name: until then it
-  // must stay deletable.
-  const DWORD kept = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-  FileHandle out(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
-                             kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!out) return GetLastError();
-  DWORD error = 0;
+  // Its attributes, times and size, read from the open file itself. (GetFileInformationByHandle would also
+  // give its volume's serial number, which Wine asks of its mount manager, another process: that question
+  // cost more than the whole copy of a small file.)
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  if (!GetFileInformationByHandleEx(in.get(), FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(in.get(), FileStandardInfo, &standard, sizeof standard))
+    return GetLastError();
+  if (standard.Directory || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_ACCESS_DENIED;
+  source.attributes = basic.FileAttributes;
+  source.last_write = basic.LastWriteTime.QuadPart;
+  source.size = static_cast<uint64_t>(standard.EndOfFile.QuadPart);
+  return 0;
+}
+
+uint32_t Win32FileSystem::CopyContent(void* in, void* out, uint64_t size, const std::string& source_path) {
+  const std::function<bool()> go_on = [this] { return !watch_ || watch_(0, 0); };
   if (buffer_.empty()) buffer_.resize(1 << 20);
-  const uint64_t size = Join64(info.nFileSizeHigh, info.nFileSizeLow);
   for (uint64_t done = 0;;) {
     DWORD got = 0;
     // A part of the source that another program has locked is waited for as a held file is.
-    error = WhileHeld(
+    const uint32_t error = WhileHeld(
         [&]() -> uint32_t {
-          return ReadFile(in.get(), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr) ? 0
-                                                                                                        : GetLastError();
+          return ReadFile(in, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr) ? 0 : GetLastError();
         },
         go_on);
     if (error != 0) {
       if (fs_error::HeldByAnother(error)) held_ = source_path;
-      break;
+      return error;
     }
-    if (got == 0) break;
+    if (got == 0) return 0;
     DWORD written = 0;
-    if (!WriteFile(out.get(), buffer_.data(), got, &written, nullptr) || written != got) {
-      error = written != got && GetLastError() == 0 ? ERROR_DISK_FULL : GetLastError();
-      break;
-    }
+    if (!WriteFile(out, buffer_.data(), got, &written, nullptr) || written != got)
+      return written != got && GetLastError() == 0 ? ERROR_DISK_FULL : GetLastError();
     done += got;
     // A big file tells how far it has come, and stops at once when asked.
-    if (watch_ && size >= kWatchedCopy && !watch_(done, size)) {
-      error = ERROR_REQUEST_ABORTED;
-      break;
+    if (watch_ && size >= kWatchedCopy && !watch_(done, size)) return ERROR_REQUEST_ABORTED;
+  }
+}
+
+namespace {
+
+// The attributes a copy is made with: the source's hidden, system and archive ones. Read-only comes once
+// the copy is whole: until then it must stay deletable.
+DWORD MadeAttributes(uint32_t source) {
+  const DWORD kept = source & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  return kept ? kept : FILE_ATTRIBUTE_NORMAL;
+}
+
+// Marks the open file to be removed when it is closed, or takes the mark off. False when the system
+// refuses (GetLastError says why).
+bool MarkToGo(HANDLE file, bool go) {
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(go ? TRUE : FALSE)};
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+// Gives the whole copy open as file the source's last-write time and, when attributes is not 0, those
+// attributes. 0 or the system's error code.
+uint32_t SetTimeAndAttributes(HANDLE file, int64_t last_write, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  basic.LastWriteTime.QuadPart = last_write;
+  basic.FileAttributes = attributes;
+  return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic) ? 0 : GetLastError();
+}
+
+// A whole copy of a read-only source is read-only too.
+void ReadOnlyAsSource(HANDLE file, uint32_t source) {
+  if (!(source & FILE_ATTRIBUTE_READONLY)) return;
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = source & ~FILE_ATTRIBUTE_DIRECTORY;
+  SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+}
+
+}  // namespace
+
+uint32_t Win32FileSystem::CopyThrough(const std::wstring& temporary, const std::string& source_path,
+                                      const std::string& target_path, bool replace) {
+  const std::wstring target = SystemPath(target_path);
+  const std::function<bool()> go_on = [this] { return !watch_ || watch_(0, 0); };
+  FileHandle in;
+  SourceFacts source;
+  if (const uint32_t error = OpenSource(source_path, in, source)) return error;
+  // The copy under its own name is marked, as it is made, to go when it is closed: whatever ends it before
+  // it is whole, the program's own end included, the system removes it. Whole, it is given the target's
+  // name as a second name, through the open file (so that the target's name is looked for once), and
+  // closed: its own name goes, the target's stays. A volume that gives no second names gets the copy by a
+  // rename instead; a copy ended there in the middle stays in the scratch folder, for the next run to
+  // remove.
+  const bool link = !links_refused_;
+  FileHandle out(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
+                             MadeAttributes(source.attributes) | (link ? FILE_FLAG_DELETE_ON_CLOSE : 0), nullptr));
+  if (!out) return GetLastError();
+  uint32_t error = CopyContent(in.get(), out.get(), source.size, source_path);
+  if (error == 0) error = SetTimeAndAttributes(out.get(), source.last_write, 0);
+  // The whole copy first takes a name that it may not replace; only a target that turns out to exist is
+  // looked at.
+  if (error == 0) error = GiveName(out.get(), target, false, link);
+  if (link && LinksRefused(error)) {
+    links_refused_ = true;
+    return kLinksRefused;
+  }
+  if (Exists(error) && replace) {
+    // The source's identity (volume and index), for a target that is the source by another name.
+    BY_HANDLE_FILE_INFORMATION identity;
+    if (!GetFileInformationByHandle(in.get(), &identity)) {
+      error = GetLastError();
+    } else {
+      in.Reset();
+      error = WhileHeld([&] { return ReplaceTarget(out.get(), target_path, &identity, link); }, go_on);
+      if (fs_error::HeldByAnother(error)) held_ = target_path;
     }
   }
-  in.Reset();
-  if (error == 0) {
-    // The source's last-write time, as a copy keeps it, through the handle.
-    FILE_BASIC_INFO basic{};
-    basic.LastWriteTime.LowPart = info.ftLastWriteTime.dwLowDateTime;
-    basic.LastWriteTime.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
-    if (!SetFileInformationByHandle(out.get(), FileBasicInfo, &basic, sizeof basic)) error = GetLastError();
-  }
-  // A new target is the common case, so the whole copy first takes a name that it may not replace; only a
-  // target that turns out to exist is looked at.
-  if (error == 0) error = RenameOpenFile(out.get(), target, false);
-  if (Exists(error) && replace) {
-    error = WhileHeld([&] { return ReplaceTarget(out.get(), target_path, &info); }, go_on);
-    if (fs_error::HeldByAnother(error)) held_ = target_path;
-  }
-  if (error == 0 && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
-    FILE_BASIC_INFO basic{};
-    basic.FileAttributes = info.dwFileAttributes & ~FILE_ATTRIBUTE_DIRECTORY;
-    SetFileInformationByHandle(out.get(), FileBasicInfo, &basic, sizeof basic);
-  }
-  if (error != 0) {
-    // Nothing of a copy that did not take its target's name is left.
-    FILE_DISPOSITION_INFO remove{TRUE};
-    SetFileInformationByHandle(out.get(), FileDispositionInfo, &remove, sizeof remove);
-  }
+  if (error == 0) ReadOnlyAsSource(out.get(), source.attributes);
+  // Nothing of a copy that did not take its target's name is left.
+  if (error != 0 && !link) MarkToGo(out.get(), true);
   return error;
 }
 
-uint32_t Win32FileSystem::ReplaceTarget(void* file, const std::string& target_path, const void* source_info) {
+uint32_t Win32FileSystem::ReplaceTarget(void* file, const std::string& target_path, const void* source_info, bool link) {
   // Windows refuses to replace a read-only file, and so does Wine, except when it runs as root.
   uint32_t attributes = 0;
   const std::wstring on_disk = OnDiskPath(target_path, attributes);
@@ -287,7 +376,7 @@ uint32_t Win32FileSystem::ReplaceTarget(void* file, const std::string& target_pa
     return ERROR_ACCESS_DENIED;
   // Another name of the source (a second drive letter, a link, a hard link) is never replaced by its copy.
   if (IsSourceItself(on_disk, *static_cast<const BY_HANDLE_FILE_INFORMATION*>(source_info))) return fs_error::kSameFile;
-  DWORD error = RenameOpenFile(file, on_disk, true);
+  DWORD error = GiveName(file, on_disk, true, link);
   // A target held open without sharing makes the rename fail as "access denied"; its own reason is told.
   if (error == ERROR_ACCESS_DENIED) {
     FileHandle held(CreateFileW(on_disk.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -347,6 +436,7 @@ void Win32FileSystem::UseDestination(const std::string& folder) {
 }
 
 void Win32FileSystem::RunEnded() {
+  links_refused_ = false;
   scratch_.clear();
   destinations_.clear();
   own_folder_.clear();

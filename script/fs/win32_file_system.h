@@ -5,6 +5,7 @@
 #include <set>
 
 #include "../../lib/paths.h"
+#include "../../lib/unique_handle.h"
 #include "file_system.h"
 #include "recycle_bin.h"
 #include "scratch_folder.h"
@@ -74,7 +75,21 @@ class Win32FileSystem : public FileSystem {
   /// Gives the whole copy open as file the name of the existing target; 0 or the system's error code (a
   /// read-only target or a folder kAccessDenied, a target another program holds a sharing violation, the
   /// source itself by another name kSameFile: source_info is its BY_HANDLE_FILE_INFORMATION).
-  uint32_t ReplaceTarget(void* file, const std::string& target, const void* source_info);
+  uint32_t ReplaceTarget(void* file, const std::string& target, const void* source_info, bool link);
+  /// What a copy keeps of its source, read from the open file.
+  struct SourceFacts {
+    uint32_t attributes = 0;
+    int64_t last_write = 0;  // in the system's file-time units
+    uint64_t size = 0;
+  };
+  /// CopyThrough's answer when the volume gave the copy no second name: it is to be made again, by a rename.
+  static constexpr uint32_t kLinksRefused = 0xFFFFFFFFu;
+  /// Opens source for reading (a file another program holds is tried again for a while) and reads what a
+  /// copy keeps of it; 0 or the system's error code (a folder kAccessDenied).
+  uint32_t OpenSource(const std::string& source, FileHandle& in, SourceFacts& facts);
+  /// Copies what is left to read of in to out; 0 or the system's error code.
+  uint32_t CopyContent(void* in, void* out, uint64_t size, const std::string& source);
+  /// Makes the whole copy under the name temporary and gives it the target's name.
   uint32_t CopyThrough(const std::wstring& temporary, const std::string& source, const std::string& target,
                        bool replace);
 
@@ -82,6 +97,7 @@ class Win32FileSystem : public FileSystem {
   std::vector<std::string> destinations_;    // the Destinations told in this run
   std::set<std::string> own_folder_;         // target folders on another volume than their Destination's root
   CopyWatch watch_;
+  bool links_refused_ = false;  // the scratch folder's volume gave no second name in this run
   std::string held_;  // the file another program held when the last copy failed, if that was why
   std::vector<char> buffer_;  // the copies' buffer, made at the first copy
   std::map<std::wstring, RecycleBinSettings> recycle_bins_;  // by volume root, until the run ends

@@ -210,42 +210,69 @@ TEST(TargetFaults, ADiskThatFillsDuringACopyLeavesNoPartAndKeepsTheOlderFile) {
 }
 
 // The program is ended (TerminateProcess, as a crash or a killed task would end it) while it copies a big
-// file over an older one: the older file stays whole, since the new copy is made under a temporary name
-// and takes its place only when whole.
-TEST(TargetFaults, AProgramEndedDuringACopyLeavesTheOlderFileWhole) {
-  ScriptRun run;
-  const std::string big(192u << 20, 'n');
-  run.Source("big.bin", big);
-  const std::string older(64 * 1024, 'o');
-  ASSERT_TRUE(WriteFileBytes(run.dst + "big.bin", older));
-  const std::string script = run.dir / "copy.lumarix";
-  WriteFileBytes(script, "[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\n[Copy]\r\nbig.bin\r\n");
-  // Ended as soon as the copy has written something: a new size of the target, or a second file beside it.
-  bool ended = false;
-  RunChild("lumarixc.exe", {script}, run.dir.path(), [&](HANDLE process) {
-    for (int i = 0; i < 2000000 && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; ++i) {
-      bool written = false;
-      WIN32_FIND_DATAA found;
-      const HANDLE search = FindFirstFileA((run.dst + "*").c_str(), &found);
-      if (search == INVALID_HANDLE_VALUE) continue;
-      do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        written = written || name != "big.bin" || found.nFileSizeLow != older.size();
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
-      if (written) {
-        ended = TerminateProcess(process, 9);
-        break;
-      }
+// file: over an older one, the older file stays whole, since the new copy takes its place only when whole;
+// as a new file, nothing of it is left, no part under its name and none in the scratch folder.
+TEST(TargetFaults, AProgramEndedDuringACopyLeavesTheOlderFileWholeOrNothing) {
+  struct Case {
+    const char* what;
+    bool older;
+  };
+  for (const Case& c : {Case{"over an older file", true}, Case{"as a new file", false}}) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    const std::string big(192u << 20, 'n');
+    run.Source("big.bin", big);
+    const std::string older(64 * 1024, 'o');
+    if (c.older) {
+      ASSERT_TRUE(WriteFileBytes(run.dst + "big.bin", older));
     }
-  });
-  ASSERT_TRUE(ended) << "the copy ended before the program could be ended";
-  const std::string after = ReadFileBytes(run.dst + "big.bin");
-  const bool kept = after == older;
-  EXPECT_TRUE(kept) << "the older file holds " << after.size() << " bytes";
-  AddRow("Targets", "the program is ended (TerminateProcess) while it copies 192 MiB over an older file",
-         "ended at once", kept ? "the older file whole" : "the older file DAMAGED");
+    const std::string script = run.dir / "copy.lumarix";
+    WriteFileBytes(script, "[Setup]\r\nSource=" + run.src + "\r\nDestination=" + run.dst + "\r\n[Copy]\r\nbig.bin\r\n");
+    // Ended as soon as the copy has written something: a new size of the target, or a second file beside it.
+    bool ended = false;
+    RunChild("lumarixc.exe", {script}, run.dir.path(), [&](HANDLE process) {
+      for (int i = 0; i < 2000000 && WaitForSingleObject(process, 0) == WAIT_TIMEOUT; ++i) {
+        bool written = false;
+        WIN32_FIND_DATAA found;
+        const HANDLE search = FindFirstFileA((run.dst + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        do {
+          const std::string name = found.cFileName;
+          if (name == "." || name == "..") continue;
+          written = written || name != "big.bin" || found.nFileSizeLow != (c.older ? older.size() : 0);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        if (written) {
+          ended = TerminateProcess(process, 9);
+          break;
+        }
+      }
+    });
+    ASSERT_TRUE(ended) << "the copy ended before the program could be ended";
+    bool sound;
+    std::string result;
+    if (c.older) {
+      const std::string after = ReadFileBytes(run.dst + "big.bin");
+      sound = after == older;
+      EXPECT_TRUE(sound) << "the older file holds " << after.size() << " bytes";
+      result = sound ? "the older file whole" : "the older file DAMAGED";
+    } else {
+      // The scratch folder and its mark are the program's own, for the next run to remove; no part of
+      // the copy is left, in it or under the target's name.
+      std::vector<std::string> left;
+      for (const std::string& row : Listing(run.dst)) {
+        const size_t inside = row.find('\\');
+        const std::string rest = inside == std::string::npos ? "" : row.substr(inside + 1);
+        if (row.rfind("~lmx", 0) == 0 && (rest.empty() || rest.rfind("lumarix.scratch=", 0) == 0)) continue;
+        left.push_back(row);
+      }
+      sound = left.empty();
+      EXPECT_EQ(left, std::vector<std::string>{});
+      result = sound ? "nothing of the new file left" : "a PART of the new file left";
+    }
+    AddRow("Targets", std::string("the program is ended (TerminateProcess) while it copies 192 MiB ") + c.what,
+           "ended at once", result);
+  }
 }
 
 // Every file under folder (ending in a backslash) as relative path -> attributes, folders left out; the
@@ -271,9 +298,8 @@ std::map<std::string, DWORD> FilesUnder(const std::string& folder, const std::st
 
 // The program is ended (TerminateProcess) at 50 moments of runs over many small files and a few big ones,
 // with the Setup value "update" and without, over a destination that already holds older versions of half
-// of them. After each, every target is its older content or a whole copy of its source (or, when new, not
-// there); the part of a new file a run left is hidden, and the next run removes it. After one more run to
-// the end no temporary file or scratch folder is left.
+// of them. After each, every target is its older content or a whole copy of its source, or, when new, not
+// there at all. After one more run to the end no temporary file or scratch folder is left.
 TEST(TargetFaults, AProgramEndedAtAnyMomentLeavesEveryTargetOldOrWhole) {
   ScriptRun run;
   std::map<std::string, std::string> sources;  // relative path -> content
@@ -320,15 +346,14 @@ TEST(TargetFaults, AProgramEndedAtAnyMomentLeavesEveryTargetOldOrWhole) {
       }
     });
     for (const auto& [path, attributes] : FilesUnder(run.dst)) {
+      (void)attributes;
       if (path.find("~lmx") != std::string::npos) continue;  // the program's own, hidden
       const std::string content = ReadFileBytes(run.dst + path);
       const auto source = sources.find(path);
       const auto old = older.find(path);
       const bool whole = source != sources.end() && content == source->second;
       const bool kept = old != older.end() && content == old->second;
-      // A new file is hidden until whole: a hidden part is the next run's to remove.
-      const bool hidden_part = !kept && (attributes & FILE_ATTRIBUTE_HIDDEN) && old == older.end();
-      if (!whole && !kept && !hidden_part) {
+      if (!whole && !kept) {
         ++partial;
         if (first_partial.empty())
           first_partial = path + " after " + std::to_string(moment) + " ms: " + std::to_string(content.size()) +
@@ -362,8 +387,8 @@ TEST(TargetFaults, AProgramEndedAtAnyMomentLeavesEveryTargetOldOrWhole) {
          "the program is ended (TerminateProcess) at 50 random moments of runs over 200 small and 3 big files, "
          "with update and without, over older versions of a quarter of them",
          "ended each time; one more run to the end",
-         std::string(partial == 0 ? "0 partial targets: each is its older content or a whole copy (a new file is "
-                                    "hidden until whole)"
+         std::string(partial == 0 ? "0 partial targets: each is its older content or a whole copy, a new file "
+                                    "whole or not there"
                                   : "PARTIAL targets found") +
              (leftovers.empty() && wrong.empty() ? "; after the last run every file whole, no temporary file left"
                                                  : "; LEFTOVERS after the last run"));
