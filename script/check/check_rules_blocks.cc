@@ -95,13 +95,21 @@ void TextBlockName(const CheckedLine& line, Findings& findings) {
 // At "[TextEnd]" where the plan run stops: the text file that cannot be made, said on the block's
 // "[TextBegin]" line. A name the system refuses or takes for a device is told by what is wrong with it; any
 // other cause in the run's words.
-void TextFilePath(const CheckedScript& script, const CheckedLine& end, Findings& findings) {
+void TextFilePath(const CheckedScript& script, const CheckedLine& end, const RunLineFacts* begin,
+                  Findings& findings) {
   const BlockName& block = end.block;
   if (block.names_no_file) return;  // said by TextBlockName
   const std::string path = block.too_long ? std::string() : std::string(end.dest_folder) + block.text;
   const NameFault fault = block.too_long ? NameFault::kTooLong : TargetNameFault(path);
   if (fault == NameFault::kNone) {
-    findings.Error(end.block_begin, "the run stops at [TextEnd]: " + *script.run->Outcome().stop,
+    // The failure that led to it first, when the run met one (a folder that cannot be made).
+    const Problem* failure = nullptr;
+    if (begin)
+      for (const Problem* problem : begin->problems)
+        if (!failure && problem->IsError()) failure = problem;
+    findings.Error(end.block_begin,
+                   (failure ? failure->Text() + ", so " : std::string()) + "the run stops at [TextEnd]: " +
+                       *script.run->Outcome().stop,
                    "remove or rename what stands in the way, or correct the Destination folder or the name");
     return;
   }
@@ -135,6 +143,7 @@ class TextBlocks : public CheckRule {
                                Shown(line.block.text),
                            "end the block of line " + std::to_string(open_) + " with [TextEnd] before this line");
         open_ = line.number;
+        open_run_ = line.run;
         TextBlockName(line, findings);
         break;
       case LineKind::TextEndHeader:
@@ -147,7 +156,8 @@ class TextBlocks : public CheckRule {
         if (open_ && !line.block_lines)
           findings.Warning(open_, "the text block holds no lines that are written, so no file is written",
                            "add its lines, or remove the block");
-        if (open_ && line.block_lines && script.run->StopLine() == line.number) TextFilePath(script, line, findings);
+        if (open_ && line.block_lines && script.run->StopLine() == line.number)
+          TextFilePath(script, line, open_run_, findings);
         open_ = cut_ = cut_block_ = 0;
         break;
       case LineKind::RemHeader:
@@ -169,6 +179,7 @@ class TextBlocks : public CheckRule {
 
  private:
   size_t open_ = 0;                 // the "[TextBegin]" line whose block has not been ended
+  const RunLineFacts* open_run_ = nullptr;  // what the plan run did on that line
   size_t cut_ = 0, cut_block_ = 0;  // a header that stopped a block's collecting before its "[TextEnd]"
 };
 

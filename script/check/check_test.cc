@@ -2,6 +2,8 @@
 // each row checked clean; the check writes nothing.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "check.h"
 #include "../fs/exclude.h"
 #include "../fs/name_rules.h"
@@ -339,6 +341,67 @@ TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
     EXPECT_EQ(Tree(run.dst), "") << "a check writes nothing";
     EXPECT_EQ(Tree(run.src), before);
   }
+}
+
+// What a line meets on the disk is the run's to say: each line a run fails is an error of the check on that
+// line, with the run's reason in it, and the check writes nothing. These are lines a check that looked at the
+// disk by rules of its own let through.
+TEST(Check, EachLineTheRunFailsIsAnErrorWithTheRunsReason) {
+  struct Case {
+    const char* what;
+    std::string script;       // with <src> and <dst>
+    std::vector<size_t> lines;  // the lines the run fails
+  } cases[] = {
+      {"a Destination that is a file", "[Setup]\r\nSource=<src>\r\nDestination=<dst>file\r\n[Copy]\r\na.htm\r\n",
+       {5}},
+      {"a read-only target", kHead + "[Copy]\r\na.htm ro.htm\r\nb.htm\r\n", {5}},
+      {"a Destination whose blank the system drops",
+       "[Setup]\r\nSource=<src>\r\nDestination=<dst>out \r\n[Copy]\r\na.htm new/a.htm\r\n", {5}},
+      {"a target under a file", kHead + "[Copy]\r\na.htm file/a.htm\r\n", {5}},
+      {"a tree into a name the run refuses", kHead + "[Copy]\r\nimg/** nul/\r\n", {5}},
+      {"a text block into a folder that cannot be made", kHead + "[TextBegin] file/t.txt\r\nx\r\n[TextEnd]\r\n", {4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    MakeTree(run);
+    auto destination = [&] {
+      WriteFileBytes(run.dst + "file", "F");
+      WriteFileBytes(run.dst + "ro.htm", "R");
+      SetFileAttributesA((run.dst + "ro.htm").c_str(), FILE_ATTRIBUTE_READONLY);
+    };
+    destination();
+    const std::string before = Tree(run.dst);
+    WriteFileBytes(run.host.script, Filled(c.script, run));
+    const std::vector<Finding> found = CheckScript(run.files, {run.host.script, ""}).findings;
+    EXPECT_EQ(Tree(run.dst), before) << "a check writes nothing";
+    std::map<size_t, std::string> errors;
+    for (const Finding& finding : found)
+      if (finding.level == Finding::Level::kError) errors[finding.line] += finding.what + "|";
+
+    run.Run(Filled(c.script, run));
+    // The first failure of each line.
+    std::vector<size_t> failed;
+    for (const Problem& problem : run.outcome.report.Problems()) {
+      if (!problem.IsError() || (!failed.empty() && failed.back() == problem.line)) continue;
+      failed.push_back(problem.line);
+      EXPECT_NE(errors[problem.line].find(problem.reason), std::string::npos)
+          << "line " << problem.line << ": " << problem.Text() << "\nthe check: " << Rows(found);
+    }
+    EXPECT_EQ(failed, c.lines) << run.Problems();
+  }
+}
+
+// What "**" does is said once, on the first tree line, however many the script has.
+TEST(Check, TheTreeNoteOncePerScript) {
+  ScriptRun run;
+  MakeTree(run);
+  WriteFileBytes(run.host.script, Filled(kHead + "[Copy]\r\nimg/**\r\nsub/** other/\r\n**/*.gif pics/\r\n", run));
+  EXPECT_EQ(Rows(CheckScript(run.files, {run.host.script, ""}).findings),
+            Filled("5: note: \"**\" enters every visible folder below <src>img\\, and each file goes to its own folder "
+                   "below <dst>img\\; so it does on the 2 other tree lines of the script - a script written when "
+                   "\"**\" matched as \"*\" does copied only the files of img\\ itself: write img\\* for that",
+                   run));
 }
 
 // The system matches a pattern against a file's short name too: "*.htm" takes page.html (PAGE~XYZ.HTM). The
