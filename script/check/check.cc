@@ -1,9 +1,7 @@
 #include "check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
-#include <map>
 #include <optional>
 #include <unordered_set>
 
@@ -17,10 +15,8 @@
 #include "../format/long_safe_name.h"
 #include "../format/script_walker.h"
 #include "../format/tree_line.h"
-#include "../fs/exclude.h"
 #include "../fs/file_operation.h"
 #include "../fs/prune.h"
-#include "../fs/tree_walk.h"
 
 namespace {
 
