@@ -344,8 +344,8 @@ TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
 }
 
 // What a line meets on the disk is the run's to say: each line a run fails is an error of the check on that
-// line, with the run's reason in it, and the check writes nothing. These are lines a check that looked at the
-// disk by rules of its own let through.
+// line, with the run's reason in it, and the check writes nothing: a Destination or a folder that is a file, a
+// read-only target, a name whose final blank the system drops, a refused name inside a tree.
 TEST(Check, EachLineTheRunFailsIsAnErrorWithTheRunsReason) {
   struct Case {
     const char* what;
