@@ -201,6 +201,18 @@ std::string Listing(const std::string& folder) {
   return text;
 }
 
+// Empties the Recycle Bin the test's prunes filled: Wine's, under $XDG_DATA_HOME/Trash (a Unix path, which is
+// drive Z:), when the test is given one of its own.
+void EmptyOwnRecycleBin() {
+  wchar_t data[MAX_PATH];
+  const DWORD size = GetEnvironmentVariableW(L"XDG_DATA_HOME", data, MAX_PATH);
+  if (size == 0 || size >= MAX_PATH || data[0] != L'/') return;
+  std::wstring trash = L"Z:" + std::wstring(data, size) + L"/Trash/";
+  for (wchar_t& c : trash)
+    if (c == L'/') c = L'\\';
+  for (const wchar_t* part : {L"files\\", L"info\\"}) RemoveTree(trash + part);
+}
+
 // --- What the programs said -----------------------------------------------------------------------------
 
 // The line numbers of the "SCRIPT(LINE): error: " lines of a program's output.
@@ -305,6 +317,7 @@ TEST(CheckDifferential, EveryLineTheRunFailsIsAnErrorAndNoLineThatWorked) {
   EXPECT_GT(exits[1], scripts / 20);
   EXPECT_GT(exits[3], scripts / 20);
   RemoveTree(Long(dst));
+  EmptyOwnRecycleBin();
 }
 
 }  // namespace
