@@ -1,25 +1,22 @@
 #include "check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
-#include <map>
 #include <optional>
 #include <unordered_set>
 
 #include "../../lib/ansi.h"
 #include "../../lib/text.h"
 #include "../../lib/utf8.h"
+#include "check_run.h"
 #include "check_script.h"
 #include "../format/script_line.h"
 #include "../format/script_reading.h"
 #include "../format/long_safe_name.h"
 #include "../format/script_walker.h"
 #include "../format/tree_line.h"
-#include "../fs/exclude.h"
 #include "../fs/file_operation.h"
 #include "../fs/prune.h"
-#include "../fs/tree_walk.h"
 
 namespace {
 
@@ -134,52 +131,6 @@ bool IsKnownSetupName(std::string_view name) {
 }
 
 
-// Gathers what a tree line copies and passes over, as a run meets it.
-class TreeFacts : public TreeLineSink {
- public:
-  explicit TreeFacts(CopyFacts& facts) : facts_(facts) {}
-  void Matched(const std::string& relative, const FileInfo&) override { facts_.matches.push_back(relative); }
-  void PassedOver(const std::string&) override { ++facts_.hidden_matches; }
-  void LeftOut(const std::string&, bool) override { ++facts_.excluded; }
-
- private:
-  CopyFacts& facts_;
-};
-
-// Notes which patterns of an exclude list match an entry under source, at any depth, as a run's lines and a
-// prune may meet it; the walk stops once each has matched, or after kMostEntries entries, when nothing is
-// known.
-class ExcludeSearch : public TreeVisitor {
- public:
-  static constexpr size_t kMostEntries = 100000;
-  explicit ExcludeSearch(const ExcludeList& list) : found(list.Patterns().size(), false) {
-    for (const ExcludeList::Pattern& pattern : list.Patterns()) singles_.emplace_back(pattern.text);
-  }
-  void File(const std::string& relative, const FileInfo& info) override { Look(relative, info, false); }
-  bool Enter(const std::string& relative, const FileInfo& info) override {
-    Look(relative.substr(0, relative.size() - 1), info, true);
-    return !Done() && !(info.attributes & (attribute::kHidden | attribute::kSystem | attribute::kReparsePoint));
-  }
-  bool Done() const { return left == 0 || seen > kMostEntries; }
-  bool Whole() const { return seen <= kMostEntries; }
-
- private:
-  void Look(const std::string& relative, const FileInfo& info, bool folder) {
-    if (Done() || (info.attributes & (attribute::kHidden | attribute::kSystem))) return;
-    ++seen;
-    for (size_t i = 0; i < found.size(); ++i) {
-      if (found[i]) continue;
-      if (singles_[i].MatchAtAnyDepth(relative, folder) != ExcludeList::kNone) found[i] = true, --left;
-    }
-  }
-  std::vector<ExcludeList> singles_;  // each pattern alone, so that each is known to match or not
-
- public:
-  std::vector<bool> found;
-  size_t left = found.size();
-  size_t seen = 0;
-};
-
 // What the safe-name rule makes of a text block's name (slashes turned).
 BlockName BlockNameOf(std::string_view name) {
   BlockName block;
@@ -225,120 +176,18 @@ class CheckFolders {
   unsigned long long stamp_ = 0;
 };
 
-// For a Setup line that sets exclude to value: which of its patterns match something under source now.
-void LookForExcluded(FileSystem& files, const std::string& source, std::string_view value, CheckedLine& line) {
-  line.sets_exclude = true;
-  const ExcludeList list(value);
-  ExcludeSearch search(list);
-  if (!list.Empty()) WalkTree(files, source, search);
-  if (search.Whole()) line.exclude_found = search.found;
-}
-
-// The first target of a Copy line that a run refuses before touching it, as the run decides it: a name the
-// system would refuse or take for something else, else the source itself.
-bool Refused(FileSystem& files, const std::string& source, const std::string& target, CopyFacts& facts) {
-  facts.target_fault = TargetNameFault(target);
-  facts.same_file = facts.target_fault == NameFault::kNone && files.SameFile(source, target);
-  if (facts.target_fault == NameFault::kNone && !facts.same_file) return false;
-  facts.refused_source = source;
-  facts.refused_target = facts.target_fault == NameFault::kTooLong ? ShortenMiddle(target, 240) : target;
-  if (facts.target_fault == NameFault::kTooLong) facts.error_text = files.ErrorText(fs_error::kNameTooLong);
-  return true;
-}
-
-// A target folder + name longer than any path the system takes, refused as the run refuses it, without
-// joining the two.
-bool RefusedTooLong(FileSystem& files, const std::string& source, std::string_view folder, std::string_view name,
-                    CopyFacts& facts) {
-  if (!SurelyTooLong(folder) && !TooLongForAPath(folder, name)) return false;
-  facts.target_fault = NameFault::kTooLong;
-  facts.refused_source = source;
-  facts.refused_target = ShownName(folder) + ShownName(name);
-  facts.error_text = files.ErrorText(fs_error::kNameTooLong);
-  return true;
-}
-
-// Looks at what a Copy line names in the file system, with the Setup value exclude of the line.
-void LookAtCopyLine(FileSystem& files, CheckedLine& line) {
+// What the text of a Copy line says; every fact about its files is the plan run's.
+void ReadCopyLine(CheckedLine& line) {
   line.copy = ParseCopyLine(line.text);
-  CopyFacts& facts = line.facts;
-  const std::string& source = line.copy.source;
+  CopyText& facts = line.facts;
   facts.pattern = line.copy.IsPattern();
   facts.tree = line.copy.IsTree();
-  if (source.empty()) return;
-  // As the run, a path longer than any the system takes is not even built (a pattern's targets are looked
-  // at match by match).
-  const std::string& dest = line.copy.Dest();
-  const bool source_too_long = SurelyTooLong(source) || TooLongForAPath(line.source_folder, source);
-  if (source_too_long || (!facts.pattern && (SurelyTooLong(dest) || TooLongForAPath(line.dest_folder, dest)))) {
-    facts.problem = CopyFacts::kTooLong;
-    facts.too_long = source_too_long ? ShownName(line.source_folder) + ShownName(source)
-                                     : ShownName(line.dest_folder) + ShownName(dest);
-    facts.error_text = files.ErrorText(fs_error::kNameTooLong);
-    return;
-  }
-  const ExcludeList exclude(line.exclude);
-  if (facts.tree) {
-    const TreeSource tree = ParseTreeSource(source);
-    facts.tree_error = tree.error;
-    if (!tree.error.empty()) return;
-    // A target folder longer than any path is not made, and nothing is copied into it.
-    const std::string target_folder = TreeTargetFolder(line.copy);
-    if (SurelyTooLong(line.dest_folder) || TooLongForAPath(line.dest_folder, target_folder)) {
-      facts.problem = CopyFacts::kTooLong;
-      facts.too_long = ShownName(line.dest_folder) + ShownName(target_folder);
-      facts.error_text = files.ErrorText(fs_error::kNameTooLong);
-      return;
-    }
-    TreeFacts gather(facts);
-    const std::string target = std::string(line.dest_folder) + target_folder;
-    const std::string base = std::string(line.source_folder) + tree.base;
-    WalkTreeLine(files, base, tree, exclude, files.FullPath(target), gather);
-    // Each file goes to its own path below the target folder.
-    for (const std::string& relative : facts.matches)
-      if (RefusedTooLong(files, base + relative, target, relative, facts) ||
-          Refused(files, base + relative, target + relative, facts))
-        break;
-    return;
-  }
-  // The line's text is UTF-8, as the file system takes it.
-  const std::string path = std::string(line.source_folder) + source;
-  if (!facts.pattern) {
-    FileInfo info;
-    const uint32_t error = files.Stat(path, info);
-    if (error == fs_error::kFileNotFound || error == fs_error::kPathNotFound || error == fs_error::kInvalidName)
-      facts.problem = CopyFacts::kMissing;
-    else if (error != fs_error::kNone) facts.problem = CopyFacts::kUnreadable, facts.error_text = files.ErrorText(error);
-    else if (info.IsFolder()) facts.problem = CopyFacts::kFolder;
-    else if (Utf8EndsWithBackslash(path)) facts.problem = CopyFacts::kMissing;
-    else Refused(files, path, std::string(line.dest_folder) + dest, facts);
-    return;
-  }
-  const std::string name_pattern = path.substr(Utf8FolderPart(path).size());
-  files.Search(path, [&facts, &exclude, &name_pattern](const std::string& name, const FileInfo& info) {
-    if (info.attributes & (attribute::kFolder | attribute::kVolumeLabel)) return;
-    if (info.attributes & (attribute::kHidden | attribute::kSystem)) {
-      ++facts.hidden_matches;
-    } else if (exclude.Match(name, false) != ExcludeList::kNone) {
-      ++facts.excluded;
-    } else {
-      if (facts.short_name_match.empty() && !NameMatches(name, name_pattern)) facts.short_name_match = name;
-      facts.matches.push_back(name);
-    }
-  });
-  // Every match keeps its name, in the folder of the target field (the destination folder, however long, is
-  // joined to a name only when the path can be made).
-  const std::string from = std::string(line.source_folder) + Utf8FolderPart(source);
-  const std::string to = Utf8FolderPart(dest);
-  for (const std::string& name : facts.matches)
-    if (RefusedTooLong(files, from + name, line.dest_folder, to + name, facts) ||
-        Refused(files, from + name, std::string(line.dest_folder) + to + name, facts))
-      break;
+  if (facts.tree && !line.copy.source.empty()) facts.tree_error = ParseTreeSource(line.copy.source).error;
 }
 
 // Reads the script as a run does and hands each line, as read and as meant, to look; fills in what the
 // whole script tells.
-void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& script,
+void ReadScript(FileSystem& files, const CheckRequest& request, const RunFacts& run, CheckedScript& script,
                 const std::function<void(const CheckedLine&)>& look) {
   CtrlZWatch watch;
   Section section = Section::kNone;  // the section as the headers were meant
@@ -357,7 +206,7 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
   CheckFolders folders(request.fallback_folder);
   // prune and prune-limit as a run reads them, the name exactly (ignoring case) and the value as written; the
   // line that set prune last.
-  std::string prune_value, prune_limit_value;
+  std::string prune_value;
   size_t prune_line = 0;
   size_t block_begin = 0, block_lines = 0;
   BlockName block;
@@ -368,6 +217,7 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
     const std::string_view text = walked.text;
     CheckedLine line;
     line.number = walked.number;
+    line.run = run.Line(line.number);
     ++script.lines;
     // The byte-order mark is not part of the first line, as for a run.
     if (line.number == 1 && walker.HasMark()) script.byte_order_mark = true;
@@ -438,16 +288,13 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
               prune_value = parsed.value;
               prune_line = line.number;
             }
-            if (SameTextIgnoreCase(meant, parsed.name) && meant == "prune-limit") prune_limit_value = parsed.value;
-            if (meant == "exclude")
-              LookForExcluded(files, FoldersFromSetup(setup, request.fallback_folder).source, Trim(parsed.value),
-                              line);
+            line.sets_exclude = meant == "exclude";
           }
         }
         if (section == Section::kCopy && !line.not_utf8) {
           folders.ResolveInto(setup, line);
           line.exclude = setup.ValueView("exclude");
-          LookAtCopyLine(files, line);
+          ReadCopyLine(line);
         }
         break;
     }
@@ -463,139 +310,52 @@ void ReadScript(FileSystem& files, const CheckRequest& request, CheckedScript& s
   if (prune != PruneMode::kOff) {
     script.prune.line = prune_line;
     script.prune.mode = prune;
-    script.prune.limit = PruneLimitOf(prune_limit_value).value_or(PruneLimit());
   }
 }
 
-// What the lines of a script that prunes make, as the run would key it, and the folders and exclude lists
-// they use: gathered from a second reading, so that a check of a script that does not prune holds none of it.
-class PruneGather {
- public:
-  explicit PruneGather(FileSystem& files) : files_(files) {}
-  void Look(const CheckedLine& line) {
-    if (line.sets_exclude && std::find(line.exclude_found.begin(), line.exclude_found.end(), false) !=
-                                 line.exclude_found.end())
-      unfound_.push_back({line.number, std::string(Trim(ParseSetupLine(line.text).value)), line.exclude_found});
-    if (line.sets_exclude) {
-      // A prune keeps what any exclude value names, wherever the script sets it, as a run reads it.
-      const SetupLine parsed = ParseSetupLine(line.text);
-      if (SameTextIgnoreCase(parsed.name, "exclude") && !parsed.value.empty()) Note(exclude_values, std::string(parsed.value));
-    }
-    if (!line.resolves) return;
-    Note(destinations, std::string(line.dest_folder));
-    if (line.meant == LineKind::TextEndHeader) {
-      if (line.block_lines && !line.block.text.empty() && !line.block.too_long)
-        Keep(std::string(line.dest_folder) + line.block.text);
-      return;
-    }
-    Note(sources, std::string(line.source_folder));
-    const CopyFacts& facts = line.facts;
-    if (line.copy.source.empty()) return;
-    if (facts.pattern && facts.tree_error.empty() && facts.problem == CopyFacts::kNone && facts.matches.empty()) {
-      // A pattern or tree line that matched nothing keeps the prune from the Destination it fed, as in a run.
-      const std::string dest(line.dest_folder);
-      if (std::find_if(unmatched_.begin(), unmatched_.end(), [&](const Unmatched& u) { return u.dest == dest; }) ==
-          unmatched_.end())
-        unmatched_.push_back({dest, UnmatchedLineReason(files_, line.number, std::string(line.source_folder),
-                                                        std::string(line.source_folder) + line.copy.source)});
-    }
-    if (!facts.pattern) {
-      if (facts.problem == CopyFacts::kNone) Keep(std::string(line.dest_folder) + line.copy.Dest());
-      return;
-    }
-    const std::string to = facts.tree ? std::string(line.dest_folder) + TreeTargetFolder(line.copy)
-                                      : Utf8FolderPart(std::string(line.dest_folder) + line.copy.Dest());
-    for (const std::string& match : facts.matches) Keep(to + match);
-  }
+// Why a run fails a line, as a fix: what to change for the failure the run names.
+std::string FixFor(const Problem& problem) {
+  const std::string& why = problem.reason;
+  if (problem.what.rfind("cannot make folder ", 0) == 0)
+    return "remove or rename what stands in the way, or choose another Destination";
+  if (problem.what.rfind("cannot list the folder ", 0) == 0)
+    return "make the folder readable, or leave it out with the Setup value exclude";
+  if (why.find("read-only") != std::string::npos) return "clear the file's read-only attribute, or give the line another target";
+  if (why.find("a folder of that name is in the way") != std::string::npos)
+    return "remove or rename the folder, or give the line another target";
+  if (problem.what.rfind("cannot copy ", 0) == 0) return "correct the line, or what stands at its source or target";
+  return "correct the line or the folders it names";
+}
 
-  // Fills in what the prune would do now.
-  void Weigh(const CheckRequest& request, PruneFacts& prune) {
-    for (const std::string& dest : destinations) {
-      const std::string why = PruneRefusal(files_, dest, sources, request.script);
-      if (!why.empty()) prune.refused.push_back(dest + ": " + why);
-    }
-    if (!prune.refused.empty()) return;
-    // An exclude pattern may be there to keep something of the Destination's own from the prune: one that
-    // matches there matches something.
-    for (const Unfound& setting : unfound_) {
-      const ExcludeList list(setting.value);
-      for (const std::string& dest : destinations) {
-        ExcludeSearch search(list);
-        WalkTree(files_, AsFolderPath(files_.FullPath(dest)), search);
-        for (size_t i = 0; i < search.found.size() && i < setting.found.size(); ++i)
-          if (search.found[i] && !setting.found[i]) prune.exclude_found_in_destination.push_back({setting.line, i});
-      }
-    }
-    std::vector<ExcludeList> excludes;
-    for (const std::string& value : exclude_values) excludes.emplace_back(value);
-    std::unordered_set<std::string> seen;  // the targets the run makes that are there now
-    const std::function<bool(const std::string&)> kept = [&](const std::string& path) {
-      std::string key = FoldedPath(path);
-      if (made_.count(key) == 0) return false;
-      seen.insert(std::move(key));
-      return true;
-    };
-    // Each Destination once; one inside another is pruned with it, as a run does.
-    std::vector<std::string> keys;
-    for (const std::string& dest : destinations) keys.push_back(PathKey(files_.FullPath(dest)));
-    for (size_t i = 0; i < destinations.size(); ++i) {
-      bool inside = false;
-      for (size_t j = 0; j < keys.size() && !inside; ++j)
-        inside = j != i && ((keys[j] == keys[i] && j < i) ||
-                            (keys[i].size() > keys[j].size() && keys[i].compare(0, keys[j].size(), keys[j]) == 0 &&
-                             keys[i][keys[j].size()] == '\\'));
-      if (inside) continue;
-      const std::string dest = AsFolderPath(files_.FullPath(destinations[i]));
-      std::string why;
-      for (const Unmatched& unmatched : unmatched_) {
-        const std::string key = PathKey(files_.FullPath(unmatched.dest));
-        if (why.empty() && (key == keys[i] || (key.size() > keys[i].size() && key.compare(0, keys[i].size(), keys[i]) == 0 &&
-                                              key[keys[i].size()] == '\\')))
-          why = unmatched.reason;
-      }
-      if (!why.empty()) {
-        prune.kept_whole.push_back({dest + ": " + why, false});
-        continue;
-      }
-      seen.clear();
-      const PruneList list = ListPrune(files_, dest, kept, excludes, prune.mode);
-      // The files it holds after the run: those there now, and those the run makes that are not there yet.
-      const std::string prefix = FoldedPath(dest);
-      size_t held = list.files_held;
-      for (const std::string& made : made_)
-        if (made.size() > prefix.size() && made.compare(0, prefix.size(), prefix) == 0 && !seen.count(made)) ++held;
-      why = PruneLimitPassed(prune.limit, list.files_taken, held);
-      if (!why.empty()) {
-        prune.kept_whole.push_back({dest + ": " + why, true});
-        continue;
-      }
-      prune.removals += list.entries.size();
-      for (const PruneEntry& entry : list.entries)
-        if (prune.first.size() < 5) prune.first.push_back(entry.path);
-    }
-  }
+// The run's warnings that the rules turn into findings of their own, or that only follow from a failure.
+bool SaidByTheRules(const Problem& problem) {
+  for (const char* what : {"no file matches ", "the script did nothing", "prune removed nothing", "prune stopped "})
+    if (problem.what.rfind(what, 0) == 0) return true;
+  return false;
+}
 
- private:
-  static void Note(std::vector<std::string>& list, const std::string& value) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+// Adds, in the run's own words, each failure of a line on which the rules found no error, the stop of the
+// run where no error stands on its line, and each warning of the run the rules do not turn into their own.
+void AddWhatTheRulesLeft(const RunFacts& run, const std::vector<Finding>& findings, Findings& added) {
+  std::unordered_set<size_t> explained;
+  for (const Finding& finding : findings)
+    if (finding.level == Finding::Level::kError) explained.insert(finding.line);
+  std::unordered_set<size_t> said;
+  for (const Problem& problem : run.Outcome().report.Problems()) {
+    if (!problem.IsError()) {
+      if (!SaidByTheRules(problem)) added.Warning(problem.line, problem.Text(), "nothing to do if that is meant");
+      continue;
+    }
+    if (explained.count(problem.line) || !said.insert(problem.line).second) continue;
+    added.Error(problem.line, problem.Text() + ", so the run fails this line", FixFor(problem));
   }
-  void Keep(const std::string& target) { made_.insert(FoldedPath(files_.FullPath(target))); }
-
-  struct Unfound {
-    size_t line;
-    std::string value;
-    std::vector<bool> found;
-  };
-  struct Unmatched {
-    std::string dest;    // as the line resolved it
-    std::string reason;  // UnmatchedLineReason
-  };
-  std::vector<Unmatched> unmatched_;  // the first line that matched nothing, by Destination
-  FileSystem& files_;
-  std::unordered_set<std::string> made_;
-  std::vector<std::string> sources, destinations, exclude_values;
-  std::vector<Unfound> unfound_;
-};
+  // A text file that cannot be created stops the run at its "[TextEnd]": said on its block's first line, by
+  // the rule on text blocks.
+  const std::string& stop = run.Outcome().stop.value_or("");
+  if (const size_t line = run.StopLine();
+      line && !explained.count(line) && !said.count(line) && stop.rfind("Cannot create file ", 0) != 0)
+    added.Error(line, "the run stops here: " + stop, "correct the line or the folders it names");
+}
 
 }  // namespace
 
@@ -605,20 +365,17 @@ std::string Finding::Text() const {
 }
 
 CheckResult CheckScript(FileSystem& files, const CheckRequest& request) {
+  // What the script does to files, from a plan run of it: the script's first reading. The rules then read it
+  // once more, for its text.
+  const RunFacts run(files, request.script, request.fallback_folder);
   CheckedScript script;
   script.fallback_folder = request.fallback_folder;
+  script.run = &run;
   std::vector<std::unique_ptr<CheckRule>> rules = MakeCheckRules();
   std::vector<Findings> found(rules.size());
-  ReadScript(files, request, script, [&](const CheckedLine& line) {
+  ReadScript(files, request, run, script, [&](const CheckedLine& line) {
     for (size_t i = 0; i < rules.size(); ++i) rules[i]->Look(script, line, found[i]);
   });
-  if (script.prune.line) {
-    // What the prune would take away needs every target of the run: the script is read once more for them.
-    PruneGather gather(files);
-    CheckedScript again;
-    ReadScript(files, request, again, [&gather](const CheckedLine& line) { gather.Look(line); });
-    gather.Weigh(request, script.prune);
-  }
   // A script whose lines all end in LF alone is one line: findings about that line would only say so again.
   std::vector<Finding> sorted;
   for (size_t i = 0; i < rules.size(); ++i) {
@@ -626,6 +383,11 @@ CheckResult CheckScript(FileSystem& files, const CheckRequest& request) {
     if (!rules[i]->WholeScript() && script.one_line) continue;
     for (Finding& finding : found[i].Take()) sorted.push_back(std::move(finding));
   }
+  // Every line the run fails is an error of the check: one the rules did not explain is said in the run's
+  // words.
+  Findings unexplained;
+  AddWhatTheRulesLeft(run, sorted, unexplained);
+  for (Finding& finding : unexplained.Take()) sorted.push_back(std::move(finding));
   // By line; on one line in the order of the rules, and of each rule's findings.
   std::stable_sort(sorted.begin(), sorted.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
   return {std::move(sorted), script.encoding};

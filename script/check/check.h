@@ -1,8 +1,10 @@
 #pragma once
-// Checking a copy script before it runs. The script is read with the run's reader and each line classified
-// as a run classifies it; the file system is only looked at (the script, Stat and Search), never written.
-// A list of rules, each shown every line in turn as it is read, turns what was read into findings: one per
-// trap, with its line and a fix. No line is kept, so a check holds about what a run holds.
+// Checking a copy script before it runs. What the script does to files is taken from a plan run of it (the
+// runner over a PlanFileSystem, as a dry run makes it): every line the run would fail is an error with the
+// run's reason, and nothing the run would do is one. The script's text is then read once more with the run's
+// reader, each line classified as a run classifies it and as its author probably meant it; a list of rules,
+// each shown every line in turn, turns what was read into findings: one per trap, with its line and a fix.
+// The file system is only read, never written.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -1,8 +1,9 @@
 #pragma once
-// What a check knows of a script as it reads it, and the rules that look at it (check_rules.cc). The lines
-// are handed to the rules one at a time as they are read and kept by none: a rule keeps what it needs of
-// them (a count, a line number, the targets written), so that a check of a million lines, or of a line of
-// 100 MB, holds about what a run holds.
+// What a check knows of a script as it reads it, and the rules that look at it (check_rules*.cc). The
+// lines are handed to the rules one at a time as they are read and kept by none: a rule keeps what it needs
+// of them (a count, a line number, the targets written), so that a check of a million lines, or of a line
+// of 100 MB, holds about what a run holds. Every fact about files comes from a plan run of the same script
+// (check_run.h), by line.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -11,32 +12,18 @@
 #include <vector>
 
 #include "check.h"
+#include "check_run.h"
 #include "../fs/file_system.h"
 #include "../fs/name_rules.h"
 #include "../fs/prune.h"
 #include "../format/script_line.h"
 #include "../format/setup_values.h"
 
-/// What the file system holds now for a Copy line's source, and what a run would meet at its targets.
-struct CopyFacts {
-  enum Problem { kNone, kMissing, kFolder, kUnreadable, kTooLong };
-  bool pattern = false;             // the source field holds "*" or "?"
-  bool tree = false;                // the source field holds "**" as a whole component
-  std::string tree_error;           // why a tree line copies nothing (ParseTreeSource), or empty
-  Problem problem = kNone;          // a single file's source, or a path too long (of either kind)
-  std::string error_text;           // the system's text, for kUnreadable and kTooLong
-  std::string too_long;             // kTooLong: the path, shortened
-  std::vector<std::string> matches;  // a pattern's visible files, in the system's order (a tree's: their paths
-                                     // below its base, in the walk's order); none that exclude leaves out
-  size_t hidden_matches = 0;        // the hidden and system files a pattern passes over
-  std::string short_name_match;     // the first visible match whose own name the pattern does not match: the
-                                    // system matched its short name (PAGE~1.HTM for page.html)
-  size_t excluded = 0;              // the files and folders that the Setup value exclude leaves out
-  // The first target that a run refuses before touching anything (name_rules.h): its path, and why.
-  std::string refused_source;
-  std::string refused_target;
-  NameFault target_fault = NameFault::kNone;
-  bool same_file = false;           // the target is the source itself
+/// What the text of a Copy line says, before any file is looked at.
+struct CopyText {
+  bool pattern = false;    // the source field holds "*" or "?"
+  bool tree = false;       // the source field holds "**" as a whole component
+  std::string tree_error;  // why a tree line copies nothing (ParseTreeSource), or empty
 };
 
 /// What the safe-name rule makes of a text block's name (MakeFileNameUtf8).
@@ -64,19 +51,19 @@ struct CheckedLine {
   /// as UTF-8, bytes that are UTF-8: a line of other bytes is said once, by the rule on encodings).
   bool IsContent() const { return meant == LineKind::Other && !unknown_header && !not_utf8; }
 
+  // What the plan run did on this line (a text block's files and failures are its "[TextBegin]" line's), or
+  // null when it did nothing here.
+  const RunLineFacts* run = nullptr;
   // A Copy line or "[TextEnd]" (resolves is true): the folders as resolved there, the Setup values as meant.
   bool resolves = false;
   bool has_destination = false;
   std::string_view source_folder;
   std::string_view dest_folder;
-  // A Copy line: its fields, what the file system holds, and the Setup value exclude then (UTF-8, trimmed).
+  // A Copy line: its fields, what its text says, and the Setup value exclude then (UTF-8, trimmed).
   CopyLine copy;
-  CopyFacts facts;
+  CopyText facts;
   std::string_view exclude;
-  // A Setup line that sets exclude (as meant): each pattern's index that matches something under the
-  // Source folder then, at any depth (nothing is known when the Source cannot be walked whole).
-  bool sets_exclude = false;
-  std::vector<bool> exclude_found;
+  bool sets_exclude = false;  // a Setup line that sets exclude (as meant)
   // "[TextBegin]": the name as written (slashes turned) and as written out; "[TextEnd]": the block it ends.
   std::string name_field;
   BlockName block;
@@ -84,28 +71,17 @@ struct CheckedLine {
   size_t block_lines = 0;
 };
 
-/// What a prune would do now, when the script's last "prune" value turns it on.
+/// The Setup value prune as the script's last line that sets it turns it on.
 struct PruneFacts {
-  size_t line = 0;                           // the Setup line that set it; 0 when prune is off
+  size_t line = 0;  // the Setup line that set it; 0 when prune is off
   PruneMode mode = PruneMode::kOff;
-  PruneLimit limit;                          // the script's last prune-limit (a bad one fails the run anyway)
-  std::vector<std::string> refused;          // "DESTINATION: why", for each Destination refused
-  struct KeptWhole {
-    std::string text;     // "DESTINATION: why"
-    bool limit = false;   // past the limit; else a line that fed it matched nothing
-  };
-  std::vector<KeptWhole> kept_whole;         // each Destination a prune leaves alone, as the run fails it
-  size_t removals = 0;                       // the files and folders it would take away now
-  std::vector<std::string> first;            // the first few of them
-  /// The exclude patterns (line, index in its list) that match nothing under the Source folder but
-  /// something in a Destination the prune cleans: they keep a file of the Destination's own.
-  std::vector<std::pair<size_t, size_t>> exclude_found_in_destination;
 };
 
 /// What a check knows of the whole script: from the start, its reading and the fallback folder; at the end,
 /// what only all its bytes tell.
 struct CheckedScript {
   PruneFacts prune;
+  const RunFacts* run = nullptr;  // the plan run of the script
   ScriptEncoding encoding = ScriptEncoding::kCodePage;  // the reading a run gives the script
   std::string fallback_folder;
   size_t lines = 0;                // how many lines it has

@@ -2,6 +2,8 @@
 // each row checked clean; the check writes nothing.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "check.h"
 #include "../fs/exclude.h"
 #include "../fs/name_rules.h"
@@ -12,6 +14,11 @@ namespace {
 
 // Lines 1 to 3 of most rows: the folders of the work tree.
 const std::string kHead = "[Setup]\r\nSource=<src>\r\nDestination=<dst>\r\n";
+// The note on the tree line "**/*" of line 6.
+const std::string kTreeNote =
+    "6: note: \"**\" enters every visible folder below <src>, and each file goes to its own folder below <dst> - a "
+    "script written when \"**\" matched as \"*\" does copied only the files of the Source folder itself: write * "
+    "for that";
 
 // The source tree every row checks against.
 void MakeTree(ScriptRun& run) {
@@ -92,7 +99,9 @@ const Case kCases[] = {
     // Headers and sections.
     {"a header in other letters", "[setup]\r\nSource=<src>\r\nDestination=<dst>\r\n[Copy]\r\na.htm\r\n",
      "1: error: \"[setup]\" is not a header (a header stands at the start of its line, spelt exactly, with nothing "
-     "after it), so it is an ignored line - write [Setup]",
+     "after it), so it is an ignored line - write [Setup]|"
+     // The run reads the script as written: no Source, so it looks for the file in the current drive's root.
+     "5: error: a.htm does not exist in \\ - correct the name or the Source folder, or add the file",
      kHead + "[Copy]\r\na.htm\r\n"},
     {"blanks inside the brackets", kHead + "[ Copy ]\r\na.htm\r\n",
      "4: error: \"[ Copy ]\" is not a header (a header stands at the start of its line, spelt exactly, with nothing "
@@ -121,10 +130,12 @@ const Case kCases[] = {
     // Setup.
     {"blanks around =", "[Setup]\r\nSource = <src>\r\nDestination=<dst>\r\n[Copy]\r\na.htm\r\n",
      "2: warning: the name \"Source \" holds blanks, so it is not Source and the line sets nothing the run reads - "
-     "write Source=<src>, with no blanks around \"=\"",
+     "write Source=<src>, with no blanks around \"=\"|"
+     "5: error: a.htm does not exist in \\ - correct the name or the Source folder, or add the file",
      kHead + "[Copy]\r\na.htm\r\n"},
     {"a blank after a value", "[Setup]\r\nSource=<src> \r\nDestination=<dst>\r\n[Copy]\r\na.htm\r\n",
-     "2: warning: the value \"<src> \" has blanks at its start or end, and they belong to it - write Source=<src>",
+     "2: warning: the value \"<src> \" has blanks at its start or end, and they belong to it - write Source=<src>|"
+     "5: error: a.htm does not exist in <src> \\ - correct the name or the Source folder, or add the file",
      kHead + "[Copy]\r\na.htm\r\n"},
     {"a name two letters off", "[Setup]\r\nSource=<src>\r\nDestinaton=<dst>\r\nExplorr=yes\r\n[Copy]\r\na.htm\r\n",
      "3: warning: no Setup value is named \"Destinaton\", so the line sets nothing the run reads - write "
@@ -194,29 +205,39 @@ const Case kCases[] = {
      "script written when \"**\" matched as \"*\" does copied only the files of the Source folder itself: write * "
      "for that",
      kHead + "[Copy]\r\n**/*.gif\r\n"},
-    {"an exclude pattern that matches nothing", kHead + "exclude=*.gif;*.none;sub/\r\n[Copy]\r\n*.htm\r\n",
-     "4: warning: the exclude pattern \"*.none\" matches nothing under the Source folder now - correct the pattern "
-     "(a final / matches folders only; a / inside matches a path from the line's folder), or remove it",
-     kHead + "exclude=*.gif;sub/\r\n[Copy]\r\n*.htm\r\n"},
+    {"an exclude pattern that leaves nothing out", kHead + "exclude=*.gif;*.none;sub/\r\n[Copy]\r\n**/*\r\n",
+     "4: warning: the exclude pattern \"*.none\" leaves nothing out: no line of the run meets a file or folder it "
+     "names now - correct the pattern (a final / matches folders only; a / inside matches a path from the line's "
+     "folder), or remove it|" + kTreeNote,
+     kHead + "exclude=*.gif;sub/\r\n[Copy]\r\n**/*\r\n"},
+    {"an exclude pattern that no line meets", kHead + "exclude=*.gif\r\n[Copy]\r\n*.htm\r\n",
+     "4: warning: the exclude pattern \"*.gif\" leaves nothing out: no line of the run meets a file or folder it "
+     "names now - correct the pattern (a final / matches folders only; a / inside matches a path from the line's "
+     "folder), or remove it",
+     kHead + "exclude=*.gif\r\n[Copy]\r\n**/*\r\n"},
     {"an exclude pattern for folders that names a file", kHead + "exclude=a.htm/\r\n[Copy]\r\n*.htm\r\n",
-     "4: warning: the exclude pattern \"a.htm/\" matches nothing under the Source folder now - correct the pattern "
-     "(a final / matches folders only; a / inside matches a path from the line's folder), or remove it",
+     "4: warning: the exclude pattern \"a.htm/\" leaves nothing out: no line of the run meets a file or folder it "
+     "names now - correct the pattern (a final / matches folders only; a / inside matches a path from the line's "
+     "folder), or remove it",
      kHead + "exclude=a.htm\r\n[Copy]\r\n*.htm\r\n"},
-    {"an empty exclude pattern", kHead + "exclude=*.gif;;sub/\r\n[Copy]\r\n*.htm\r\n",
+    {"an empty exclude pattern", kHead + "exclude=*.gif;;sub/\r\n[Copy]\r\n**/*\r\n",
      "4: warning: the value holds an empty pattern between two \";\", which leaves out nothing - remove the extra "
-     "\";\"",
-     kHead + "exclude=*.gif;sub/;\r\n[Copy]\r\n*.htm\r\n"},
-    {"an exclude pattern that is a full path", kHead + "exclude=*.gif;C:\\site\\img\r\n[Copy]\r\n*.htm\r\n",
+     "\";\"|" + kTreeNote,
+     kHead + "exclude=*.gif;sub/;\r\n[Copy]\r\n**/*\r\n"},
+    {"an exclude pattern that is a full path", kHead + "exclude=*.gif;C:\\site\\img\r\n[Copy]\r\n**/*\r\n",
      "4: error: the exclude pattern C:\\site\\img is a full path, so the run fails this line - " +
-         std::string(kFullPathPatternFix),
-     kHead + "exclude=*.gif;img/\r\n[Copy]\r\n*.htm\r\n"},
+         std::string(kFullPathPatternFix) + "|" + kTreeNote,
+     kHead + "exclude=*.gif;sub/\r\n[Copy]\r\n**/*\r\n"},
     {"a prune-limit that is no number", kHead + "prune-limit=half\r\n[Copy]\r\na.htm\r\n",
      "4: error: prune-limit=half is not a number of files, so the run fails this line - " + std::string(kPruneLimitFix),
      kHead + "prune-limit=10\r\n[Copy]\r\na.htm\r\n"},
     {"a single file that exclude names", kHead + "exclude=*.htm\r\n[Copy]\r\na.htm\r\n",
+     "4: warning: the exclude pattern \"*.htm\" leaves nothing out: no line of the run meets a file or folder it "
+     "names now - correct the pattern (a final / matches folders only; a / inside matches a path from the line's "
+     "folder), or remove it|"
      "6: warning: a.htm is copied, though exclude names it: exclude leaves files out of pattern and tree lines only - "
      "remove the line if the file is to stay out",
-     kHead + "exclude=*.gif\r\n[Copy]\r\na.htm\r\n"},
+     kHead + "exclude=*.htm\r\n[Copy]\r\n**/*\r\n"},
     {"a pattern whose files exclude leaves out", kHead + "exclude=*.htm\r\n[Copy]\r\n?.htm\r\n",
      "6: warning: no file matches <src>?.htm now (the files that match are left out by exclude) - correct the "
      "pattern or the Source folder, or remove the line",
@@ -320,6 +341,67 @@ TEST(Check, EachTrapByLineAndTheFixedScriptChecksClean) {
     EXPECT_EQ(Tree(run.dst), "") << "a check writes nothing";
     EXPECT_EQ(Tree(run.src), before);
   }
+}
+
+// What a line meets on the disk is the run's to say: each line a run fails is an error of the check on that
+// line, with the run's reason in it, and the check writes nothing: a Destination or a folder that is a file, a
+// read-only target, a name whose final blank the system drops, a refused name inside a tree.
+TEST(Check, EachLineTheRunFailsIsAnErrorWithTheRunsReason) {
+  struct Case {
+    const char* what;
+    std::string script;       // with <src> and <dst>
+    std::vector<size_t> lines;  // the lines the run fails
+  } cases[] = {
+      {"a Destination that is a file", "[Setup]\r\nSource=<src>\r\nDestination=<dst>file\r\n[Copy]\r\na.htm\r\n",
+       {5}},
+      {"a read-only target", kHead + "[Copy]\r\na.htm ro.htm\r\nb.htm\r\n", {5}},
+      {"a Destination whose blank the system drops",
+       "[Setup]\r\nSource=<src>\r\nDestination=<dst>out \r\n[Copy]\r\na.htm new/a.htm\r\n", {5}},
+      {"a target under a file", kHead + "[Copy]\r\na.htm file/a.htm\r\n", {5}},
+      {"a tree into a name the run refuses", kHead + "[Copy]\r\nimg/** nul/\r\n", {5}},
+      {"a text block into a folder that cannot be made", kHead + "[TextBegin] file/t.txt\r\nx\r\n[TextEnd]\r\n", {4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptRun run;
+    MakeTree(run);
+    auto destination = [&] {
+      WriteFileBytes(run.dst + "file", "F");
+      WriteFileBytes(run.dst + "ro.htm", "R");
+      SetFileAttributesA((run.dst + "ro.htm").c_str(), FILE_ATTRIBUTE_READONLY);
+    };
+    destination();
+    const std::string before = Tree(run.dst);
+    WriteFileBytes(run.host.script, Filled(c.script, run));
+    const std::vector<Finding> found = CheckScript(run.files, {run.host.script, ""}).findings;
+    EXPECT_EQ(Tree(run.dst), before) << "a check writes nothing";
+    std::map<size_t, std::string> errors;
+    for (const Finding& finding : found)
+      if (finding.level == Finding::Level::kError) errors[finding.line] += finding.what + "|";
+
+    run.Run(Filled(c.script, run));
+    // The first failure of each line.
+    std::vector<size_t> failed;
+    for (const Problem& problem : run.outcome.report.Problems()) {
+      if (!problem.IsError() || (!failed.empty() && failed.back() == problem.line)) continue;
+      failed.push_back(problem.line);
+      EXPECT_NE(errors[problem.line].find(problem.reason), std::string::npos)
+          << "line " << problem.line << ": " << problem.Text() << "\nthe check: " << Rows(found);
+    }
+    EXPECT_EQ(failed, c.lines) << run.Problems();
+  }
+}
+
+// What "**" does is said once, on the first tree line, however many the script has.
+TEST(Check, TheTreeNoteOncePerScript) {
+  ScriptRun run;
+  MakeTree(run);
+  WriteFileBytes(run.host.script, Filled(kHead + "[Copy]\r\nimg/**\r\nsub/** other/\r\n**/*.gif pics/\r\n", run));
+  EXPECT_EQ(Rows(CheckScript(run.files, {run.host.script, ""}).findings),
+            Filled("5: note: \"**\" enters every visible folder below <src>img\\, and each file goes to its own folder "
+                   "below <dst>img\\; so it does on the 2 other tree lines of the script - a script written when "
+                   "\"**\" matched as \"*\" does copied only the files of img\\ itself: write img\\* for that",
+                   run));
 }
 
 // The system matches a pattern against a file's short name too: "*.htm" takes page.html (PAGE~XYZ.HTM). The
@@ -440,12 +522,11 @@ TEST(Check, WhatPruneWouldTakeAway) {
                                     "[Copy]\r\na.htm b.htm\r\n");
   EXPECT_NE(refused.find("4: error: prune refuses the Destination " + run.src + "img\\..\\: it holds the Source folder"),
             std::string::npos) << refused;
-  // An exclude pattern that keeps something of the Destination's own from the prune matches something.
+  // With prune, an exclude pattern also keeps what it names in the Destination: one that leaves nothing out
+  // of the lines is not said.
   EXPECT_EQ(check(kHead + "prune=yes\r\nexclude=old/;*.none\r\n[Copy]\r\n*.htm\r\nimg/* ./\r\n"),
             "4: note: prune would take away 1 file or folder now: " + run.dst + "stale.htm - a run with no failure "
-            "takes them into the Recycle Bin; lumarixc -n lists each one|"
-            "5: warning: the exclude pattern \"*.none\" matches nothing under the Source folder now - correct the "
-            "pattern (a final / matches folders only; a / inside matches a path from the line's folder), or remove it");
+            "takes them into the Recycle Bin; lumarixc -n lists each one");
   EXPECT_EQ(check(kHead + "prune=maybe\r\n[Copy]\r\na.htm\r\n"),
             "4: warning: prune=maybe takes nothing away: only yes, 1, true or delete turn it on - write prune=yes, or "
             "remove the line");

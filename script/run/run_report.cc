@@ -54,20 +54,22 @@ void RunReport::CopyFailed(const std::string& name, const std::string& source, c
   ++Current().failed;
   AddFile(source, target, 0, FileRecord::Result::kFailed);
   Fail(name, "cannot copy " + source + " to " + target, reason);
+  problems_.back().source = source;
+  problems_.back().target = target;
 }
 
 void RunReport::Fail(const std::string& name, const std::string& what, const std::string& reason) {
-  problems_.push_back({Current().line, Problem::Level::kError, name, what, reason});
+  problems_.push_back({Current().line, Problem::Level::kError, name, what, reason, {}, {}});
   ++failures_;
 }
 
 void RunReport::FailAt(size_t line, const std::string& name, const std::string& what, const std::string& reason) {
-  problems_.push_back({line, Problem::Level::kError, name, what, reason});
+  problems_.push_back({line, Problem::Level::kError, name, what, reason, {}, {}});
   ++failures_;
 }
 
 void RunReport::Warn(size_t line, const std::string& name, const std::string& what, const std::string& reason) {
-  problems_.push_back({line, Problem::Level::kWarning, name, what, reason});
+  problems_.push_back({line, Problem::Level::kWarning, name, what, reason, {}, {}});
 }
 
 std::string CheckHint(const std::string& check_command) {

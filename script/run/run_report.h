@@ -39,6 +39,8 @@ struct Problem {
   std::string name;    // the file or folder concerned, as short as the line names it
   std::string what;    // "cannot copy SOURCE to TARGET", "cannot make folder F", "no file matches P", ...
   std::string reason;  // the system's text, or why; may be empty
+  std::string source;  // a copy that failed (RunReport::CopyFailed): its source and target paths; else empty
+  std::string target;
 
   bool IsError() const { return level == Level::kError; }
   /// "what: reason", or what alone.

@@ -275,7 +275,8 @@ TEST(ScriptFaults, HundredMegabyteLinesRunInBoundedMemory) {
     DWORD exit_code;
     std::string out;
     std::vector<std::string> written;
-    size_t run_extra = 0;  // what the run may hold besides: a text block's bytes, written in one piece
+    size_t run_extra = 0;  // what a run, and a check (a plan run), may hold besides: a text block's bytes,
+                           // written in one piece
   } cases[] = {
       {"100 MB on one line with no line end", [](const Work&) { return std::string(kLine, 'x'); }, kLine, 0, "Start",
        {}},
@@ -334,7 +335,7 @@ TEST(ScriptFaults, HundredMegabyteLinesRunInBoundedMemory) {
     for (bool check : {false, true}) {
       MemoryUse use = ProbeMemory(work, script, check);
       ASSERT_GT(use.peak, 0) << "memory_probe.exe printed: " << use.line;
-      const double allowed = bound + (check ? 0 : c.run_extra);
+      const double allowed = bound + c.run_extra;
       std::printf("%s, %s: working set before %.0f MB, peak %.0f MB, allowed %.0f MB\n", c.input,
                   check ? "check" : "run", use.before / kMB, use.peak / kMB, allowed / kMB);
       EXPECT_LE(use.peak, allowed) << (check ? "the check" : "the run");
@@ -342,7 +343,7 @@ TEST(ScriptFaults, HundredMegabyteLinesRunInBoundedMemory) {
     }
     AddRow("Script", c.input,
            Did(r, work) + (within ? "; run and check peak below twice the longest line and 32 MB" : "; MEMORY PEAKED HIGHER") +
-               (c.run_extra ? " (the run: and the text block's bytes)" : ""),
+               (c.run_extra ? " (and the text block's bytes)" : ""),
            Written({}, Listing(work.dst)));
   }
 }
