@@ -23,6 +23,21 @@ const char* PlanRowWord(PlanRow::Kind kind) {
   return "";
 }
 
+std::string PlanRowText(const PlanRow& row, PlanColumn column, bool after_run) {
+  switch (column) {
+    case PlanColumn::kLine: return std::to_string(row.line);
+    case PlanColumn::kAction: return after_run && row.kind == PlanRow::Kind::kFail ? "failed" : PlanRowWord(row.kind);
+    case PlanColumn::kSource: return row.source;
+    case PlanColumn::kTarget: return row.target;
+    case PlanColumn::kSize:
+      return row.kind == PlanRow::Kind::kCopy || row.kind == PlanRow::Kind::kUpToDate || row.kind == PlanRow::Kind::kWrite
+                 ? std::to_string(row.bytes)
+                 : std::string();
+    case PlanColumn::kReason: return row.reason;
+  }
+  return {};
+}
+
 void PlanRows::Planned(const FileOperation& operation) {
   if (operation.kind == FileOperation::Kind::kExclude) left_out_.push_back(operation);
   else if (operation.kind == FileOperation::Kind::kRemove) removed_.push_back(operation);

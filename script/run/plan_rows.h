@@ -29,6 +29,12 @@ inline constexpr size_t kPlanRowKinds = 9;
 /// (into the Recycle Bin), "delete" (outright), "would fail", "warning".
 const char* PlanRowWord(PlanRow::Kind kind);
 
+/// The columns a list of rows shows, and the text of a row in each: the line, the word of its kind (as
+/// PlanRowWord; after a run, a failure says "failed"), the source, the target, the bytes, and the reason of
+/// a failure or warning (for a pass-over row, how many files).
+enum class PlanColumn { kLine, kAction, kSource, kTarget, kSize, kReason };
+std::string PlanRowText(const PlanRow& row, PlanColumn column, bool after_run = false);
+
 /// The rows of a dry run, as it goes. PlanFileSystem hands each operation to Planned; Rows then takes the
 /// run's report, which must keep its files (RunRequest::keep_files).
 class PlanRows {
