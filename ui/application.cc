@@ -215,9 +215,10 @@ void Application::ShowWarning(const std::string& text) {
   MessageBoxUtf8(owner, text, title_, MB_OK | MB_ICONWARNING);
 }
 
-bool Application::Ask(const std::string& text) {
+bool Application::Ask(const std::string& text, bool warning) {
   HWND owner = main_ ? main_->Handle() : nullptr;
-  return MessageBoxUtf8(owner, text, title_, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  const UINT icon = warning ? MB_ICONWARNING : MB_ICONQUESTION;
+  return MessageBoxUtf8(owner, text, title_, MB_YESNO | icon | MB_DEFBUTTON2) == IDYES;
 }
 
 void Application::ShowCurrentException() noexcept {

@@ -11,6 +11,7 @@
 #include "main_lumarix.h"
 #include "running_scope.h"
 #include "run/folders_in_force.h"
+#include "run/report_output.h"
 #include "system_function.h"
 #include "wide.h"
 
@@ -137,6 +138,14 @@ void TF::HideList() {
   LVlist.SetRowCount(0);
   SetClientHeight(kClientHeight);
   if (had_focus) SetFocus((list_kind_ == ListKind::kCheck ? BBcheck : BBpreview).Handle());
+}
+
+void TF::ShowReportList(const RunReport& report) {
+  plan_rows_ = PlanRows().Rows(report);
+  list_kind_ = ListKind::kReport;
+  LVlist.SetColumns(kPlanColumns);
+  LVlist.SetRowCount(plan_rows_.size());
+  ShowList("The run: " + CountsText(report));
 }
 
 std::string TF::ListRowText(size_t row, int column) const {

@@ -179,16 +179,16 @@ void TF::BBgoClick() {
     return;
   }
   if (outcome.stop) throw Error(*outcome.stop);
-  // The console program lies beside this one (the installer puts its folder on the PATH, but a copy run
-  // from elsewhere is found by its full path).
-  const std::string warning = RunWarningText(
-      outcome.report, 20, CheckHint("\"" + ExeFolder + "lumarixc.exe\" --check \"" + files_.WholePath(request.script) + "\""));
-  if (!warning.empty()) ui::App().ShowWarning(warning);
+  // Failures, warnings or a run that did nothing: the box lists them and offers the report as a list, which
+  // keeps the window open.
+  const std::string text = RunEndText(outcome.report, 20, kReportOffer);
+  const bool list_wanted = !text.empty() && ui::App().Ask(text, true);
   // The file manager gets the folder whole: a relative one would be taken from the folder it is given as its
   // own current folder, a second time.
   const std::string dest_folder = outcome.dest_folder.empty() ? std::string() : files_.WholePath(outcome.dest_folder);
   if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + dest_folder, dest_folder);
-  ui::App().Terminate();
+  if (list_wanted) ShowReportList(outcome.report);
+  else ui::App().Terminate();
 }
 
 namespace {

@@ -29,6 +29,9 @@
 #include "fs/win32_file_system.h"
 #include "taskbar_progress.h"
 
+/// The last line of the box after a run with failures or warnings.
+inline constexpr char kReportOffer[] = "Show them as a list? (Yes keeps the window open; No ends as usual.)";
+
 /// The client area's height at first sight, and where the list begins once shown (96 DPI).
 inline constexpr int kClientHeight = 161;
 inline constexpr int kListTop = kClientHeight + 27;
@@ -71,9 +74,10 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   void ShowFolders(bool script_exists);
   /// Chooses the destination folder with OD, by picking any file in it.
   void BBfldClick();
-  /// Start: runs the script; after a run that reached its end with failures, or that did nothing, a
-  /// warning box lists them. Then it opens the file manager on the destination if the script asks, and ends
-  /// the program. A run stopped by an error raises it, and the window stays open. A run the user stopped
+  /// Start: when the plan of the script removes files, asks first (RemovalsConfirmed); then runs the script.
+  /// After a run that reached its end with failures or warnings, or that did nothing, a warning box lists
+  /// them and offers them as a list: Yes shows the list and the window stays open. Then it opens the file
+  /// manager on the destination if the script asks, and, unless the list shows, ends the program. A run stopped by an error raises it, and the window stays open. A run the user stopped
   /// leaves "Stopped by the user." and the counts so far on the status line, and the window open; one
   /// stopped by closing the window ends the program. During a run the button is Stop: a click asks the
   /// run to stop, and never starts another.
@@ -91,6 +95,9 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   void ShowList(const std::string& counts);
   /// Takes the list away, the window back to its first size.
   void HideList();
+  /// The list of a run at its end: its failures and warnings (and its passed-over files) by line, the
+  /// counts above.
+  void ShowReportList(const RunReport& report);
   /// The window is to close: during a run, the run is asked to stop and the window closes once it has
   /// (false); otherwise true.
   bool FormCloseQuery();

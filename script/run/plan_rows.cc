@@ -177,3 +177,21 @@ std::string PlanCountsText(const PlanCounts& counts) {
   for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : "") + parts[i];
   return text;
 }
+
+std::string RunEndText(const RunReport& report, size_t max_listed, const std::string& offer) {
+  std::string text = RunWarningText(report, max_listed, offer);
+  if (!text.empty() || report.Warnings() == 0) return text;
+  text = "The run reached its end with " + Counted(report.Warnings(), "warning:", "warnings:");
+  std::vector<const Problem*> listed;
+  for (const Problem& problem : report.Problems())
+    if (!problem.IsError()) listed.push_back(&problem);
+  std::stable_sort(listed.begin(), listed.end(), [](const Problem* a, const Problem* b) { return a->line < b->line; });
+  for (size_t i = 0; i < listed.size() && i < max_listed; ++i) {
+    const Problem& problem = *listed[i];
+    text += "\nline " + std::to_string(problem.line) + ": ";
+    if (!problem.name.empty() && !problem.reason.empty()) text += problem.name + ": " + problem.reason;
+    else text += problem.Text();
+  }
+  if (listed.size() > max_listed) text += "\nand " + std::to_string(listed.size() - max_listed) + " more";
+  return text + "\n" + offer;
+}

@@ -70,3 +70,9 @@ PlanCounts CountRows(const std::vector<PlanRow>& rows);
 /// date, 1 excluded, 4 passed over, 3 to the Recycle Bin, 1 to delete, 1 would fail, 2 warnings"; a kind
 /// with no row is left out, copy and would-fail excepted.
 std::string PlanCountsText(const PlanCounts& counts);
+
+/// The text of the box after a run that reached its end with failures, with warnings, or having done
+/// nothing: RunWarningText's, or for warnings alone "The run reached its end with 2 warnings:" and the
+/// warnings as "line N: NAME: REASON" by their lines, at most max_listed, then "and N more"; then offer as
+/// the last line. Empty for a run that needs no such box.
+std::string RunEndText(const RunReport& report, size_t max_listed, const std::string& offer);

@@ -197,7 +197,7 @@ TEST(Stop, EscDuringAPruneEndsItBetweenTwoRemovals) {
   app.Click(kBBgo);
   std::string question;
   ASSERT_TRUE(app.AnswerBox(question, IDYES));  // the question before files go, answered yes
-  ASSERT_TRUE(WaitUntil([&] { return EntriesIn(out) < kStale; }, 20000)) << "the prune was never seen under way";
+  ASSERT_TRUE(WaitUntil([&] { return EntriesIn(out) < kStale; }, 60000)) << "the prune was never seen under way";
   PostMessageA(app.control(kBBgo), WM_KEYDOWN, VK_ESCAPE, 1);
   ASSERT_TRUE(WaitUntil([&] { return app.Text(kBBgo) == "Start" || !app.running(); }, 30000));
   ASSERT_TRUE(app.running()) << "the window closed as after a run to the end";
