@@ -108,19 +108,21 @@ TEST(Preview, AHundredThousandRowsShowAtOnce) {
 }
 
 // Start on a script whose plan removes files asks first; No leaves every file as it was and the window
-// open, Yes runs: the pages copied, the stale files in the Recycle Bin.
+// open. Start from the preview asks again, by the disk as it is then (a fourth stale file came meanwhile),
+// and Yes runs: the pages copied, the four stale files in the Recycle Bin.
 TEST(Preview, StartAsksBeforeFilesGo) {
   LumarixApp app;
   PruneSite site(app.dir());
   OwnBin bin;
   ASSERT_TRUE(app.Launch(Quoted(site.script)));
-  const std::string expected = "This run takes 3 files out of " + site.out +
-                               ": 3 files into the Recycle Bin.\n\nRun the script now? No changes nothing; Preview "
-                               "lists each file first.";
+  auto question_for = [&](int files) {
+    return "This run takes " + std::to_string(files) + " files out of " + site.out + ": " + std::to_string(files) +
+           " files into the Recycle Bin.\n\nRun the script now? No changes nothing; Preview lists each file first.";
+  };
   ASSERT_TRUE(PressWithPointer(app.control(kBBgo)));
   std::string question;
   ASSERT_TRUE(app.AnswerBox(question, IDNO));
-  EXPECT_EQ(question, expected);
+  EXPECT_EQ(question, question_for(3));
   ASSERT_TRUE(WaitUntil([&] { return app.Text(kBBgo) == "Start"; }, 5000));
   ASSERT_TRUE(app.Sync());
   EXPECT_TRUE(app.running());
@@ -128,14 +130,18 @@ TEST(Preview, StartAsksBeforeFilesGo) {
   EXPECT_EQ(site.Files(), PruneSite::kStale) << "No changed the Destination";
   EXPECT_EQ(bin.Kept(), 0u);
 
+  ASSERT_TRUE(PressWithPointer(app.control(kBBpreview)));
+  HWND list = app.control(kLVlist);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list) && ListRowCount(list) == 5; }, 20000));
+  WriteFileBytes(site.out + "stale4.htm", "S");
   ASSERT_TRUE(PressWithPointer(app.control(kBBgo)));
   ASSERT_TRUE(app.AnswerBox(question, IDYES));
-  EXPECT_EQ(question, expected);
+  EXPECT_EQ(question, question_for(4));
   ASSERT_TRUE(app.Exits(0));
   EXPECT_EQ(site.Files(), "a.htm|b.htm");
   EXPECT_EQ(ReadFileBytes(site.out + "a.htm"), "AAAA");
   if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) {
-    EXPECT_EQ(bin.Kept(), 3u);
+    EXPECT_EQ(bin.Kept(), 4u);
   }
 }
 
