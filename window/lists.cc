@@ -68,9 +68,9 @@ void TF::ShowFolders(bool script_exists) {
   Ldst.SetText(dest);
 }
 
-bool TF::RunPlan(RunOutcome& outcome) {
-  PlanRows rows;
-  PlanFileSystem plan(files_, [&rows](const FileOperation& operation) { rows.Planned(operation); });
+bool TF::RunPlan(RunOutcome& outcome, std::vector<PlanRow>& rows) {
+  PlanRows plan_rows;
+  PlanFileSystem plan(files_, [&plan_rows](const FileOperation& operation) { plan_rows.Planned(operation); });
   PlanHost host(*this);
   ScriptRunner planner(host, plan);
   RunRequest request;
@@ -91,20 +91,25 @@ bool TF::RunPlan(RunOutcome& outcome) {
     return false;
   }
   ShowIdle();
-  plan_rows_ = rows.Rows(outcome.report);
+  rows = plan_rows.Rows(outcome.report);
   return true;
 }
 
-void TF::BBpreviewClick() {
-  if (running_) return;
-  RunOutcome outcome;
-  if (!RunPlan(outcome)) return;
+void TF::ShowPlanList(std::vector<PlanRow> rows, const RunOutcome& outcome) {
+  plan_rows_ = std::move(rows);
   list_kind_ = ListKind::kPlan;
   LVlist.SetColumns(kPlanColumns);
   LVlist.SetRowCount(plan_rows_.size());
   std::string counts = "Start would: " + PlanCountsText(CountRows(plan_rows_));
   if (outcome.stop) counts += "; then it stops: " + ErrorBoxText(*outcome.stop);
   ShowList(counts);
+}
+
+void TF::BBpreviewClick() {
+  if (running_) return;
+  RunOutcome outcome;
+  std::vector<PlanRow> rows;
+  if (RunPlan(outcome, rows)) ShowPlanList(std::move(rows), outcome);
 }
 
 void TF::BBcheckClick() {
@@ -120,6 +125,7 @@ void TF::BBcheckClick() {
 
 void TF::ShowList(const std::string& counts) {
   Llist.SetText(counts);
+  if (!LVlist.Visible()) top_before_list_ = Top();
   // As high as the screen has room for below the window's first rows, within bounds.
   const int room = WorkAreaHeight() - FrameHeight() - kListTop;
   const int height = std::clamp(room, kListLeast, kListMost);
@@ -137,6 +143,7 @@ void TF::HideList() {
   Llist.SetVisible(false);
   LVlist.SetRowCount(0);
   SetClientHeight(kClientHeight);
+  SetTop(top_before_list_);  // where it stood before the list moved it up, if it did
   if (had_focus) SetFocus((list_kind_ == ListKind::kCheck ? BBcheck : BBpreview).Handle());
 }
 
@@ -190,8 +197,11 @@ bool TF::RemovalsConfirmed() {
   }
   if (folders.prune == PruneMode::kOff) return true;
   RunOutcome outcome;
-  if (!RunPlan(outcome)) return false;
-  const PlanCounts counts = CountRows(plan_rows_);
+  std::vector<PlanRow> rows;
+  if (!RunPlan(outcome, rows)) return false;
+  const PlanCounts counts = CountRows(rows);
+  // A plan on show is replaced by this newer one, which the question is about.
+  if (LVlist.Visible() && list_kind_ == ListKind::kPlan) ShowPlanList(rows, outcome);
   if (counts.recycled_files + counts.deleted_files + counts.removed_folders == 0) return true;
   auto files = [](size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
   const size_t taken = counts.recycled_files + counts.deleted_files;

@@ -110,6 +110,7 @@ void TF::FormCreate() {
 }
 
 void TF::FormDestroy() {
+  if (LVlist.Visible()) SetTop(top_before_list_);  // the place stored is the window's own, not the list's
   SaveSettings(*this);
   Runner.reset();
 }

@@ -169,8 +169,11 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// a close. Costs a round trip to the Wine server, so not at every line.
   void TakeInput();
   /// Runs the plan of the script as Start would run it (the window shows busy meanwhile, Stop and Esc stop
-  /// it). Its rows go to plan_rows_; false when it was stopped by the user or by closing the window.
-  bool RunPlan(RunOutcome& outcome);
+  /// it), into its outcome and rows; false when it was stopped by the user or by closing the window.
+  bool RunPlan(RunOutcome& outcome, std::vector<PlanRow>& rows);
+  /// Shows the rows of a plan in the list, its counts above.
+  void ShowPlanList(std::vector<PlanRow> rows, const RunOutcome& outcome);
+  int top_before_list_ = 0;  // the window's top before a list grew it
   /// Before Start: when the plan of a script that prunes removes anything, asks whether to go on. True
   /// to run.
   bool RemovalsConfirmed();

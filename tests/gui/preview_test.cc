@@ -53,8 +53,15 @@ int ClientHeight(HWND window) {
 TEST(Preview, ListsEveryFileInOrderAndChangesNothing) {
   LumarixApp app;
   PruneSite site(app.dir());
+  // Low on the screen, where the grown window would not fit.
+  app.settings().PutNumber("WinTop", 500);
+  app.settings().PutNumber("WinLeft", 40);
   ASSERT_TRUE(app.Launch(Quoted(site.script)));
+  ASSERT_EQ(app.WindowRect().top, 500);
   ASSERT_TRUE(app.Enabled(kBBpreview));
+  // On the screen where the pointer will press it.
+  ASSERT_TRUE(WaitUntil([&] { return BackgroundOnScreen(app.control(kBBpreview)) == GetSysColor(COLOR_BTNFACE); }, 10000))
+      << "the window is not drawn on the screen";
   ASSERT_TRUE(PressWithPointer(app.control(kBBpreview))) << "xdotool cannot be started";
   HWND list = app.control(kLVlist);
   ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list) && ListRowCount(list) == 5; }, 20000))
@@ -72,17 +79,23 @@ TEST(Preview, ListsEveryFileInOrderAndChangesNothing) {
   EXPECT_TRUE(IsWindowVisible(app.control(kLlist)));
   // The removals stand out in red on the screen; nothing else in the list is red.
   EXPECT_GT(PixelsOfColour(list, RGB(255, 0, 0)), 100);
-  // The window grew for the list, within the screen.
+  // The window grew for the list, and moved up so that it stays within the screen.
   RECT placed = app.WindowRect();
   EXPECT_GT(ClientHeight(app.window()), 161 + 120);
   EXPECT_LE(placed.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_LT(placed.top, 500);
   EXPECT_EQ(site.Files(), PruneSite::kStale) << "a preview changed the Destination";
 
   // Esc closes the list, and the window is as small as at first sight.
   PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1);
   ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(list); }, 5000));
+  ASSERT_TRUE(app.Sync());
   EXPECT_EQ(ClientHeight(app.window()), 161);
+  EXPECT_EQ(app.WindowRect().top, 500) << "the window is not back where it stood";
   EXPECT_TRUE(app.running());
+  app.Close();
+  ASSERT_TRUE(app.Exits(0));
+  EXPECT_EQ(app.settings().Get("WinTop")->Number(), 500);
 }
 
 // A list of 100,000 rows is there at once: the list holds no row, it asks for the ones it shows.
