@@ -204,6 +204,26 @@ TEST(Check, ListsTheFindingsByLine) {
   }
 }
 
+// The keys: Alt+P previews, Esc closes the list, Alt+C checks, as the access keys underlined on the
+// buttons say.
+TEST(Preview, AccessKeysAndEsc) {
+  LumarixApp app;
+  PruneSite site(app.dir());
+  ASSERT_TRUE(app.Launch(Quoted(site.script)));
+  HWND list = app.control(kLVlist);
+  HWND focus = app.control(kEfld);  // where the focus starts
+  PostMessageW(focus, WM_SYSCHAR, L'p', 1 << 29);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list) && ListRowCount(list) == 5; }, 20000)) << "Alt+P";
+  EXPECT_EQ(app.Text(kLlist).substr(0, 12), "Start would:");
+  PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 1);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(list); }, 5000)) << "Esc";
+  PostMessageW(focus, WM_SYSCHAR, L'c', 1 << 29);
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list); }, 20000)) << "Alt+C";
+  ASSERT_TRUE(app.Sync());
+  EXPECT_EQ(app.Text(kLlist).substr(0, 6), "Check:");
+  EXPECT_EQ(site.Files(), PruneSite::kStale);
+}
+
 // The Source and the Destination the run will use show under the folder box, whole, with where each
 // comes from: a Destination the script names shows there, not the box's.
 TEST(FoldersInForce, ShownUnderTheFolderBox) {
