@@ -87,7 +87,7 @@ app_pid=$!
 # in a row agree (and differ from the shot before, when one is given).
 wait_drawn() {
   local previous= before=${1:-}
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     sleep 0.1
     /usr/bin/import -display "$display" -window root "$work/shot.png"
     current=$(md5sum <"$work/shot.png")
