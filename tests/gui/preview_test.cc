@@ -111,7 +111,8 @@ TEST(Preview, AHundredThousandRowsShowAtOnce) {
   ASSERT_TRUE(app.Launch(Quoted(script)));
   ASSERT_TRUE(PressWithPointer(app.control(kBBpreview)));
   HWND list = app.control(kLVlist);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list) && ListRowCount(list) == 100000; }, 300000)) << "the plan of 100,000 lines took longer than 5 minutes";
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list) && ListRowCount(list) == 100000; }, 300000))
+      << "the plan of 100,000 lines took longer than 5 minutes";
   const ULONGLONG start = GetTickCount64();
   ASSERT_TRUE(app.Sync());
   EXPECT_LT(GetTickCount64() - start, 1000u) << "the window was busy long after the list showed";
