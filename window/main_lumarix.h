@@ -77,9 +77,10 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// Start: when the plan of the script removes files, asks first (RemovalsConfirmed); then runs the script.
   /// After a run that reached its end with failures or warnings, or that did nothing, a warning box lists
   /// them and offers them as a list: Yes shows the list and the window stays open. Then it opens the file
-  /// manager on the destination if the script asks, and, unless the list shows, ends the program. A run stopped by an error raises it, and the window stays open. A run the user stopped
-  /// leaves "Stopped by the user." and the counts so far on the status line, and the window open; one
-  /// stopped by closing the window ends the program. During a run the button is Stop: a click asks the
+  /// manager on the destination if the script asks, and, unless the list shows, ends the program. A run
+  /// stopped by an error raises it, and the window stays open. A run the user stopped leaves "Stopped by the
+  /// user." and the counts so far on the status line, and the window open; one stopped by closing the
+  /// window ends the program. During a run the button is Stop: a click asks the
   /// run to stop, and never starts another.
   void BBgoClick();
   /// Preview: runs the plan of the script as it stands (a dry run over the same disk; Stop and Esc end it)

@@ -30,7 +30,8 @@ std::string PlanRowText(const PlanRow& row, PlanColumn column, bool after_run) {
     case PlanColumn::kSource: return row.source;
     case PlanColumn::kTarget: return row.target;
     case PlanColumn::kSize:
-      return row.kind == PlanRow::Kind::kCopy || row.kind == PlanRow::Kind::kUpToDate || row.kind == PlanRow::Kind::kWrite
+      return row.kind == PlanRow::Kind::kCopy || row.kind == PlanRow::Kind::kUpToDate ||
+                     row.kind == PlanRow::Kind::kWrite
                  ? std::to_string(row.bytes)
                  : std::string();
     case PlanColumn::kReason: return row.reason;
@@ -44,6 +45,10 @@ void PlanRows::Planned(const FileOperation& operation) {
 }
 
 namespace {
+
+std::string Counted(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 PlanRow::Kind KindOf(FileRecord::Result result) {
   switch (result) {
@@ -107,7 +112,7 @@ std::vector<PlanRow> PlanRows::Rows(const RunReport& report) const {
     if (line.passed_over == 0) continue;
     PlanRow row = Row(PlanRow::Kind::kPassOver, line.line);
     row.count = line.passed_over;
-    row.reason = std::to_string(line.passed_over) + (line.passed_over == 1 ? " hidden or system file" : " hidden or system files");
+    row.reason = Counted(line.passed_over, "hidden or system file", "hidden or system files");
     keyed.push_back({line.line, kPassedOver, std::move(row)});
   }
   for (size_t i = 0; i < problems.size(); ++i) {
@@ -151,12 +156,6 @@ PlanCounts CountRows(const std::vector<PlanRow>& rows) {
   }
   return counts;
 }
-
-namespace {
-std::string Counted(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-}  // namespace
 
 std::string PlanCountsText(const PlanCounts& counts) {
   using K = PlanRow::Kind;
