@@ -202,20 +202,9 @@ bool TF::RemovalsConfirmed() {
   const PlanCounts counts = CountRows(rows);
   // A plan on show is replaced by this newer one, which the question is about.
   if (LVlist.Visible() && list_kind_ == ListKind::kPlan) ShowPlanList(rows, outcome);
-  if (counts.recycled_files + counts.deleted_files + counts.removed_folders == 0) return true;
-  auto files = [](size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); };
-  const size_t taken = counts.recycled_files + counts.deleted_files;
-  std::string text = "This run takes " + files(taken) + " out of " + folders.dest.path + ":";
-  if (counts.recycled_files) text.append(" ").append(files(counts.recycled_files)).append(" into the Recycle Bin");
-  if (counts.recycled_files && counts.deleted_files) text += ",";
-  if (counts.deleted_files)
-    text.append(" ").append(files(counts.deleted_files)).append(" deleted outright, with no way back");
-  if (taken == 0) text = "This run takes only empty folders out of " + folders.dest.path + ":";
-  if (counts.removed_folders)
-    text += std::string(taken ? "; " : " ") + std::to_string(counts.removed_folders) +
-            (counts.removed_folders == 1 ? " folder left empty goes too" : " folders left empty go too");
-  text += ".\n\nRun the script now? No changes nothing; Preview lists each file first.";
-  return ui::App().Ask(text);
+  const std::string question = RemovalQuestion(counts, folders.dest.path);
+  if (question.empty()) return true;
+  return ui::App().Ask(question);
 }
 
 void EditDocument(const std::string& file) {

@@ -177,6 +177,22 @@ std::string PlanCountsText(const PlanCounts& counts) {
   return text;
 }
 
+std::string RemovalQuestion(const PlanCounts& counts, const std::string& destination) {
+  const size_t taken = counts.recycled_files + counts.deleted_files;
+  if (taken + counts.removed_folders == 0) return {};
+  std::string text = taken ? "This run takes " + Counted(taken, "file", "files") + " out of " + destination + ":"
+                           : "This run takes only empty folders out of " + destination + ":";
+  if (counts.recycled_files)
+    text.append(" ").append(Counted(counts.recycled_files, "file", "files")).append(" into the Recycle Bin");
+  if (counts.recycled_files && counts.deleted_files) text += ",";
+  if (counts.deleted_files)
+    text.append(" ").append(Counted(counts.deleted_files, "file", "files")).append(" deleted outright, with no way back");
+  if (counts.removed_folders)
+    text.append(taken ? "; " : " ")
+        .append(Counted(counts.removed_folders, "folder left empty goes too", "folders left empty go too"));
+  return text + ".\n\nRun the script now? No changes nothing; Preview lists each file first.";
+}
+
 std::string RunEndText(const RunReport& report, size_t max_listed, const std::string& offer) {
   std::string text = RunWarningText(report, max_listed, offer);
   if (!text.empty() || report.Warnings() == 0) return text;

@@ -66,6 +66,11 @@ struct PlanCounts {
 };
 PlanCounts CountRows(const std::vector<PlanRow>& rows);
 
+/// The question before a run whose plan takes files or folders out of the Destination: "This run takes 3
+/// files out of C:\out\: 3 files into the Recycle Bin, 1 file deleted outright, with no way back; 1 folder
+/// left empty goes too." and what Yes and No do. Empty when the plan removes nothing.
+std::string RemovalQuestion(const PlanCounts& counts, const std::string& destination);
+
 /// The counts as the line above the list shows them: "3 to copy (1234 bytes), 1 to write (27 bytes), 2 up to
 /// date, 1 excluded, 4 passed over, 3 to the Recycle Bin, 1 to delete, 1 would fail, 2 warnings"; a kind
 /// with no row is left out, copy and would-fail excepted.

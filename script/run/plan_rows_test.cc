@@ -109,4 +109,34 @@ TEST(PlanRows, AFailedCopyCarriesItsReason) {
   EXPECT_EQ(PlanCountsText(CountRows(planned.rows)), "1 to copy (1 bytes), 1 would fail");
 }
 
+// The question before files go names how many files go where, and the folders left empty.
+TEST(PlanRows, TheQuestionBeforeFilesGo) {
+  struct Case {
+    size_t recycled, deleted, folders;
+    std::string first;  // the question's first sentence
+  } cases[] = {
+      {0, 0, 0, ""},
+      {3, 0, 0, "This run takes 3 files out of C:\\out\\: 3 files into the Recycle Bin."},
+      {1, 0, 0, "This run takes 1 file out of C:\\out\\: 1 file into the Recycle Bin."},
+      {0, 2, 0, "This run takes 2 files out of C:\\out\\: 2 files deleted outright, with no way back."},
+      {3, 1, 2,
+       "This run takes 4 files out of C:\\out\\: 3 files into the Recycle Bin, 1 file deleted outright, with no way "
+       "back; 2 folders left empty go too."},
+      {0, 0, 1, "This run takes only empty folders out of C:\\out\\: 1 folder left empty goes too."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    PlanCounts counts;
+    counts.recycled_files = c.recycled;
+    counts.deleted_files = c.deleted;
+    counts.removed_folders = c.folders;
+    const std::string question = RemovalQuestion(counts, "C:\\out\\");
+    EXPECT_EQ(question.substr(0, question.find('\n')), c.first);
+    if (!question.empty()) {
+      EXPECT_EQ(question.substr(question.find('\n')),
+                "\n\nRun the script now? No changes nothing; Preview lists each file first.");
+    }
+  }
+}
+
 }  // namespace
