@@ -3,22 +3,32 @@
 # desktop, which draws the frame and the title bar, on a private virtual screen the size of that desktop,
 # with a sample script named on the command line and a stored destination folder.
 # With --dpi N the display runs at N DPI (96 is 100 %, 144 is 150 %, 192 is 200 %): in a fresh Wine prefix
-# of its own, whose LogPixels is set before the program starts, and on a desktop scaled alike. Fails when no
-# window is drawn.
-# Usage: tools/screenshot.sh [--dpi N] [output.png]   (after tools/build.sh)
+# of its own, whose LogPixels is set before the program starts, and on a desktop scaled alike. With --show
+# preview, check or question, the picture shows the window after Alt+P (the plan in its list), Alt+C (the
+# findings) or Start (the question before files go), on a sample whose script prunes three stale files.
+# Fails when no window is drawn.
+# Usage: tools/screenshot.sh [--dpi N] [--show preview|check|question] [output.png]   (after tools/build.sh)
 set -euo pipefail
 trap 'echo "screenshot: failed at line $LINENO" >&2' ERR
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dpi=
-if [ "${1:-}" = --dpi ]; then
-  dpi=${2:?usage: screenshot.sh [--dpi N] [output.png]}
-  shift 2
-fi
+show=
+usage='usage: screenshot.sh [--dpi N] [--show preview|check|question] [output.png]'
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --dpi) dpi=${2:?$usage}; shift 2 ;;
+    --show) show=${2:?$usage}; shift 2 ;;
+    *) break ;;
+  esac
+done
+case "$show" in ''|preview|check|question) ;; *) echo "$usage" >&2; exit 2 ;; esac
 out=$(realpath -m "${1:-$root/docs/screenshot.png}")
 exe=$root/build/bin/lumarix.exe
 [ -f "$exe" ] || { echo "screenshot: build first ($exe is missing)" >&2; exit 1; }
 scale() { echo $(( ($1 * ${dpi:-96} + 48) / 96 )); }
-size=$(scale 700)x$(scale 200)
+# Room for the window at first sight, or for the window grown by its list (and the question box).
+size=$(scale 700)x$(scale 240)
+[ -n "$show" ] && size=$(scale 700)x$(scale 480)
 work=$(mktemp -d)
 if [ -n "$dpi" ]; then
   # A prefix of its own: the DPI is the prefix's, and other programs of the build's prefix keep theirs. No
@@ -52,8 +62,17 @@ if [ -n "$dpi" ]; then
 fi
 mkdir -p "$sample/site/img" "$sample/out"
 printf '<html></html>\r\n' >"$sample/site/index.htm"
-printf '[Setup]\r\nSource=C:\\Lumarix\\site\r\nDestination=C:\\Lumarix\\out\r\n[Copy]\r\nindex.htm\r\n' \
-  >"$sample/site.lumarix"
+if [ -z "$show" ]; then
+  printf '[Setup]\r\nSource=C:\\Lumarix\\site\r\nDestination=C:\\Lumarix\\out\r\n[Copy]\r\nindex.htm\r\n' \
+    >"$sample/site.lumarix"
+else
+  # Two pages and a picture to copy; three stale pages for the prune to take.
+  printf '<html>about</html>\r\n' >"$sample/site/about.htm"
+  printf 'GIF89a' >"$sample/site/img/logo.gif"
+  for f in old news-2019 draft; do printf 'stale\r\n' >"$sample/out/$f.htm"; done
+  printf '[Setup]\r\nSource=C:\\Lumarix\\site\r\nDestination=C:\\Lumarix\\out\r\nprune=yes\r\nprune-limit=all\r\n%b' \
+    '[Copy]\r\nindex.htm\r\nabout.htm\r\nimg/*.gif pics/\r\n' >"$sample/site.lumarix"
+fi
 cp "$exe" "$sample/lumarix.exe"
 # The window (640 x 150 with its frame at 96 DPI) in the middle of the desktop.
 wine reg add "$key" /v Folder /t REG_SZ /d 'C:\Lumarix\out\' /f >/dev/null
@@ -65,21 +84,36 @@ wine explorer /desktop=lumarix$$,$size 'C:\Lumarix\lumarix.exe' 'C:\Lumarix\site
   </dev/null >/dev/null 2>&1 &
 app_pid=$!
 # Wait until the window is drawn: the picture holds many colours (the bare desktop has one) and two shots
-# in a row agree.
-previous=
-drawn=
-for _ in $(seq 300); do
-  sleep 0.1
-  /usr/bin/import -display "$display" -window root "$work/shot.png"
-  current=$(md5sum <"$work/shot.png")
-  colours=$(/usr/bin/identify -format '%k' "$work/shot.png")
-  if [ "$colours" -gt 50 ] && [ "$current" = "$previous" ]; then drawn=yes; break; fi
-  previous=$current
-done
-[ -n "$drawn" ] || { echo "screenshot: no window was drawn" >&2; exit 1; }
+# in a row agree (and differ from the shot before, when one is given).
+wait_drawn() {
+  local previous= before=${1:-}
+  for _ in $(seq 600); do
+    sleep 0.1
+    /usr/bin/import -display "$display" -window root "$work/shot.png"
+    current=$(md5sum <"$work/shot.png")
+    colours=$(/usr/bin/identify -format '%k' "$work/shot.png")
+    if [ "$colours" -gt 50 ] && [ "$current" = "$previous" ] && [ "$current" != "$before" ]; then return 0; fi
+    previous=$current
+  done
+  return 1
+}
+wait_drawn || { echo "screenshot: no window was drawn" >&2; exit 1; }
+if [ -n "$show" ]; then
+  # Keys go to the window under the pointer (no window manager); the focus starts in the folder box.
+  first=$(md5sum <"$work/shot.png")
+  xdotool mousemove "$(scale 350)" "$(scale 60)"
+  case "$show" in
+    preview) xdotool key alt+p ;;
+    check) xdotool key alt+c ;;
+    question) xdotool key Tab Tab Return ;;  # to Start, and press it
+  esac
+  wait_drawn "$first" || { echo "screenshot: the window did not change after the keys" >&2; exit 1; }
+fi
 mkdir -p "$(dirname "$out")"
 cp "$work/shot.png" "$out"
-# A close request, as from the close box; the program stores its settings and ends.
+# A close request, as from the close box; the program stores its settings and ends (a question box open
+# ends it at once).
 wine taskkill /im lumarix.exe >/dev/null 2>&1 || true
+[ "$show" = question ] && wine taskkill /f /im lumarix.exe >/dev/null 2>&1 || true
 for _ in $(seq 50); do pgrep -f 'Lumarix.lumarix\.exe' >/dev/null || break; sleep 0.1; done
 echo "screenshot: $out"

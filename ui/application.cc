@@ -77,10 +77,10 @@ std::wstring ShownBoxText(HWND owner, const std::string& text) {
   return shown;
 }
 
-// A message box of the wide call, the texts in UTF-8.
-void MessageBoxUtf8(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+// A message box of the wide call, the texts in UTF-8; the button pressed.
+int MessageBoxUtf8(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   const std::wstring shown = ShownBoxText(owner, text);
-  MessageBoxW(owner, shown.c_str(), Utf8ToWide(caption).c_str(), type);
+  return MessageBoxW(owner, shown.c_str(), Utf8ToWide(caption).c_str(), type);
 }
 
 BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR found) {
@@ -213,6 +213,12 @@ void Application::ShowError(const std::string& message) {
 void Application::ShowWarning(const std::string& text) {
   HWND owner = main_ ? main_->Handle() : nullptr;
   MessageBoxUtf8(owner, text, title_, MB_OK | MB_ICONWARNING);
+}
+
+bool Application::Ask(const std::string& text, bool warning) {
+  HWND owner = main_ ? main_->Handle() : nullptr;
+  const UINT icon = warning ? MB_ICONWARNING : MB_ICONQUESTION;
+  return MessageBoxUtf8(owner, text, title_, MB_YESNO | icon | MB_DEFBUTTON2) == IDYES;
 }
 
 void Application::ShowCurrentException() noexcept {

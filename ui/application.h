@@ -69,6 +69,11 @@ class Application {
   /// kErrorBoxTextMax characters, its long words broken as in the error box; modal and owned by the main form.
   void ShowWarning(const std::string& text);
 
+  /// A question box: a question icon (a warning icon when warning is true), Yes and No with No as the default,
+  /// the title as caption and the text (shortened and broken as in the warning box); modal and owned by the
+  /// main form. True for Yes.
+  bool Ask(const std::string& text, bool warning = false);
+
   /// Shows the exception being handled in the error box: the program's own Error with its message, a
   /// shortage of memory as "Out of memory". Any other exception is an internal error: the program then
   /// ends with EndWithInternalError. Call only inside a catch block.

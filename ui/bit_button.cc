@@ -53,6 +53,16 @@ SIZE TextSize(HDC dc, const std::wstring& text) {
   return size;
 }
 
+// A caption as drawn: "&" marks the access key, drawn underlined, and "&&" stands for "&" itself.
+std::wstring ShownCaption(const std::wstring& caption) {
+  std::wstring shown;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
 }  // namespace
 
 BitButton::BitButton(Form& parent, const BitButtonArgs& args) : args_(args), caption_(Utf8ToWide(args.caption)) {
@@ -109,7 +119,7 @@ PictureAndCaption BitButton::Layout() const {
   {
     WindowDc dc(Handle());
     Selection select(dc.get(), font_.get());
-    text = TextSize(dc.get(), caption_);
+    text = TextSize(dc.get(), ShownCaption(caption_));
   }
   return PlacePictureAndCaption({client.right, client.bottom}, picture_size_, {text.cx, text.cy},
                                 Parent().Scale(kSpacing));
@@ -194,7 +204,7 @@ void BitButton::Draw(const DRAWITEMSTRUCT& item) const {
   DrawFrame(dc, content, item.itemState);
 
   Selection font(dc, font_.get());
-  SIZE text = TextSize(dc, caption_);
+  SIZE text = TextSize(dc, ShownCaption(caption_));
   PictureAndCaption at = PlacePictureAndCaption({item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top},
                                                 picture_size_, {text.cx, text.cy}, Parent().Scale(kSpacing));
   int shift = pressed ? 1 : 0;  // the content sinks with the pressed button
@@ -204,8 +214,9 @@ void BitButton::Draw(const DRAWITEMSTRUCT& item) const {
   COLORREF colour = GetTextColor(dc);
   auto draw_caption = [&](int dx, int dy, COLORREF c) {
     SetTextColor(dc, c);
-    TextOutW(dc, at.caption.x + shift + dx, at.caption.y + shift + dy, caption_.c_str(),
-             static_cast<int>(caption_.size()));
+    RECT place{at.caption.x + shift + dx, at.caption.y + shift + dy, at.caption.x + shift + dx + text.cx,
+               at.caption.y + shift + dy + text.cy};
+    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &place, DT_SINGLELINE | DT_NOCLIP);
   };
   if (enabled) {
     draw_caption(0, 0, GetSysColor(COLOR_WINDOWTEXT));

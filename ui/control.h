@@ -49,6 +49,14 @@ class Control {
   bool Enabled() const { return IsWindowEnabled(handle_) != FALSE; }
   void SetEnabled(bool enabled) { EnableWindow(handle_, enabled ? TRUE : FALSE); }
 
+  bool Visible() const { return IsWindowVisible(handle_) != FALSE; }
+  void SetVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOWNA : SW_HIDE); }
+  /// Moves the control to another design rectangle (96 DPI), shown at the form's DPI.
+  void SetBounds(const Bounds& design) {
+    design_ = design;
+    PlaceAtDpi();
+  }
+
   /// Handles a notification sent by this control's window to its form; false leaves it to the system.
   virtual bool HandleNotification(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
 

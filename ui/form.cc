@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include <algorithm>
+
 #include <commctrl.h>
 #include <shellapi.h>
 
@@ -69,6 +71,36 @@ void Form::FitClientArea() {
   GetWindowRect(handle_, &window);
   SetWindowPos(handle_, nullptr, 0, 0, window.right - window.left + wider, window.bottom - window.top + higher,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form::SetClientHeight(int height) {
+  design_.client.height = height;
+  FitClientArea();
+}
+
+int Form::WorkAreaHeight() const {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
+  return MulDiv(monitor.rcWork.bottom - monitor.rcWork.top, kDesignDpi, dpi_);
+}
+
+int Form::FrameHeight() const {
+  RECT window, client;
+  GetWindowRect(handle_, &window);
+  GetClientRect(handle_, &client);
+  return MulDiv((window.bottom - window.top) - client.bottom, kDesignDpi, dpi_);
+}
+
+void Form::KeepOnScreen() {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTONEAREST), &monitor);
+  RECT window;
+  GetWindowRect(handle_, &window);
+  if (window.bottom <= monitor.rcWork.bottom) return;
+  const int top = std::max<int>(monitor.rcWork.top, window.top - (window.bottom - monitor.rcWork.bottom));
+  SetWindowPos(handle_, nullptr, window.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::ApplyDpi(int dpi) {
@@ -251,6 +283,9 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_DRAWITEM:
       child = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)->hwndItem;
+      break;
+    case WM_NOTIFY:
+      child = reinterpret_cast<const NMHDR*>(lparam)->hwndFrom;
       break;
     case WM_CLOSE:
       if (OnCloseQuery && !OnCloseQuery()) return 0;

@@ -59,6 +59,18 @@ class Form {
   int Scale(int design) const { return ScaleToDpi(design, dpi_); }
   Bounds Scale(const Bounds& design) const { return ScaleToDpi(design, dpi_); }
 
+  /// The client area's height in the design (96 DPI), shown at the form's DPI: the form grows or shrinks
+  /// downward, its top-left corner staying where it is.
+  void SetClientHeight(int height);
+  int ClientHeight() const { return design_.client.height; }
+  /// The height of the work area of the form's monitor, and of the form's frame (title bar and borders),
+  /// as design lengths (96 DPI).
+  int WorkAreaHeight() const;
+  int FrameHeight() const;
+  /// Moves the form up as far as it needs so that its bottom edge lies within its monitor's work area
+  /// (never above the work area's top).
+  void KeepOnScreen();
+
   /// The caption, in UTF-8.
   void SetCaption(const std::string& caption);
   std::string Caption() const;

@@ -6,15 +6,16 @@
 
 namespace ui {
 
-Label::Label(Form& parent, const LabelArgs& args) {
-  CreateChild(parent, "STATIC", SS_LEFT | SS_NOPREFIX, 0, args.bounds, args.id, args.text);
+Label::Label(Form& parent, const LabelArgs& args) : fit_(args.fit) {
+  CreateChild(parent, "STATIC", SS_LEFT | SS_NOPREFIX | (args.fit ? 0 : SS_PATHELLIPSIS), 0, args.bounds, args.id,
+              args.text);
   SetFont(parent.Font());
-  FitToText();
+  if (fit_) FitToText();
 }
 
 void Label::ApplyDpi() {
   Control::ApplyDpi();
-  FitToText();
+  if (fit_) FitToText();
 }
 
 void Label::FitToText() {

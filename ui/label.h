@@ -9,6 +9,9 @@ struct LabelArgs {
   Bounds bounds;  // the size is what the text needed where the design was made
   int id = 0;
   std::string text;
+  /// False: the label keeps the design's size, and a text too long for it is shortened in its middle on the
+  /// screen (a path keeps its last part), while the window's text stays whole for screen readers.
+  bool fit = true;
 };
 
 /// A line of text in the form's font on the form's background, fitted to its text: the size in the design
@@ -22,6 +25,8 @@ class Label : public Control {
  private:
   /// As wide as the text is drawn and as high as a line of the font.
   void FitToText();
+
+  bool fit_;
 };
 
 }  // namespace ui

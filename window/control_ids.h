@@ -12,6 +12,12 @@ enum ControlId : int {
   kBBfld = 105,
   kBBgo = 106,
   kPstatus = 107,
+  kLsrc = 108,
+  kLdst = 109,
+  kBBcheck = 110,
+  kBBpreview = 111,
+  kLlist = 112,
+  kLVlist = 113,
 };
 
 /// The main window's class name.

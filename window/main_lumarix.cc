@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "error.h"
 #include "paths.h"
+#include "running_scope.h"
 #include "run/report_output.h"
 #include "system_function.h"
 #include "test_fault.h"
@@ -21,6 +22,14 @@ namespace {
 
 constexpr char kStartTooltip[] = "Start copying the web pages...";
 constexpr char kStopTooltip[] = "Stop the run (Esc)";
+
+ui::LabelArgs LineOfText(ui::Bounds bounds, int id) {
+  ui::LabelArgs args;
+  args.bounds = bounds;
+  args.id = id;
+  args.fit = false;
+  return args;
+}
 
 ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, const char* picture, const char* tooltip) {
   ui::BitButtonArgs args;
@@ -41,7 +50,7 @@ ui::BitButtonArgs Button(ui::Bounds bounds, int id, const char* caption, const c
 // The design: positions in the client area, sizes (pixels at 96 DPI, shown at the window's DPI), texts and
 // tooltips.
 TF::TF()
-    : Form({kMainWindowClass, {634, 121}, "Tahoma", 13}),
+    : Form({kMainWindowClass, {634, kClientHeight}, "Tahoma", 13}),
       BBcfg(*this, Button({544, 12, 89, 33}, kBBcfg, "Open", "OPEN_SCRIPT", "Open config file...")),
       Ecfg(*this, {{0, 16, 537, 24}, kEcfg}),
       Lcfg(*this, {{0, 0, 165, 16}, kLcfg, "Configuration file (.lumarix)"}),
@@ -49,9 +58,20 @@ TF::TF()
       Efld(*this, {{0, 64, 441, 24}, kEfld}),
       Lfld(*this, {{0, 48, 100, 16}, kLfld, "Destination folder"}),
       BBgo(*this, Button({544, 60, 89, 33}, kBBgo, "Start", "START", kStartTooltip)),
-      Pstatus(*this, {{0, 100, 634, 21}, kPstatus}),
+      Lsrc(*this, LineOfText({0, 102, 441, 16}, kLsrc)),
+      Ldst(*this, LineOfText({0, 118, 441, 16}, kLdst)),
+      BBcheck(*this, Button({448, 100, 89, 33}, kBBcheck, "&Check", "", "Check the script line by line (Alt+C)")),
+      BBpreview(*this, Button({544, 100, 89, 33}, kBBpreview, "&Preview", "",
+                              "List what Start would do, changing nothing (Alt+P)")),
+      Pstatus(*this, {{0, 140, 634, 21}, kPstatus}),
+      Llist(*this, LineOfText({0, kClientHeight + 7, 634, 16}, kLlist)),
+      LVlist(*this, {{0, kListTop, 634, 200}, kLVlist, {}}),
       OD(*this, "Config files (*.lumarix)|*.lumarix|All files (*.*)|*.*") {
-  SetTabOrder({&Ecfg, &BBcfg, &Efld, &BBfld, &BBgo, &Pstatus});
+  SetTabOrder({&Ecfg, &BBcfg, &Efld, &BBfld, &BBgo, &BBcheck, &BBpreview, &LVlist, &Pstatus});
+  Llist.SetVisible(false);
+  LVlist.SetVisible(false);
+  BBcheck.SetEnabled(false);
+  BBpreview.SetEnabled(false);
   SetActiveControl(Efld);
   BBgo.SetEnabled(false);
   OnCreate = [this] { FormCreate(); };
@@ -61,6 +81,11 @@ TF::TF()
   BBcfg.OnClick = [this] { BBcfgClick(); };
   BBfld.OnClick = [this] { BBfldClick(); };
   BBgo.OnClick = [this] { BBgoClick(); };
+  BBcheck.OnClick = [this] { BBcheckClick(); };
+  BBpreview.OnClick = [this] { BBpreviewClick(); };
+  LVlist.RowText = [this](size_t row, int column) { return ListRowText(row, column); };
+  LVlist.RowColour = [this](size_t row) { return ListRowColour(row); };
+  LVlist.OnActivate = [this](size_t row) { ListRowActivated(row); };
   OnDropFiles = [this](const std::vector<std::string>& paths) { FilesDropped(paths); };
   OnEscape = [this] { FormEscape(); };
   OnCloseQuery = [this] { return FormCloseQuery(); };
@@ -85,6 +110,7 @@ void TF::FormCreate() {
 }
 
 void TF::FormDestroy() {
+  if (LVlist.Visible()) SetTop(top_before_list_);  // the place stored is the window's own, not the list's
   SaveSettings(*this);
   Runner.reset();
 }
@@ -94,7 +120,12 @@ void TF::TestValid() {
   Ecfg.SetTextColour(script_exists ? ui::kWindowTextColour : kRed);
   bool folder_exists = FolderExists(Efld.Text());
   Efld.SetTextColour(folder_exists ? ui::kWindowTextColour : kRed);
-  if (!running_) BBgo.SetEnabled(script_exists);  // during a run it is Stop, and stays so
+  if (!running_) {  // during a run Start is Stop, and stays so, and the others are disabled
+    BBgo.SetEnabled(script_exists);
+    BBcheck.SetEnabled(script_exists);
+    BBpreview.SetEnabled(script_exists);
+  }
+  ShowFolders(script_exists);
 }
 
 void TF::BBcfgClick() {
@@ -121,29 +152,13 @@ void TF::BBfldClick() {
   if (OD.Execute()) Efld.SetText(Utf8FolderPart(OD.FileName));
 }
 
-namespace {
-// The state of a run in the window, for its length, whatever the outcome.
-class RunningScope {
- public:
-  RunningScope(bool& running, bool& stop_wanted, bool& close_wanted) : running_(running) {
-    running_ = true;
-    stop_wanted = false;
-    close_wanted = false;
-  }
-  ~RunningScope() { running_ = false; }
-  RunningScope(const RunningScope&) = delete;
-  RunningScope& operator=(const RunningScope&) = delete;
-
- private:
-  bool& running_;
-};
-}  // namespace
 
 void TF::BBgoClick() {
   if (running_) {  // Stop
     stop_wanted_ = true;
     return;
   }
+  if (!RemovalsConfirmed()) return;
   RunRequest request;
   request.script = Ecfg.Text();
   request.fallback_folder = Efld.Text();
@@ -165,16 +180,16 @@ void TF::BBgoClick() {
     return;
   }
   if (outcome.stop) throw Error(*outcome.stop);
-  // The console program lies beside this one (the installer puts its folder on the PATH, but a copy run
-  // from elsewhere is found by its full path).
-  const std::string warning = RunWarningText(
-      outcome.report, 20, CheckHint("\"" + ExeFolder + "lumarixc.exe\" --check \"" + files_.WholePath(request.script) + "\""));
-  if (!warning.empty()) ui::App().ShowWarning(warning);
+  // Failures, warnings or a run that did nothing: the box lists them and offers the report as a list, which
+  // keeps the window open.
+  const std::string text = RunEndText(outcome.report, 20, kReportOffer);
+  const bool list_wanted = !text.empty() && ui::App().Ask(text, true);
   // The file manager gets the folder whole: a relative one would be taken from the folder it is given as its
   // own current folder, a second time.
   const std::string dest_folder = outcome.dest_folder.empty() ? std::string() : files_.WholePath(outcome.dest_folder);
   if (outcome.file_manager_wanted) OpenDocument("Explorer.exe", "/e,/root," + dest_folder, dest_folder);
-  ui::App().Terminate();
+  if (list_wanted) ShowReportList(outcome.report);
+  else ui::App().Terminate();
 }
 
 namespace {
@@ -230,6 +245,7 @@ void TF::PaintStatus() {
 
 void TF::FormEscape() {
   if (running_) stop_wanted_ = true;
+  else if (LVlist.Visible()) HideList();
 }
 
 bool TF::FormCloseQuery() {
@@ -250,7 +266,8 @@ void TF::SetBusy(bool busy) {
   }
   ui::App().SetBusyCursor(busy);
   if (busy && enabled_before_.empty()) {
-    for (ui::Control* control : std::initializer_list<ui::Control*>{&Lcfg, &Ecfg, &BBcfg, &Lfld, &Efld, &BBfld}) {
+    for (ui::Control* control : std::initializer_list<ui::Control*>{&Lcfg, &Ecfg, &BBcfg, &Lfld, &Efld, &BBfld,
+                                                                        &BBcheck, &BBpreview, &LVlist}) {
       enabled_before_.emplace_back(control, control->Enabled());
       control->SetEnabled(false);
     }

@@ -3,15 +3,21 @@
 // dialogs, Start (Stop during a run), the status line; the runner's host and the stored settings' host.
 //
 // The components are named by kind and subject. Kind: T a form's class, L a label, E an edit box, BB a bit
-// button (picture and caption), P a panel, OD an open dialog. Subject: cfg the configuration file (the copy
-// script), fld the destination folder, go the run, status the status line. So Lcfg/Ecfg/BBcfg are the
-// script's label, path edit and Open button; Lfld/Efld/BBfld the folder's label, path edit and Select
-// button; BBgo the Start button (Stop while a run goes); Pstatus the status line; OD the dialog both buttons open.
+// button (picture and caption), P a panel, LV a list view, OD an open dialog. Subject: cfg the configuration
+// file (the copy script), fld the destination folder, src and dst the folders in force, go the run, check the
+// check, preview the plan, list the list below the status line, status the status line. So Lcfg/Ecfg/BBcfg
+// are the script's label, path edit and Open button; Lfld/Efld/BBfld the folder's label, path edit and Select
+// button; Lsrc/Ldst the Source and Destination the run will use; BBgo the Start button (Stop while a run
+// goes); BBcheck and BBpreview the Check and Preview buttons; Llist the counts above LVlist, the list they
+// fill; Pstatus the status line; OD the dialog both buttons open.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bit_button.h"
+#include "check/check.h"
+#include "list_view.h"
+#include "run/plan_rows.h"
 #include "control_ids.h"
 #include "edit.h"
 #include "form.h"
@@ -22,6 +28,13 @@
 #include "settings.h"
 #include "fs/win32_file_system.h"
 #include "taskbar_progress.h"
+
+/// The last line of the box after a run with failures or warnings.
+inline constexpr char kReportOffer[] = "Show them as a list? (Yes keeps the window open; No ends as usual.)";
+
+/// The client area's height at first sight, and where the list begins once shown (96 DPI).
+inline constexpr int kClientHeight = 161;
+inline constexpr int kListTop = kClientHeight + 27;
 
 class TF : public ui::Form, public RunnerHost, public SettingsHost {
  public:
@@ -35,7 +48,13 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   ui::Edit Efld;
   ui::Label Lfld;
   ui::BitButton BBgo;
+  ui::Label Lsrc;
+  ui::Label Ldst;
+  ui::BitButton BBcheck;
+  ui::BitButton BBpreview;
   ui::Panel Pstatus;
+  ui::Label Llist;
+  ui::ListView LVlist;
   ui::OpenDialog OD;
 
   /// Start-up: the runner's state, the caption, the stored settings, the command-line argument.
@@ -47,19 +66,39 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// Takes the first ".lumarix" file of a drop from the file manager as the script, as if typed. Refused
   /// while Open is disabled (a script taken from the command line) and while a run goes.
   void FilesDropped(const std::vector<std::string>& paths);
-  /// The validation rule, on every change of either edit box: colours both texts and enables Start.
+  /// The validation rule, on every change of either edit box: colours both texts, enables Start, Check and
+  /// Preview, and shows the folders in force (ShowFolders).
   void TestValid();
+  /// Lsrc and Ldst: the Source and the Destination a run of the script would use first, whole, each with
+  /// where it comes from; empty while no script is named.
+  void ShowFolders(bool script_exists);
   /// Chooses the destination folder with OD, by picking any file in it.
   void BBfldClick();
-  /// Start: runs the script; after a run that reached its end with failures, or that did nothing, a
-  /// warning box lists them. Then it opens the file manager on the destination if the script asks, and ends
-  /// the program. A run stopped by an error raises it, and the window stays open. A run the user stopped
-  /// leaves "Stopped by the user." and the counts so far on the status line, and the window open; one
-  /// stopped by closing the window ends the program. During a run the button is Stop: a click asks the
+  /// Start: when the plan of the script removes files, asks first (RemovalsConfirmed); then runs the script.
+  /// After a run that reached its end with failures or warnings, or that did nothing, a warning box lists
+  /// them and offers them as a list: Yes shows the list and the window stays open. Then it opens the file
+  /// manager on the destination if the script asks, and, unless the list shows, ends the program. A run
+  /// stopped by an error raises it, and the window stays open. A run the user stopped leaves "Stopped by the
+  /// user." and the counts so far on the status line, and the window open; one stopped by closing the
+  /// window ends the program. During a run the button is Stop: a click asks the
   /// run to stop, and never starts another.
   void BBgoClick();
-  /// Esc: during a run, asks it to stop; otherwise nothing.
+  /// Preview: runs the plan of the script as it stands (a dry run over the same disk; Stop and Esc end it)
+  /// and shows it in the list, one row per file in the order the run would go, removals in red, the counts
+  /// above. Nothing on the disk changes.
+  void BBpreviewClick();
+  /// Check: the findings of the check in the list, one row each; a double-click opens the script in the
+  /// program the system has for editing it.
+  void BBcheckClick();
+  /// Esc: during a run, asks it to stop; while a list shows, closes it; otherwise nothing.
   void FormEscape();
+  /// Shows the list with its counts line below the status line, the window grown for it within the screen.
+  void ShowList(const std::string& counts);
+  /// Takes the list away, the window back to its first size.
+  void HideList();
+  /// The list of a run at its end: its failures and warnings (and its passed-over files) by line, the
+  /// counts above.
+  void ShowReportList(const RunReport& report);
   /// The window is to close: during a run, the run is asked to stop and the window closes once it has
   /// (false); otherwise true.
   bool FormCloseQuery();
@@ -130,6 +169,24 @@ class TF : public ui::Form, public RunnerHost, public SettingsHost {
   /// During a run, handles the messages waiting for the window, at most once a frame: a click on Stop, Esc,
   /// a close. Costs a round trip to the Wine server, so not at every line.
   void TakeInput();
+  /// Runs the plan of the script as Start would run it (the window shows busy meanwhile, Stop and Esc stop
+  /// it), into its outcome and rows; false when it was stopped by the user or by closing the window.
+  bool RunPlan(RunOutcome& outcome, std::vector<PlanRow>& rows);
+  /// Shows the rows of a plan in the list, its counts above.
+  void ShowPlanList(std::vector<PlanRow> rows, const RunOutcome& outcome);
+  int top_before_list_ = 0;  // the window's top before a list grew it
+  /// Before Start: when the plan of a script that prunes removes anything, asks whether to go on. True
+  /// to run.
+  bool RemovalsConfirmed();
+  std::string ListRowText(size_t row, int column) const;
+  Colour ListRowColour(size_t row) const;
+  void ListRowActivated(size_t row);
+  /// The list shows the rows of a plan, the findings of a check, or the problems of a run at its end.
+  enum class ListKind { kPlan, kCheck, kReport };
+  ListKind list_kind_ = ListKind::kPlan;
+  std::vector<PlanRow> plan_rows_;
+  std::vector<Finding> findings_;
+  std::string list_script_;  // the script the findings belong to
   bool running_ = false;       // BBgoClick is running a script
   bool stop_wanted_ = false;   // Stop, Esc or a close asked the run to stop
   bool close_wanted_ = false;  // the window is to close once the run has stopped
@@ -143,3 +200,7 @@ extern TF* F;
 /// Hands a program or document with its parameters and working folder (UTF-8) to the shell, shown normally
 /// (ShellExecuteW). Empty texts go as empty strings; a failure passes silently.
 void OpenDocument(const std::string& file, const std::string& parameters, const std::string& folder);
+
+/// Opens a document (UTF-8 path) in the program the system has for editing its type (the shell's "edit"),
+/// or in Notepad where there is none. A failure passes silently.
+void EditDocument(const std::string& file);

@@ -28,10 +28,11 @@ TEST(MainWindow, ControlsSitInsideTheClientAreaWithoutOverlapAndAreFoundByTheirI
   RECT client;
   GetClientRect(w, &client);
   EXPECT_EQ(client.right, 634);
-  EXPECT_EQ(client.bottom, 121);
+  EXPECT_EQ(client.bottom, 161);
   struct Control { int id; const char* window_class; } controls[] = {
       {kLcfg, "Static"}, {kEcfg, "Edit"}, {kBBcfg, "Button"}, {kLfld, "Static"},
       {kEfld, "Edit"}, {kBBfld, "Button"}, {kBBgo, "Button"}, {kPstatus, "LumarixPanel"},
+      {kLsrc, "Static"}, {kLdst, "Static"}, {kBBcheck, "Button"}, {kBBpreview, "Button"},
   };
   std::vector<RECT> rects;
   for (const Control& c : controls) {
@@ -41,7 +42,7 @@ TEST(MainWindow, ControlsSitInsideTheClientAreaWithoutOverlapAndAreFoundByTheirI
     GetClassNameA(child, name, sizeof name);
     EXPECT_STRCASEEQ(name, c.window_class);
     RECT r = ChildRect(w, child);
-    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 634 && r.bottom <= 121);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 634 && r.bottom <= 161);
     for (const RECT& other : rects) {
       RECT overlap;
       EXPECT_FALSE(IntersectRect(&overlap, &r, &other));
@@ -50,8 +51,12 @@ TEST(MainWindow, ControlsSitInsideTheClientAreaWithoutOverlapAndAreFoundByTheirI
   }
   // The status line is docked to the bottom edge, across the whole width.
   RECT status = ChildRect(w, f.Pstatus.Handle());
-  EXPECT_EQ(status.bottom, 121);
+  EXPECT_EQ(status.bottom, 161);
   EXPECT_EQ(status.right - status.left, 634);
+  // The list and its counts are there, hidden, until Preview or Check shows them.
+  EXPECT_STRCASEEQ((GetClassNameA(f.LVlist.Handle(), name, sizeof name), name), "SysListView32");
+  EXPECT_FALSE(f.LVlist.Visible());
+  EXPECT_FALSE(f.Llist.Visible());
 }
 
 TEST(MainWindow, LabelsShowTheirWholeTextAboveTheirEditBoxes) {
@@ -82,9 +87,12 @@ TEST(MainWindow, StartsWithStartDisabledAndTabsInTheDesignedOrder) {
   EXPECT_TRUE(f.BBfld.Enabled());
   EXPECT_FALSE(f.BBgo.Enabled());
   EXPECT_EQ(ui::testing::WindowText(f.Pstatus.Handle()), "");
-  f.BBgo.SetEnabled(true);  // all stops, to follow the order
-  HWND order[] = {f.Ecfg.Handle(), f.BBcfg.Handle(), f.Efld.Handle(), f.BBfld.Handle(), f.BBgo.Handle()};
-  HWND at = order[4];
+  EXPECT_FALSE(f.BBcheck.Enabled());
+  EXPECT_FALSE(f.BBpreview.Enabled());
+  for (ui::BitButton* button : {&f.BBgo, &f.BBcheck, &f.BBpreview}) button->SetEnabled(true);  // all stops
+  HWND order[] = {f.Ecfg.Handle(), f.BBcfg.Handle(), f.Efld.Handle(),     f.BBfld.Handle(),
+                  f.BBgo.Handle(), f.BBcheck.Handle(), f.BBpreview.Handle()};
+  HWND at = order[6];
   for (HWND want : order) {
     at = GetNextDlgTabItem(f.Handle(), at, FALSE);
     EXPECT_EQ(at, want);

@@ -42,6 +42,7 @@ struct Control {
 constexpr Control kControls[] = {
     {kLcfg, "Lcfg", true},    {kEcfg, "Ecfg", false},  {kBBcfg, "BBcfg", false}, {kLfld, "Lfld", true},
     {kEfld, "Efld", false},   {kBBfld, "BBfld", false}, {kBBgo, "BBgo", false},  {kPstatus, "Pstatus", false},
+    {kLsrc, "Lsrc", false},   {kLdst, "Ldst", false},   {kBBcheck, "BBcheck", false}, {kBBpreview, "BBpreview", false},
 };
 
 /// The window as one start at one DPI shows it.

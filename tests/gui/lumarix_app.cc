@@ -238,6 +238,19 @@ testing::AssertionResult LumarixApp::TakeErrorBox(std::string& text, DWORD timeo
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult LumarixApp::AnswerBox(std::string& text, int button, DWORD timeout_ms) {
+  HWND box = nullptr;
+  if (!WaitUntil([&] { return (box = ErrorBox()) != nullptr; }, timeout_ms))
+    return testing::AssertionFailure() << "no message box";
+  text = TextOf(GetDlgItem(box, kMessageText));
+  HWND pressed = GetDlgItem(box, button);
+  if (!pressed) return testing::AssertionFailure() << "no button " << button << " in the box saying \"" << text << "\"";
+  if (!PressWithPointer(pressed)) return testing::AssertionFailure() << "xdotool cannot be started";
+  if (!WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, kDialogTimeoutMs))
+    return testing::AssertionFailure() << "the box did not close";
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult LumarixApp::ErrorBoxSays(const std::string& expected, DWORD timeout_ms) {
   std::string text;
   if (auto taken = TakeErrorBox(text, timeout_ms); !taken)

@@ -87,6 +87,9 @@ class LumarixApp {
   /// Waits for the error box, puts its text into `text` (and its rectangle on the screen into `place`), and
   /// dismisses it.
   testing::AssertionResult TakeErrorBox(std::string& text, DWORD timeout_ms = 15000, RECT* place = nullptr);
+  /// Waits for a message box of this copy (caption "Lumarix"), puts its text into `text`, and presses
+  /// `button` (IDYES, IDNO, IDOK) with the real pointer; returns once the box has closed.
+  testing::AssertionResult AnswerBox(std::string& text, int button, DWORD timeout_ms = 15000);
   /// True when no error box of this copy is on the screen.
   bool NoErrorBox() const;
 

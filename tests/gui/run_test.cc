@@ -315,8 +315,8 @@ TEST(Run, FileManagerOpensOnTheDestinationWhenAsked) {
   }
 }
 
-// Files that could not be made are listed in a warning box by their lines; after OK the run ends as
-// any other: the file manager when asked, the program ends.
+// Files that could not be made are listed in a warning box by their lines, which offers them as a list;
+// after No the run ends as any other: the file manager when asked, the program ends.
 TEST(Run, FailuresAreListedInAWarningBoxAndThenTheRunEnds) {
   LumarixApp app;
   SampleSite site(app.dir(), {"explorer=yes"});
@@ -325,11 +325,12 @@ TEST(Run, FailuresAreListedInAWarningBoxAndThenTheRunEnds) {
   const std::set<DWORD> before = FileManagers();
   ASSERT_TRUE(app.Launch(Quoted(site.script)));
   app.Click(kBBgo);
-  EXPECT_TRUE(app.ErrorBoxSays("The run reached its end, but 2 files or folders could not be made:\n"
-                               "line 7: missing.htm: not found\n"
-                               "line 8: img: is a folder; a Copy line copies files\n"
-                               "\"" + app.exe_folder() + "lumarixc.exe\" --check \"" + site.script +
-                               "\" explains the script line by line, with a fix for each trap."));
+  std::string text;
+  ASSERT_TRUE(app.AnswerBox(text, IDNO));
+  EXPECT_EQ(text, "The run reached its end, but 2 files or folders could not be made:\n"
+                  "line 7: missing.htm: not found\n"
+                  "line 8: img: is a folder; a Copy line copies files\n"
+                  "Show them as a list? (Yes keeps the window open; No ends as usual.)");
   ASSERT_TRUE(app.Exits(0));
   EXPECT_EQ(app.settings().Get("Config")->Text(), site.script) << "the settings are stored as after any run";
   EXPECT_EQ(ReadFileBytes(site.out + "pics\\logo.gif"), SampleSite::kLogo);
@@ -350,11 +351,12 @@ TEST(Run, FileManagerWithoutAResolvedDestination) {
   ASSERT_TRUE(app.Launch(Quoted(script)));
   app.Click(kBBgo);
   // Such a run did nothing, and says so before the run ends as asked.
-  EXPECT_TRUE(app.ErrorBoxSays(
-      "The run reached its end, but nothing was copied or written:\nline 1: the script did nothing: no line copied "
-      "or wrote a file (lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, spelt "
-      "exactly)\n\"" + app.exe_folder() + "lumarixc.exe\" --check \"" + script +
-      "\" explains the script line by line, with a fix for each trap."));
+  std::string text;
+  ASSERT_TRUE(app.AnswerBox(text, IDNO));
+  EXPECT_EQ(text,
+            "The run reached its end, but nothing was copied or written:\nline 1: the script did nothing: no line "
+            "copied or wrote a file (lines end in CR or CR LF, and headers such as [Copy] stand alone on their line, "
+            "spelt exactly)\nShow them as a list? (Yes keeps the window open; No ends as usual.)");
   ASSERT_TRUE(app.Exits(0));
   std::set<DWORD> started;
   for (DWORD pid : FileManagers())
@@ -366,6 +368,60 @@ TEST(Run, FileManagerWithoutAResolvedDestination) {
               facts.command_line.compare(facts.command_line.size() - tail.size(), tail.size(), tail) == 0)
       << facts.command_line;
   for (DWORD pid : started) EndProcess(pid);
+}
+
+// Yes in that box shows the run's failures as a list, by line, with their reasons, and the window stays
+// open; the file manager opens as asked all the same. A run with warnings alone asks too.
+TEST(Run, FailuresAndWarningsAsAList) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> copy;
+    std::string first_line;
+    std::vector<std::string> rows;  // line | action | target | reason
+    std::string counts;
+  } cases[] = {
+      {"failures", {"index.htm", "missing.htm", "img"},
+       "The run reached its end, but 2 files or folders could not be made:",
+       {"6 | failed | missing.htm | cannot copy <src>missing.htm to <out>missing.htm: not found",
+        "7 | failed | img | cannot copy <src>img to <out>img: is a folder; a Copy line copies files"},
+       "The run: 1 file copied, 0 text files, 18 bytes, 2 failures, 0 warnings, 0 passed over"},
+      {"warnings alone", {"index.htm", "*.none"},
+       "The run reached its end with 1 warning:",
+       {"6 | warning | *.none | no file matches <src>*.none"},
+       "The run: 1 file copied, 0 text files, 18 bytes, 0 failures, 1 warning, 0 passed over"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LumarixApp app;
+    SampleSite site(app.dir());
+    std::vector<std::string> lines = {"[Setup]", "Source=" + site.src, "Destination=" + site.out, "[Copy]"};
+    lines.insert(lines.end(), c.copy.begin(), c.copy.end());
+    WriteLines(site.script, lines);
+    ASSERT_TRUE(app.Launch(Quoted(site.script)));
+    ASSERT_TRUE(PressWithPointer(app.control(kBBgo)));
+    std::string text;
+    ASSERT_TRUE(app.AnswerBox(text, IDYES));
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.first_line);
+    HWND list = app.control(kLVlist);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list); }, 10000)) << "no list";
+    std::vector<std::string> rows;
+    for (const std::string& row : ListRows(list, 6)) {
+      // Line, action, the target's name and the reason, the folders written as "<src>" and "<out>".
+      std::vector<std::string> cells;
+      for (size_t at = 0, bar; at != std::string::npos; at = bar == std::string::npos ? bar : bar + 3)
+        cells.push_back(row.substr(at, (bar = row.find(" | ", at)) - at));
+      std::string reason = cells[5];
+      if (const size_t at = reason.find(site.src); at != std::string::npos) reason.replace(at, site.src.size(), "<src>");
+      if (const size_t at = reason.find(site.out); at != std::string::npos) reason.replace(at, site.out.size(), "<out>");
+      rows.push_back(cells[0] + " | " + cells[1] + " | " + cells[3].substr(cells[3].find_last_of('\\') + 1) + " | " +
+                     reason);
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(app.Text(kLlist), c.counts);
+    ASSERT_TRUE(app.Sync());
+    EXPECT_TRUE(app.running()) << "the window closed";
+    EXPECT_EQ(ReadFileBytes(site.out + "index.htm"), SampleSite::kIndex);
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(Start, FirstStartWithNothingStored) {
   RECT client{};
   GetClientRect(app.window(), &client);
   EXPECT_EQ(client.right, 634);
-  EXPECT_EQ(client.bottom, 121);
+  EXPECT_EQ(client.bottom, 161);
 
   struct Design {
     int id;
@@ -45,7 +45,11 @@ TEST(Start, FirstStartWithNothingStored) {
       {kEfld, "", 0, 64, 441, 24},
       {kBBfld, "Select", 448, 60, 89, 33},
       {kBBgo, "Start", 544, 60, 89, 33},
-      {kPstatus, "", 0, 100, 634, 21},
+      {kLsrc, "", 0, 102, 441, 16},
+      {kLdst, "", 0, 118, 441, 16},
+      {kBBcheck, "&Check", 448, 100, 89, 33},
+      {kBBpreview, "&Preview", 544, 100, 89, 33},
+      {kPstatus, "", 0, 140, 634, 21},
   };
   for (const Design& d : design) {
     SCOPED_TRACE(testing::Message() << "control " << d.id);
@@ -62,6 +66,11 @@ TEST(Start, FirstStartWithNothingStored) {
   EXPECT_TRUE(app.Enabled(kBBcfg));
   EXPECT_TRUE(app.Enabled(kBBfld));
   EXPECT_FALSE(app.Enabled(kBBgo));
+  EXPECT_FALSE(app.Enabled(kBBcheck));
+  EXPECT_FALSE(app.Enabled(kBBpreview));
+  // The list is there for Preview and Check, hidden until asked for.
+  EXPECT_FALSE(IsWindowVisible(app.control(kLVlist)));
+  EXPECT_FALSE(IsWindowVisible(app.control(kLlist)));
   EXPECT_TRUE(app.StatusBackgroundIs(GetSysColor(COLOR_BTNFACE)));
 
   // The key is made at the start and filled at the exit; the file type names this copy.

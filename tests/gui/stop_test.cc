@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "lumarix_app.h"
+#include "own_bin.h"
 #include "wide.h"
 
 namespace {
@@ -180,41 +181,6 @@ TEST(Stop, APointerPressOnStopSoonAfterStartEndsTheBigCopy) {
   EXPECT_EQ(GetFileAttributesA((site.out + "b.htm").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// A Recycle Bin of the test's own for the programs it starts, while it lives. Under Wine the bin is the Unix
-// trash, $XDG_DATA_HOME/Trash when that is set; here a folder below /tmp, which is Z:\tmp (Wine's trash
-// takes no path through the drive links of the prefix). On Windows, the system's bin.
-class OwnBin {
- public:
-  OwnBin() {
-    if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) return;
-    const std::string name = "lmx_bin" + std::to_string(GetCurrentProcessId());
-    folder_ = "Z:\\tmp\\" + name + "\\";
-    for (const char* part : {"", "Trash\\", "Trash\\files\\", "Trash\\info\\"})
-      CreateDirectoryA((folder_ + part).c_str(), nullptr);
-    SetEnvironmentVariableA("XDG_DATA_HOME", ("/tmp/" + name).c_str());
-  }
-  ~OwnBin() {
-    SetEnvironmentVariableA("XDG_DATA_HOME", nullptr);
-    if (!folder_.empty()) ScopedTempDir::RemoveTree(folder_);
-  }
-  OwnBin(const OwnBin&) = delete;
-  OwnBin& operator=(const OwnBin&) = delete;
-
- private:
-  std::string folder_;
-};
-
-size_t EntriesIn(const std::string& folder) {
-  size_t entries = 0;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(WideOf(folder + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return 0;
-  do entries += std::wcscmp(found.cFileName, L".") != 0 && std::wcscmp(found.cFileName, L"..") != 0;
-  while (FindNextFileW(search, &found));
-  FindClose(search);
-  return entries;
-}
-
 // Esc during a prune of 1,000 stale files: the prune ends between two removals, what is left stays, and the
 // window stays open with the count of what went.
 TEST(Stop, EscDuringAPruneEndsItBetweenTwoRemovals) {
@@ -229,7 +195,9 @@ TEST(Stop, EscDuringAPruneEndsItBetweenTwoRemovals) {
   OwnBin bin;
   ASSERT_TRUE(app.Launch(Quoted(script)));
   app.Click(kBBgo);
-  ASSERT_TRUE(WaitUntil([&] { return EntriesIn(out) < kStale; }, 20000)) << "the prune was never seen under way";
+  std::string question;
+  ASSERT_TRUE(app.AnswerBox(question, IDYES));  // the question before files go, answered yes
+  ASSERT_TRUE(WaitUntil([&] { return EntriesIn(out) < kStale; }, 60000)) << "the prune was never seen under way";
   PostMessageA(app.control(kBBgo), WM_KEYDOWN, VK_ESCAPE, 1);
   ASSERT_TRUE(WaitUntil([&] { return app.Text(kBBgo) == "Start" || !app.running(); }, 30000));
   ASSERT_TRUE(app.running()) << "the window closed as after a run to the end";

@@ -1,5 +1,8 @@
 #include "win_probe.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -127,6 +130,50 @@ bool PressWithPointer(HWND window) {
   return true;
 }
 
+size_t ListRowCount(HWND list) {
+  DWORD_PTR count = 0;
+  SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &count);
+  return count;
+}
+
+std::vector<std::string> ListRows(HWND list, int columns, size_t most) {
+  std::vector<std::string> rows;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(list, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return rows;
+  constexpr int kChars = 2048;
+  // One block in the list's process: the item the message names, then the buffer for its text.
+  void* remote = VirtualAllocEx(process, nullptr, sizeof(LVITEMW) + kChars * sizeof(wchar_t), MEM_COMMIT,
+                                PAGE_READWRITE);
+  if (remote) {
+    auto* remote_text = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+    const size_t count = std::min(ListRowCount(list), most);
+    for (size_t row = 0; row < count; ++row) {
+      std::string joined;
+      for (int column = 0; column < columns; ++column) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iSubItem = column;
+        item.pszText = remote_text;
+        item.cchTextMax = kChars;
+        SIZE_T done = 0;
+        WriteProcessMemory(process, remote, &item, sizeof item, &done);
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
+                            kSendTimeoutMs, &length);
+        std::wstring text(length, L'\0');
+        if (length) ReadProcessMemory(process, remote_text, text.data(), length * sizeof(wchar_t), &done);
+        joined += (column ? " | " : "") + WideToUtf8(text);
+      }
+      rows.push_back(joined);
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return rows;
+}
+
 Ink InkOnScreen(HWND edit) {
   const DWORD red = 0xFF0000, text = AsPixel(GetSysColor(COLOR_WINDOWTEXT));
   int reds = 0, texts = 0;
@@ -164,6 +211,12 @@ COLORREF BackgroundOnScreen(HWND window) {
   for (const auto& [pixel, n] : counts)
     if (n > most) best = pixel, most = n;
   return RGB((best >> 16) & 0xFF, (best >> 8) & 0xFF, best & 0xFF);
+}
+
+int PixelsOfColour(HWND window, COLORREF colour) {
+  int count = 0;
+  for (DWORD p : ScreenPixels(ClientRectOnScreen(window))) count += p == AsPixel(colour);
+  return count;
 }
 
 std::string ColourName(COLORREF colour) {

@@ -36,6 +36,13 @@ RECT ClientRectOnScreen(HWND window);
 /// xdotool (/usr/bin/xdotool) cannot be started.
 bool PressWithPointer(HWND window);
 
+/// The rows of a list view of any process, each as the texts of its first `columns` columns joined by " | ",
+/// read as a screen reader reads them (LVM_GETITEMTEXTW into memory of the list's own process); at most
+/// `most` rows.
+std::vector<std::string> ListRows(HWND list, int columns, size_t most = 1000);
+/// The number of rows a list view of any process has.
+size_t ListRowCount(HWND list);
+
 /// The colour in which an edit box's text reaches the screen. Pure red and the window-text colour are
 /// counted pixel by pixel; a lone caret is too small to count as text.
 enum class Ink { kNone, kWindowText, kRed, kMixed };
@@ -44,6 +51,9 @@ std::ostream& operator<<(std::ostream& out, Ink ink);
 
 /// The colour that covers most of a window's client area on the screen: its background.
 COLORREF BackgroundOnScreen(HWND window);
+
+/// How many pixels of a window's client area on the screen are of the colour.
+int PixelsOfColour(HWND window, COLORREF colour);
 
 /// "RRGGBB" for messages.
 std::string ColourName(COLORREF colour);
