@@ -260,7 +260,13 @@ void RunOfScript::Walk() {
       encoding_ = *walker.EarlyReading();
       Announce(false);
     }
+    // The walker is known to the run only while it exists: a stop or a read error that leaves this scope
+    // reaches Announce after it is gone.
     walker_ = &walker;
+    struct Forget {
+      ScriptWalker*& walker;
+      ~Forget() { walker = nullptr; }
+    } forget{walker_};
     while (!walker.AtEnd()) {
       host_.RepaintPoint();
       StopWhenAsked();
@@ -272,7 +278,6 @@ void RunOfScript::Walk() {
     }
     read_to_end_ = true;
     Announce(true);
-    walker_ = nullptr;
   }
   Prune();
   host_.ShowIdle();
