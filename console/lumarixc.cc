@@ -209,7 +209,7 @@ int wmain(int argc, wchar_t** argv) {
   } catch (...) {
     const CaughtError caught = CurrentError();
     if (caught.internal) EndWithInternalError(caught.text.c_str());
-    outcome.stop = caught.text;
+    outcome.StopWith(caught.text, caught.out_of_memory ? RunEnd::kOutOfMemory : RunEnd::kStoppedByError);
   }
   const double seconds = SecondsSince(start);
   if (live) live->Clear();
@@ -218,7 +218,7 @@ int wmain(int argc, wchar_t** argv) {
   // the error box would show it, then the summary; all in the reading the run took.
   out.Flush();
   err.Write(ProblemLines(request.script, outcome.report));
-  int exit_code = outcome.stop ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
+  int exit_code = outcome.Stopped() ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
   if (options.report) {
     // Never over a file the run read or made: the report names it and is not written.
     std::string failed;

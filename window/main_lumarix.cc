@@ -159,7 +159,7 @@ void TF::BBgoClick() {
     return;
   }
   RaiseTestFault();
-  if (outcome.stop && StoppedByUser(*outcome.stop)) {
+  if (outcome.end == RunEnd::kStoppedByUser) {
     // As after an error, the window stays open; what the run did so far stays on the status line.
     ShowStatus(ErrorBoxText(*outcome.stop) + " " + CountsText(outcome.report), kWhite, true);
     return;

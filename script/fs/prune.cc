@@ -19,30 +19,6 @@ bool IsPlainRelative(std::string_view relative) {
   return true;
 }
 
-PruneMode PruneModeOf(std::string_view value) {
-  const std::string lower = AsciiLower(value);
-  if (lower == "yes" || lower == "1" || lower == "true") return PruneMode::kRecycle;
-  if (lower == "delete") return PruneMode::kRecycleOrDelete;
-  return PruneMode::kOff;
-}
-
-std::optional<PruneLimit> PruneLimitOf(std::string_view value) {
-  PruneLimit limit;
-  if (value.empty()) return limit;
-  if (AsciiLower(value) == "all") {
-    limit.kind = PruneLimit::Kind::kAll;
-    return limit;
-  }
-  // Up to 18 digits: any count of files fits, and no value overflows.
-  if (value.size() > 18) return std::nullopt;
-  for (char c : value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    limit.files = limit.files * 10 + static_cast<size_t>(c - '0');
-  }
-  limit.kind = PruneLimit::Kind::kFiles;
-  return limit;
-}
-
 std::string PruneLimitPassed(const PruneLimit& limit, size_t taking, size_t holding) {
   const bool passed = limit.kind == PruneLimit::Kind::kHalf    ? taking * 2 > holding
                       : limit.kind == PruneLimit::Kind::kFiles ? taking > limit.files

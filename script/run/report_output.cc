@@ -116,7 +116,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
   top.Number("format", kReportFormat);
   top.Text("script", context.script);
   top.Raw("dry_run", context.dry_run ? "true" : "false");
-  top.Text("outcome", outcome.stop ? "stopped" : outcome.DoneWithFailures() ? "done with failures" : "done");
+  top.Text("outcome", outcome.Stopped() ? "stopped" : outcome.DoneWithFailures() ? "done with failures" : "done");
   // The stop message as the console's last line and the window's box give it, its full stop included.
   top.Raw("stop", outcome.stop ? JsonString(ErrorBoxText(*outcome.stop)) : "null");
   {

@@ -46,7 +46,7 @@ void RunCount::Count(FileSystem& files, RunRequest request) {
     const RunOutcome outcome = runner.RunScript(request);
     // A plan stopped with the run, or short of memory, counted only part of it. One stopped by an error
     // counted what the run does up to the same error.
-    if (outcome.stop && (StoppedByUser(*outcome.stop) || *outcome.stop == "Out of memory")) return;
+    if (outcome.end == RunEnd::kStoppedByUser || outcome.end == RunEnd::kOutOfMemory) return;
     files_ = host.last.files_done;
     bytes_ = host.last.bytes_done;
     known_.store(true, std::memory_order_release);

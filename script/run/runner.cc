@@ -30,6 +30,12 @@ constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
 constexpr char kNotUtf8[] =
     "the name is not UTF-8 text, though the script's byte-order mark says the script is UTF-8";
 
+// The error by which a run ends when the user asks it to stop: its message is the stop message.
+class UserStop : public Error {
+ public:
+  using Error::Error;
+};
+
 // The busy state for the length of a run: on when made, off when gone, whatever the outcome.
 class BusyScope {
  public:
@@ -47,17 +53,6 @@ class BusyScope {
 constexpr uint64_t kPaintBeforeCopy = 1024 * 1024;
 // Last-write times within this much (100 ns units) count as equal: FAT volumes keep them to 2 s.
 constexpr uint64_t kSameWriteTime = 2 * 10'000'000;
-
-// A Setup value that switches something on: "yes", "1" or "true", in any case.
-bool IsOn(std::string_view value) {
-  for (std::string_view on : {"yes", "1", "true"}) {
-    if (value.size() != on.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < on.size() && same; ++i) same = (value[i] | 0x20) == on[i];
-    if (same) return true;
-  }
-  return false;
-}
 
 // The file name of a UTF-8 path.
 std::string_view FileNamePart(const std::string& path) {
@@ -97,7 +92,6 @@ class RunOfScript {
   void CopyPattern(const RunField& source_field, const RunField& target_folder_field);
   void CopyTree(const RunField& source_field, const RunField& dest_field);
   void LeaveOut(const std::string& source);
-  std::string SetupValueInUtf8(std::string_view name) const;
   std::string ValueInUtf8(std::string_view value) const;  // a value as the script's bytes have it, in UTF-8
   void NoteFolders();
   void NoteKept(const std::string& target);
@@ -105,7 +99,7 @@ class RunOfScript {
   void PruneDestination(const std::string& dest, PruneMode mode, const std::function<bool(const std::string&)>& kept,
                         const PruneLimit& limit);
   std::string ForReportAlways(std::string_view text) const;
-  void NoPruneAfterStop(const std::string& stop);
+  void NoPruneAfterStop(const RunOutcome& outcome);
   void SetupLineForPrune(const SetupLine& setup);
   void NoteUnmatched(const std::string& searched);
   bool SameTargetOtherCase(const std::string& name, const std::string& source, const std::string& target,
@@ -188,11 +182,6 @@ std::string StoppedDuringPrune(size_t removed) {
   return std::string(kStoppedByUser) + ". " + std::to_string(removed) + " removed by the prune before the stop";
 }
 
-bool StoppedByUser(std::string_view stop) {
-  const std::string_view words = kStoppedByUser;
-  return stop.compare(0, words.size(), words) == 0 &&
-         (stop.size() == words.size() || stop.compare(words.size(), 2, ". ") == 0);
-}
 
 RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
   // The count starts first and ends last: the run never waits for it, and it never outlives the run.
@@ -210,9 +199,9 @@ RunOutcome RunOfScript::Run(bool keep_files) {
   BusyScope busy(host_);
   // The file system's scratch work goes when the run does, however it ends; meanwhile a big copy stops at
   // once when the user asks.
-  struct RunEnd {
+  struct ScratchEnd {
     FileSystem& files;
-    ~RunEnd() {
+    ~ScratchEnd() {
       files.WatchCopies(nullptr);
       files.RunEnded();
     }
@@ -225,24 +214,28 @@ RunOutcome RunOfScript::Run(bool keep_files) {
   });
   try {
     Walk();
+  } catch (const UserStop& e) {
+    outcome.StopWith(e.what(), RunEnd::kStoppedByUser);
+    Announce(false);
   } catch (const Error& e) {
-    outcome.stop = e.what();
+    outcome.StopWith(e.what(), RunEnd::kStoppedByError);
     // A run stopped before its reading was known tells what it knows, without reading any more.
     Announce(false);
   } catch (const std::bad_alloc&) {
     // A shortage of memory stops the run as an error does, and what the run did so far is kept. The line
     // being read is gone with the walk; the text block that was growing is let go here.
     text_lines_.clear();
-    outcome.stop = "Out of memory";
+    outcome.StopWith(kOutOfMemory, RunEnd::kOutOfMemory);
     Announce(false);
   }
-  if (outcome.stop) NoPruneAfterStop(*outcome.stop);
+  if (outcome.stop) NoPruneAfterStop(outcome);
+  else if (outcome.report.Failures() > 0) outcome.end = RunEnd::kDoneWithFailures;
   outcome.report.WatchTargets(nullptr);
   outcome.encoding = encoding_;
   outcome.source_folder = ValidUtf8(source_folder_.Shown());
   outcome.dest_folder = ValidUtf8(dest_folder_.Shown());
   if (!outcome.stop) {
-    outcome.file_manager_wanted = !setup_.ValueView("explorer").empty();
+    outcome.file_manager_wanted = ReadSetup(setup_).explorer;
     if (outcome.report.DidNothing())
       outcome.report.Warn(1, {}, "the script did nothing",
                           "no line copied or wrote a file (lines end in CR or CR LF, and headers such as [Copy] "
@@ -363,8 +356,9 @@ void RunOfScript::ResolveFolders() {
   const bool convert = encoding_ == ScriptEncoding::kCodePage;
   source_folder_ = RunFolderOf(values.source, encoding_);
   dest_folder_ = RunFolderOf(values.dest, convert && own_destination ? encoding_ : ScriptEncoding::kUtf8);
-  update_ = IsOn(setup_.ValueView("update"));
-  exclude_ = ExcludeList(SetupValueInUtf8("exclude"));
+  const SetupRecord setup = ReadSetup(setup_);
+  update_ = setup.update;
+  exclude_ = ExcludeList(ValueInUtf8(setup.exclude));
   setup_stamp_ = setup_.Stamp();
   NoteFolders();
   setup_read_ = true;
@@ -549,7 +543,7 @@ bool RunOfScript::MakeFolders(const std::string& folder) {
 }
 
 void RunOfScript::StopWhenAsked() {
-  if (host_.StopWanted()) throw Error(kStoppedByUser);
+  if (host_.StopWanted()) throw UserStop(kStoppedByUser);
 }
 
 void RunOfScript::ShowFile(const std::string& name, uint64_t bytes) {
@@ -819,7 +813,6 @@ bool RunOfScript::SameTargetOtherCase(const std::string& name, const std::string
 
 // --- Prune -------------------------------------------------------------------------------------------------
 
-std::string RunOfScript::SetupValueInUtf8(std::string_view name) const { return ValueInUtf8(setup_.ValueView(name)); }
 
 std::string RunOfScript::ValueInUtf8(std::string_view value) const {
   if (encoding_ == ScriptEncoding::kUtf8 || AllAscii(value)) return std::string(value);
@@ -878,17 +871,19 @@ void RunOfScript::NoteUnmatched(const std::string& searched) {
       {dest_folder_.text, UnmatchedLineReason(files_, line_number_, source_folder_.text, searched)});
 }
 
-void RunOfScript::NoPruneAfterStop(const std::string& stop) {
-  if (PruneModeOf(setup_.Value("prune")) == PruneMode::kOff) return;
+void RunOfScript::NoPruneAfterStop(const RunOutcome& outcome) {
+  if (ReadSetup(setup_).prune == PruneMode::kOff) return;
   report_->PruneAsked();
   const size_t removed = report_->RemovedTotal();
   report_->Warn(prune_line_, {},
                 removed ? "prune stopped after it removed " + std::to_string(removed) : "prune removed nothing",
-                "the run stopped: " + (StoppedByUser(stop) ? std::string(kStoppedByUser) : stop));
+                "the run stopped: " +
+                    (outcome.end == RunEnd::kStoppedByUser ? std::string(kStoppedByUser) : *outcome.stop));
 }
 
 void RunOfScript::Prune() {
-  const PruneMode mode = PruneModeOf(setup_.Value("prune"));
+  const SetupRecord setup = ReadSetup(setup_);
+  const PruneMode mode = setup.prune;
   if (mode == PruneMode::kOff) return;
   report_->PruneAsked();
   files_.AtLine(prune_line_);
@@ -947,7 +942,7 @@ void RunOfScript::Prune() {
     return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
            (inner[outer.size()] == '\\' || outer.back() == '\\');
   };
-  const std::optional<PruneLimit> limit = PruneLimitOf(setup_.ValueView("prune-limit"));
+  const std::optional<PruneLimit> limit = setup.prune_limit;
   std::vector<bool> walked(keys.size(), true);
   for (size_t i = 0; i < keys.size(); ++i) {
     for (size_t j = 0; j < keys.size() && walked[i]; ++j)
@@ -1008,7 +1003,7 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
   std::vector<std::string> failed, not_kept;
   for (const PruneEntry& entry : list.entries) {
     // A stop is taken between two removals: what has gone is counted, and everything still there stays.
-    if (host_.StopWanted()) throw Error(StoppedDuringPrune(report_->RemovedTotal()));
+    if (host_.StopWanted()) throw UserStop(StoppedDuringPrune(report_->RemovedTotal()));
     // A folder whose contents could not all go stays, without a word more.
     if (entry.removal == FileSystem::Removal::kEmptyFolder) {
       bool holds_failed = false;

@@ -48,9 +48,17 @@ inline constexpr char kStoppedByUser[] = "Stopped by the user";
 /// the prune had taken away: "Stopped by the user. 38 removed by the prune before the stop".
 std::string StoppedDuringPrune(size_t removed);
 
-/// True when stop is the message of a run that the user stopped: kStoppedByUser, alone or followed by ". "
-/// and more.
-bool StoppedByUser(std::string_view stop);
+/// The stop message of a run that memory ran short for.
+inline constexpr char kOutOfMemory[] = "Out of memory";
+
+/// How a run ended.
+enum class RunEnd {
+  kDone,              // it reached its end, and every file and folder was made
+  kDoneWithFailures,  // it reached its end, and some file or folder could not be made
+  kStoppedByUser,     // the user asked it to stop (Stop, Esc, Ctrl+C)
+  kStoppedByError,    // an error stopped it: the script cannot be read, a text file cannot be written, ...
+  kOutOfMemory,       // memory ran short
+};
 
 /// What to run. Paths are UTF-8.
 struct RunRequest {
@@ -72,10 +80,20 @@ struct RunOutcome {
   bool file_manager_wanted = false;  // the Setup value "explorer" is not empty at the end
   RunReport report;
   std::optional<std::string> stop;  // the message of the error that stopped the run, if one did
+  RunEnd end = RunEnd::kDone;
   ScriptEncoding encoding = ScriptEncoding::kCodePage;
 
   /// The run reached its end and some file or folder could not be made.
-  bool DoneWithFailures() const { return !stop && report.Failures() > 0; }
+  bool DoneWithFailures() const { return end == RunEnd::kDoneWithFailures; }
+  /// The run did not reach its end: the user, an error or a want of memory stopped it.
+  bool Stopped() const {
+    return end == RunEnd::kStoppedByUser || end == RunEnd::kStoppedByError || end == RunEnd::kOutOfMemory;
+  }
+  /// Ends the run as stopped, with message as its stop message.
+  void StopWith(std::string message, RunEnd how) {
+    stop = std::move(message);
+    end = how;
+  }
 };
 
 /// The lines collected for a text block, kept as the bytes the text file will receive: each line followed by

@@ -8,11 +8,16 @@
 
 namespace {
 
-// Shows nothing; asks the run to stop once it has been asked `stop_after` times.
+// Shows nothing; asks the run to stop once it has been asked `stop_after` times, or once it has shown a
+// status that begins with `stop_at`.
 class StoppingHost : public RunnerHost {
  public:
-  explicit StoppingHost(int stop_after) : stop_after_(stop_after) {}
-  void ShowStatus(const std::string& text) override { last_status = text; }
+  explicit StoppingHost(int stop_after, std::string stop_at = "\n")
+      : stop_at_(std::move(stop_at)), stop_after_(stop_after) {}
+  void ShowStatus(const std::string& text) override {
+    last_status = text;
+    if (text.rfind(stop_at_, 0) == 0) stop_after_ = asked;
+  }
   void ShowIdle() override { ++idle; }
   void RepaintPoint() override {}
   void SetBusy(bool) override {}
@@ -22,7 +27,8 @@ class StoppingHost : public RunnerHost {
   int idle = 0, readings = 0, asked = 0;
 
  private:
-  const int stop_after_;
+  const std::string stop_at_;
+  int stop_after_;
 };
 
 // A script longer than the look-ahead of 64 KiB, all ASCII, whose first Copy line comes after 80 KiB of
@@ -66,6 +72,50 @@ TEST(RunnerMemory, TheSameScriptRunToItsEndCopiesItsFile) {
   EXPECT_EQ(outcome.report.FilesCopied(), 1u);
   EXPECT_EQ(host.readings, 1);
   EXPECT_EQ(host.idle, 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct EndCase {
+  const char* name;
+  const char* script;  // after "[Setup]\r\nSource=c:\\src\r\nDestination=c:\\dst\r\n"
+  int stop_after;      // the host asks to stop after this many questions
+  const char* stop_at;  // or once it has shown a status that begins so
+  RunEnd end;
+  const char* stop;    // the stop message, "-" for none
+};
+
+TEST(RunnerMemory, TheOutcomeSaysHowTheRunEnded) {
+  const EndCase cases[] = {
+      {"done", "[Copy]\r\na.htm\r\n", 1 << 30, "\n", RunEnd::kDone, "-"},
+      {"a missing file", "[Copy]\r\na.htm\r\nmissing.htm\r\n", 1 << 30, "\n", RunEnd::kDoneWithFailures, "-"},
+      {"the user", "[Copy]\r\na.htm\r\n", 0, "\n", RunEnd::kStoppedByUser, "Stopped by the user"},
+      {"a text file in a folder's place", "[TextBegin] sub\r\ntext\r\n[TextEnd]\r\n", 1 << 30, "\n",
+       RunEnd::kStoppedByError, "Cannot create file c:\\dst\\sub: error 5: a folder of that name is in the way"},
+      {"the user during a prune", "prune=delete\r\nprune-limit=all\r\n[Copy]\r\na.htm\r\n", 1 << 30,
+       "remove ", RunEnd::kStoppedByUser, "Stopped by the user. 1 removed by the prune before the stop"},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem files;
+    files.AddFolder("c:\\src");
+    files.AddFile("c:\\src\\a.htm", "page");
+    files.AddFolder("c:\\dst");
+    files.AddFolder("c:\\dst\\sub");
+    files.AddFile("c:\\dst\\stale.htm", "old");
+    files.AddFile("c:\\dst\\stale2.htm", "old");
+    files.AddFile("c:\\script.lumarix",
+                  std::string("[Setup]\r\nSource=c:\\src\r\nDestination=c:\\dst\r\n") + c.script);
+    StoppingHost host(c.stop_after, c.stop_at);
+    ScriptRunner runner(host, files);
+    const RunOutcome outcome = runner.RunScript({"c:\\script.lumarix", "c:\\fallback"});
+    EXPECT_EQ(outcome.end, c.end);
+    EXPECT_EQ(outcome.stop.value_or("-"), c.stop);
+    EXPECT_EQ(outcome.Stopped(), outcome.stop.has_value());
+    EXPECT_EQ(outcome.DoneWithFailures(), c.end == RunEnd::kDoneWithFailures);
+  }
 }
 
 }  // namespace
