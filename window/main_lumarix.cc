@@ -10,6 +10,7 @@
 #include "error.h"
 #include "paths.h"
 #include "run/report_output.h"
+#include "run/run_count.h"
 #include "system_function.h"
 #include "test_fault.h"
 #include "text.h"
@@ -147,9 +148,12 @@ void TF::BBgoClick() {
   RunRequest request;
   request.script = Ecfg.Text();
   request.fallback_folder = Efld.Text();
-  if (progress_on_) request.count_files = &count_files_;
   RunOutcome outcome;
   {
+    // The count starts first and ends last: the run never waits for it, and it never outlives the run.
+    std::optional<RunCount> count;
+    if (progress_on_) count.emplace(count_files_, request);
+    request.totals = count ? &*count : nullptr;
     RunningScope running(running_, stop_wanted_, close_wanted_);
     outcome = Runner->RunScript(request);
   }

@@ -19,7 +19,7 @@
 #include "../fs/name_rules.h"
 #include "../fs/prune.h"
 #include "long_names.h"
-#include "run_count.h"
+#include "run_listeners.h"
 
 namespace {
 
@@ -48,9 +48,6 @@ class BusyScope {
   RunnerHost& host_;
 };
 
-// A status for a copy of this many bytes or more is painted before the copy, so that a long copy never
-// shows the name before it.
-constexpr uint64_t kPaintBeforeCopy = 1024 * 1024;
 // Last-write times within this much (100 ns units) count as equal: FAT volumes keep them to 2 s.
 constexpr uint64_t kSameWriteTime = 2 * 10'000'000;
 
@@ -71,14 +68,17 @@ std::string JoinPath(const std::string& folder, std::string_view name, bool& too
 // each kind of line.
 class RunOfScript {
  public:
-  RunOfScript(RunnerHost& host, FileSystem& files, const RunRequest& request, const RunCount* count)
+  RunOfScript(RunnerHost& host, FileSystem& files, const RunRequest& request)
       : host_(host),
         files_(files),
         script_path_(request.script),
         fallback_folder_(request.fallback_folder),
-        count_(count) {}
+        keep_files_(request.keep_files),
+        prune_wanted_(request.prune),
+        status_(host, request.totals),
+        kept_listener_(*this) {}
 
-  RunOutcome Run(bool keep_files);
+  RunOutcome Run(const std::vector<RunListener*>& listeners);
 
  private:
   void Walk();
@@ -110,8 +110,6 @@ class RunOfScript {
   uint32_t CopyOrSkip(const std::string& source, const std::string& target, const FileInfo& info);
   bool UpToDate(const std::string& target, const FileInfo& source, bool* exists = nullptr);
   void ShowFile(const std::string& name, uint64_t bytes);
-  void Handled(uint64_t bytes);
-  void ShowProgress();
   void StopWhenAsked();
   void EndTextBlock();
   void WriteTextBlock(const std::string& name);
@@ -121,9 +119,21 @@ class RunOfScript {
   FileSystem& files_;
   const std::string script_path_;
   const std::string fallback_folder_;  // UTF-8, as the host gives it
-  const RunCount* count_;              // the plan that counts the totals, or null
-  RunProgress progress_;
-  RunReport* report_ = nullptr;        // the outcome's report
+  const bool keep_files_;              // the report keeps every file and the lines' texts
+  const bool prune_wanted_;            // the prune is walked when the script asks for one
+  RunEvents events_;                   // what the run decides and does, to its listeners
+  StatusListener status_;              // the status line and the progress
+  // The targets the run copied, left up to date or wrote, for the prune to keep.
+  class KeptListener : public RunListener {
+   public:
+    explicit KeptListener(RunOfScript& run) : run_(run) {}
+    void Copied(const std::string&, const std::string& target, uint64_t) override { run_.NoteKept(target); }
+    void LeftUpToDate(const std::string&, const std::string& target, uint64_t) override { run_.NoteKept(target); }
+    void TextWritten(const std::string& path, std::string_view) override { run_.NoteKept(path); }
+
+   private:
+    RunOfScript& run_;
+  } kept_listener_;
   ScriptWalker* walker_ = nullptr;     // the script's lines, while the run reads them
   size_t line_number_ = 0;             // of the line being run
   std::string_view line_text_;         // the line being run, while it runs
@@ -184,18 +194,17 @@ std::string StoppedDuringPrune(size_t removed) {
 
 
 RunOutcome ScriptRunner::RunScript(const RunRequest& request) {
-  // The count starts first and ends last: the run never waits for it, and it never outlives the run.
-  std::optional<RunCount> count;
-  if (request.count_files) count.emplace(*request.count_files, request);
-  RunOfScript run(host_, files_, request, count ? &*count : nullptr);
-  return run.Run(request.keep_files);
+  RunOfScript run(host_, files_, request);
+  return run.Run(request.listeners);
 }
 
-RunOutcome RunOfScript::Run(bool keep_files) {
+RunOutcome RunOfScript::Run(const std::vector<RunListener*>& listeners) {
   RunOutcome outcome;
-  outcome.report = RunReport(keep_files);
-  report_ = &outcome.report;
-  report_->WatchTargets([this](const std::string& target) { NoteKept(target); });
+  outcome.report = RunReport(keep_files_);
+  events_.Add(outcome.report);
+  events_.Add(kept_listener_);
+  events_.Add(status_);
+  for (RunListener* listener : listeners) events_.Add(*listener);
   BusyScope busy(host_);
   // The file system's scratch work goes when the run does, however it ends; meanwhile a big copy stops at
   // once when the user asks.
@@ -207,9 +216,7 @@ RunOutcome RunOfScript::Run(bool keep_files) {
     }
   } run_end{files_};
   files_.WatchCopies([this](uint64_t done, uint64_t total) {
-    progress_.file_done = done;
-    progress_.file_size = total;
-    ShowProgress();
+    events_.CopyUnderWay(done, total);
     return !host_.StopWanted();
   });
   try {
@@ -229,19 +236,18 @@ RunOutcome RunOfScript::Run(bool keep_files) {
     Announce(false);
   }
   if (outcome.stop) NoPruneAfterStop(outcome);
-  else if (outcome.report.Failures() > 0) outcome.end = RunEnd::kDoneWithFailures;
-  outcome.report.WatchTargets(nullptr);
   outcome.encoding = encoding_;
   outcome.source_folder = ValidUtf8(source_folder_.Shown());
   outcome.dest_folder = ValidUtf8(dest_folder_.Shown());
   if (!outcome.stop) {
     outcome.file_manager_wanted = ReadSetup(setup_).explorer;
-    if (outcome.report.DidNothing())
-      outcome.report.Warn(1, {}, "the script did nothing",
-                          "no line copied or wrote a file (lines end in CR or CR LF, and headers such as [Copy] "
-                          "stand alone on their line, spelt exactly)");
+    if (events_.DidNothing())
+      events_.Warn(1, {}, "the script did nothing",
+                   "no line copied or wrote a file (lines end in CR or CR LF, and headers such as [Copy] "
+                   "stand alone on their line, spelt exactly)");
+    if (events_.Failures() > 0) outcome.end = RunEnd::kDoneWithFailures;
   }
-  report_ = nullptr;
+  events_.RunEnded(outcome.end);
   return outcome;
 }
 
@@ -266,14 +272,13 @@ void RunOfScript::Walk() {
       const WalkedLine line = walker.Next();
       line_number_ = line.number;
       line_text_ = line.text;
-      files_.AtLine(line_number_);
+      events_.LineBegins(line_number_);
       RunLine(line);
     }
     read_to_end_ = true;
     Announce(true);
   }
-  Prune();
-  host_.ShowIdle();
+  if (prune_wanted_) Prune();
 }
 
 void RunOfScript::Announce(bool may_read) {
@@ -287,8 +292,7 @@ void RunOfScript::Announce(bool may_read) {
     encoding_ = walker_->WholeReading();
   }
   announced_ = true;
-  host_.ScriptReading(encoding_);
-  host_.ShowStatus("Start");
+  events_.ReadingKnown(encoding_);
 }
 
 bool RunOfScript::FoldersAreUtf8() const {
@@ -303,7 +307,7 @@ std::string RunOfScript::ForReportAlways(std::string_view text) const {
 }
 
 std::string RunOfScript::ForReport(std::string_view text) const {
-  return report_->KeepsFiles() ? ForReportAlways(text) : std::string();
+  return keep_files_ ? ForReportAlways(text) : std::string();
 }
 
 void RunOfScript::RunLine(const WalkedLine& walked) {
@@ -317,7 +321,7 @@ void RunOfScript::RunLine(const WalkedLine& walked) {
       // The safe name is made at "[TextEnd]", when the script's reading is surely known.
       text_file_name_ = TextBlockName(line);
       text_begin_line_ = line_number_;
-      if (report_->KeepsFiles()) text_begin_text_ = ShortenMiddle(line, 2 * kLineTextMax);
+      if (keep_files_) text_begin_text_ = ShortenMiddle(line, 2 * kLineTextMax);
       return;
     case LineKind::TextEndHeader: EndTextBlock(); return;
     case LineKind::Other: break;
@@ -375,13 +379,13 @@ void RunOfScript::RunCopyLine(std::string_view line) {
   const RunField dest = fields.dest_field.empty() ? source : RunFieldOf(fields.dest_field, encoding_);
   if (encoding_ == ScriptEncoding::kUtf8 && !(FoldersAreUtf8() && source.utf8 && dest.utf8)) {
     // Bytes that are not UTF-8 name no file that could be told: the line fails, shown as near as can be.
-    report_->BeginLine(line_number_,
+    events_.WorkBegins(line_number_,
                        IsTreeSource(source.text) ? LineRecord::Kind::kTree
                        : pattern       ? LineRecord::Kind::kPattern
                                        : LineRecord::Kind::kCopy,
                        ForReport(line_text_));
     bool too_long = false;
-    report_->CopyFailed(ValidUtf8(source.Shown()), ValidUtf8(JoinPath(source_folder_, source, too_long)),
+    events_.CopyFailed(ValidUtf8(source.Shown()), ValidUtf8(JoinPath(source_folder_, source, too_long)),
                         ValidUtf8(JoinPath(dest_folder_, dest, too_long)), kNotUtf8);
     return;
   }
@@ -400,17 +404,17 @@ void RunOfScript::RunCopyLine(std::string_view line) {
 }
 
 void RunOfScript::CopySingleFile(const RunField& source_field, const RunField& dest_field) {
-  report_->BeginLine(line_number_, LineRecord::Kind::kCopy, ForReport(line_text_));
+  events_.WorkBegins(line_number_, LineRecord::Kind::kCopy, ForReport(line_text_));
   bool source_too_long = false, target_too_long = false;
   const std::string source = JoinPath(source_folder_, source_field, source_too_long);
   const std::string target = JoinPath(dest_folder_, dest_field, target_too_long);
   if (source_field.empty()) {
-    report_->CopyFailed(dest_field.Shown(), source, target,
+    events_.CopyFailed(dest_field.Shown(), source, target,
                         "the line names no source file (its text before the first blank is empty)");
     return;
   }
   if (source_too_long || target_too_long) {
-    report_->CopyFailed(source_field.Shown(), source, target, files_.ErrorText(fs_error::kNameTooLong));
+    events_.CopyFailed(source_field.Shown(), source, target, files_.ErrorText(fs_error::kNameTooLong));
     return;
   }
   // Both fields fit in a path from here on, and are whole.
@@ -421,13 +425,13 @@ void RunOfScript::CopySingleFile(const RunField& source_field, const RunField& d
   FileInfo info;
   uint32_t error = files_.Stat(source, info);
   if (error == fs_error::kNone && (info.IsFolder() || Utf8EndsWithBackslash(source))) {
-    report_->CopyFailed(source_name, source, target,
+    events_.CopyFailed(source_name, source, target,
                         info.IsFolder() ? "is a folder; a Copy line copies files" : "not found");
     return;
   }
   if (error != fs_error::kNone) {
     const bool missing = error == fs_error::kFileNotFound || error == fs_error::kPathNotFound;
-    report_->CopyFailed(source_name, source, target, missing ? "not found" : files_.ErrorText(error));
+    events_.CopyFailed(source_name, source, target, missing ? "not found" : files_.ErrorText(error));
     return;
   }
   // A single file: the destination field names the target file itself.
@@ -443,7 +447,7 @@ void RunOfScript::CopySingleFile(const RunField& source_field, const RunField& d
     if (error == fs_error::kStopped) StopWhenAsked();
     // A file another program holds has been waited for already: its folder is there.
     if (fs_error::HeldByAnother(error)) {
-      report_->CopyFailed(dest_name, source, target, files_.CopyErrorText(error, source, target));
+      events_.CopyFailed(dest_name, source, target, files_.CopyErrorText(error, source, target));
       return;
     }
     single_file_folder_.clear();
@@ -453,11 +457,11 @@ void RunOfScript::CopySingleFile(const RunField& source_field, const RunField& d
 }
 
 void RunOfScript::CopyPattern(const RunField& source_field, const RunField& target_folder_field) {
-  report_->BeginLine(line_number_, LineRecord::Kind::kPattern, ForReport(line_text_));
+  events_.WorkBegins(line_number_, LineRecord::Kind::kPattern, ForReport(line_text_));
   bool too_long = false;
   const std::string pattern = JoinPath(source_folder_, source_field, too_long);
   if (too_long) {
-    report_->Fail(source_field.Shown(), "cannot search " + pattern, files_.ErrorText(fs_error::kNameTooLong));
+    events_.Fail(source_field.Shown(), "cannot search " + pattern, files_.ErrorText(fs_error::kNameTooLong));
     return;
   }
   // Every match keeps its own name. A target folder longer than any path is not made, and no file is
@@ -475,7 +479,7 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
     if (info.attributes & kNotFiles) return;
     if (info.attributes & kHiddenOrSystem) {
       ++passed_over;
-      report_->PassedOver();
+      events_.PassedOver(name);
       return;
     }
     if (exclude_.Match(name, false) != ExcludeList::kNone) {
@@ -492,9 +496,9 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
     if (target_too_long) {
       // A target folder longer than any path is not made, and no file is copied into it.
       if (!folder_made)
-        report_->Fail(target_folder, "cannot make folder " + target_folder, files_.ErrorText(fs_error::kNameTooLong));
+        events_.Fail(target_folder, "cannot make folder " + target_folder, files_.ErrorText(fs_error::kNameTooLong));
       folder_made = true;
-      report_->CopyFailed(name, source, target, files_.ErrorText(fs_error::kNameTooLong));
+      events_.CopyFailed(name, source, target, files_.ErrorText(fs_error::kNameTooLong));
       return;
     }
     if (Refused(name, source, target) || SameTargetOtherCase(name, source, target, names)) return;
@@ -504,7 +508,7 @@ void RunOfScript::CopyPattern(const RunField& source_field, const RunField& targ
     CopyFile(name, source, target, info);
   });
   if (matched == 0) {
-    report_->Warn(line_number_, source_field.text, "no file matches " + pattern,
+    events_.Warn(line_number_, source_field.text, "no file matches " + pattern,
                   left_out      ? "the files that match are left out by the Setup value exclude"
                   : passed_over ? "only hidden or system files match, and a pattern passes them over"
                                 : "");
@@ -519,26 +523,27 @@ bool RunOfScript::Refused(const std::string& name, const std::string& source, co
   if (fault == NameFault::kTooLong) {
     // Named in messages by a shortened form, as a path too long to be built is.
     const std::string_view file = FileNamePart(target);
-    report_->CopyFailed(name, source,
+    events_.TargetRefused(name, source,
                         ShortenMiddle(std::string_view(target).substr(0, target.size() - file.size()), 120) +
                             ShortenMiddle(file, 120),
                         files_.ErrorText(fs_error::kNameTooLong));
     return true;
   }
   if (fault != NameFault::kNone) {
-    report_->CopyFailed(name, source, target, NameFaultReason(fault));
+    events_.TargetRefused(name, source, target, NameFaultReason(fault));
     return true;
   }
   if (!files_.SameFile(source, target)) return false;
-  report_->CopyFailed(name, source, target, kSameFileReason);
+  events_.TargetRefused(name, source, target, kSameFileReason);
   return true;
 }
 
 bool RunOfScript::MakeFolders(const std::string& folder) {
   std::string failed;
-  const uint32_t error = MakeFolderPath(files_, folder, &failed);
+  const uint32_t error =
+      MakeFolderPath(files_, folder, &failed, [this](std::string_view made) { events_.FolderMade(made); });
   if (error == fs_error::kNone) return true;
-  report_->Fail(failed, "cannot make folder " + failed, files_.ErrorText(error));
+  events_.Fail(failed, "cannot make folder " + failed, files_.ErrorText(error));
   return false;
 }
 
@@ -548,20 +553,7 @@ void RunOfScript::StopWhenAsked() {
 
 void RunOfScript::ShowFile(const std::string& name, uint64_t bytes) {
   StopWhenAsked();
-  if (bytes >= kPaintBeforeCopy) host_.ShowStatusNow(name);
-  else host_.ShowStatus(name);
-}
-
-void RunOfScript::Handled(uint64_t bytes) {
-  ++progress_.files_done;
-  progress_.bytes_done += bytes;
-  progress_.file_done = progress_.file_size = 0;
-  ShowProgress();
-}
-
-void RunOfScript::ShowProgress() {
-  if (count_ && !progress_.totals_known) count_->TakeTotals(progress_);
-  host_.ShowProgress(progress_);
+  events_.FileBegins(name, bytes);
 }
 
 void RunOfScript::CopyFile(const std::string& name, const std::string& source, const std::string& target,
@@ -576,7 +568,7 @@ void RunOfScript::CopyFile(const std::string& name, const std::string& source, c
     if (existing.IsFolder()) reason += ": a folder of that name is in the way";
     else if (existing.attributes & attribute::kReadOnly) reason += ": the file is read-only";
   }
-  report_->CopyFailed(name, source, target, reason);
+  events_.CopyFailed(name, source, target, reason);
 }
 
 bool RunOfScript::UpToDate(const std::string& target, const FileInfo& source, bool* exists) {
@@ -597,9 +589,7 @@ uint32_t RunOfScript::CopyOrSkip(const std::string& source, const std::string& t
     // Targets have been there lately: looked at first, and copied only when not up to date.
     bool exists = false;
     if (UpToDate(target, info, &exists)) {
-      report_->UpToDate(source, target, info.size);
-      files_.LeftUpToDate(source, target);
-      Handled(info.size);
+      events_.LeftUpToDate(source, target, info.size);
       return fs_error::kNone;
     }
     targets_new_ = !exists;
@@ -610,20 +600,13 @@ uint32_t RunOfScript::CopyOrSkip(const std::string& source, const std::string& t
     if (error == fs_error::kFileExists || error == fs_error::kAlreadyExists) {
       targets_new_ = false;
       if (UpToDate(target, info)) {
-        report_->UpToDate(source, target, info.size);
-        files_.LeftUpToDate(source, target);
-        Handled(info.size);
+        events_.LeftUpToDate(source, target, info.size);
         return fs_error::kNone;
       }
       error = files_.Copy(source, target);
     }
   }
-  if (error == fs_error::kNone) {
-    report_->Copied(source, target, info.size);
-    Handled(info.size);
-  } else {
-    progress_.file_done = progress_.file_size = 0;  // a copy that failed or stopped is no longer under way
-  }
+  if (error == fs_error::kNone) events_.Copied(source, target, info.size);
   return error;
 }
 
@@ -632,16 +615,15 @@ void RunOfScript::EndTextBlock() {
   ResolveFolders();
   if (!text_lines_.empty()) {
     const bool utf8 = encoding_ == ScriptEncoding::kUtf8;
-    report_->BeginLine(text_begin_line_, LineRecord::Kind::kText, ForReport(text_begin_text_));
+    events_.WorkBegins(text_begin_line_, LineRecord::Kind::kText, ForReport(text_begin_text_));
     if (utf8 && !(IsUtf8(text_file_name_) && FoldersAreUtf8())) {
       bool too_long = false;
       const std::string path = JoinPath(dest_folder_, RunFieldOf(text_file_name_, encoding_), too_long);
-      report_->Fail(ValidUtf8(ShownName(text_file_name_)), "cannot write " + ValidUtf8(path), kNotUtf8);
+      events_.Fail(ValidUtf8(ShownName(text_file_name_)), "cannot write " + ValidUtf8(path), kNotUtf8);
     } else if (SurelyTooLong(text_file_name_)) {
       // A name of 100 MB is not made safe whole: what the run does with it is worked out from its ends.
       const LongSafeName name = LongSafeNameOf(text_file_name_, encoding_);
       ShowFile(name.shown, text_lines_.Bytes().size());
-      files_.AtLine(text_begin_line_);
       bool too_long = false;
       const std::string path = JoinPath(dest_folder_, RunField{name.shown, true}, too_long);
       if (name.device) throw Error("Cannot create file " + path + ": " + NameFaultReason(NameFault::kDevice));
@@ -659,7 +641,6 @@ void RunOfScript::WriteTextBlock(const std::string& name) {
   bool too_long = false;
   const std::string path = JoinPath(dest_folder_, RunField{name}, too_long);
   ShowFile(ShownName(name), text_lines_.Bytes().size());
-  files_.AtLine(text_begin_line_);
   if (too_long) RefuseTextBlock(path, RunField{Utf8FolderPart(name)});
   // "[TextBegin]" with no name, or a folder's name: the system would answer "access denied", which says
   // nothing of why.
@@ -683,8 +664,7 @@ void RunOfScript::WriteTextBlock(const std::string& name) {
     StopWhenAsked();
     throw;
   }
-  report_->Written(path, text_lines_.Bytes().size());
-  Handled(text_lines_.Bytes().size());
+  events_.TextWritten(path, text_lines_.Bytes());
 }
 
 void RunOfScript::RefuseTextBlock(const std::string& path, const RunField& folder) {
@@ -693,7 +673,7 @@ void RunOfScript::RefuseTextBlock(const std::string& path, const RunField& folde
   bool too_long = false;
   const std::string folder_path = JoinPath(dest_folder_, folder, too_long);
   if (too_long)
-    report_->Fail(folder_path, "cannot make folder " + folder_path, files_.ErrorText(fs_error::kNameTooLong));
+    events_.Fail(folder_path, "cannot make folder " + folder_path, files_.ErrorText(fs_error::kNameTooLong));
   else
     MakeFolders(folder_path);
   throw Error("Cannot create file " + path + ": " + files_.ErrorText(fs_error::kNameTooLong));
@@ -702,21 +682,20 @@ void RunOfScript::RefuseTextBlock(const std::string& path, const RunField& folde
 // --- Tree lines and "exclude" ------------------------------------------------------------------------------
 
 void RunOfScript::LeaveOut(const std::string& source) {
-  report_->Excluded();
-  files_.LeftOut(source);
+  events_.LeftOut(source);
 }
 
 void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_field) {
-  report_->BeginLine(line_number_, LineRecord::Kind::kTree, ForReport(line_text_));
+  events_.WorkBegins(line_number_, LineRecord::Kind::kTree, ForReport(line_text_));
   bool too_long = false;
   const std::string whole = JoinPath(source_folder_, source_field, too_long);
   if (too_long) {
-    report_->Fail(source_field.Shown(), "cannot search " + whole, files_.ErrorText(fs_error::kNameTooLong));
+    events_.Fail(source_field.Shown(), "cannot search " + whole, files_.ErrorText(fs_error::kNameTooLong));
     return;
   }
   const TreeSource tree = ParseTreeSource(source_field.text);
   if (!tree.error.empty()) {
-    report_->Fail(source_field.Shown(), "cannot copy the tree " + whole, tree.error);
+    events_.Fail(source_field.Shown(), "cannot copy the tree " + whole, tree.error);
     return;
   }
   // Each file goes to its own path below the target folder, as it stands below the base.
@@ -727,7 +706,7 @@ void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_fi
   bool target_too_long = false;
   const std::string target_root = JoinPath(dest_folder_, RunField{TreeTargetFolder(fields)}, target_too_long);
   if (target_too_long || dest_field.too_long) {
-    report_->Fail(target_root, "cannot make folder " + target_root, files_.ErrorText(fs_error::kNameTooLong));
+    events_.Fail(target_root, "cannot make folder " + target_root, files_.ErrorText(fs_error::kNameTooLong));
     return;
   }
 
@@ -742,7 +721,7 @@ void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_fi
       const std::string source = JoinPath(base_, relative, source_too_long);
       const std::string target = JoinPath(target_root_, relative, target_too_long);
       if (source_too_long || target_too_long) {
-        run_.report_->CopyFailed(relative, source, target, run_.files_.ErrorText(fs_error::kNameTooLong));
+        run_.events_.CopyFailed(relative, source, target, run_.files_.ErrorText(fs_error::kNameTooLong));
         return;
       }
       // A folder's files come one after another: the names met in it are kept until the next folder's.
@@ -759,25 +738,25 @@ void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_fi
       }
       run_.CopyFile(relative, source, target, info);
     }
-    void PassedOver(const std::string&) override {
+    void PassedOver(const std::string& relative) override {
       ++passed_over;
-      run_.report_->PassedOver();
+      run_.events_.PassedOver(relative);
     }
     void LeftOut(const std::string& relative, bool) override {
       ++left_out;
       run_.LeaveOut(base_ + relative);
     }
     void LinkNotEntered(const std::string& relative) override {
-      run_.report_->Warn(run_.line_number_, relative, "the folder " + base_ + relative + " is not entered",
+      run_.events_.Warn(run_.line_number_, relative, "the folder " + base_ + relative + " is not entered",
                          "it is a junction or a symbolic link, which a tree line does not follow");
     }
     void TargetNotEntered(const std::string& relative) override {
-      run_.report_->Warn(run_.line_number_, relative, "the folder " + base_ + relative + " is not entered",
+      run_.events_.Warn(run_.line_number_, relative, "the folder " + base_ + relative + " is not entered",
                          "it is where the line's files go; leave it out with the Setup value exclude, or "
                          "choose a Destination outside the Source folder");
     }
     void Unlisted(const std::string& relative, uint32_t error) override {
-      run_.report_->Fail(relative, "cannot list the folder " + base_ + relative, run_.files_.ErrorText(error));
+      run_.events_.Fail(relative, "cannot list the folder " + base_ + relative, run_.files_.ErrorText(error));
     }
     size_t matched = 0, passed_over = 0, left_out = 0;
 
@@ -792,7 +771,7 @@ void RunOfScript::CopyTree(const RunField& source_field, const RunField& dest_fi
 
   WalkTreeLine(files_, base, tree, exclude_, files_.FullPath(target_root), copy);
   if (copy.matched == 0) {
-    report_->Warn(line_number_, source_field.text, "no file matches " + whole,
+    events_.Warn(line_number_, source_field.text, "no file matches " + whole,
                   copy.left_out      ? "the files that match are left out by the Setup value exclude"
                   : copy.passed_over ? "only hidden or system files match, and a pattern passes them over"
                                      : "");
@@ -807,7 +786,7 @@ bool RunOfScript::SameTargetOtherCase(const std::string& name, const std::string
   const std::string_view file = FileNamePart(source);
   const auto [first, added] = names.try_emplace(PathKey(file), file);
   if (added || first->second == file) return false;
-  report_->CopyFailed(name, source, target, LandOnOneTargetReason(Utf8FolderPart(source) + first->second));
+  events_.TargetRefused(name, source, target, LandOnOneTargetReason(Utf8FolderPart(source) + first->second));
   return true;
 }
 
@@ -852,7 +831,7 @@ void RunOfScript::SetupLineForPrune(const SetupLine& setup) {
     prune_line_ = line_number_;
   } else if (SameTextIgnoreCase(setup.name, "prune-limit")) {
     if (!PruneLimitOf(setup.value))
-      report_->FailAt(line_number_, {}, "prune-limit=" + ForReportAlways(setup.value) + " is not a number of files",
+      events_.FailAt(line_number_, {}, "prune-limit=" + ForReportAlways(setup.value) + " is not a number of files",
                       kPruneLimitFix);
   } else if (SameTextIgnoreCase(setup.name, "exclude") && !setup.value.empty()) {
     // A prune keeps what any exclude value names, wherever the script sets it.
@@ -860,7 +839,7 @@ void RunOfScript::SetupLineForPrune(const SetupLine& setup) {
       exclude_values_.emplace_back(setup.value);
     const std::string absolute = ExcludeList(ForReportAlways(setup.value)).FullPathPattern();
     if (!absolute.empty())
-      report_->FailAt(line_number_, {}, "the exclude pattern " + absolute + " is a full path", kFullPathPatternFix);
+      events_.FailAt(line_number_, {}, "the exclude pattern " + absolute + " is a full path", kFullPathPatternFix);
   }
 }
 
@@ -873,9 +852,9 @@ void RunOfScript::NoteUnmatched(const std::string& searched) {
 
 void RunOfScript::NoPruneAfterStop(const RunOutcome& outcome) {
   if (ReadSetup(setup_).prune == PruneMode::kOff) return;
-  report_->PruneAsked();
-  const size_t removed = report_->RemovedTotal();
-  report_->Warn(prune_line_, {},
+  events_.PruneAsked(prune_line_);
+  const size_t removed = events_.RemovedTotal();
+  events_.Warn(prune_line_, {},
                 removed ? "prune stopped after it removed " + std::to_string(removed) : "prune removed nothing",
                 "the run stopped: " +
                     (outcome.end == RunEnd::kStoppedByUser ? std::string(kStoppedByUser) : *outcome.stop));
@@ -885,18 +864,17 @@ void RunOfScript::Prune() {
   const SetupRecord setup = ReadSetup(setup_);
   const PruneMode mode = setup.prune;
   if (mode == PruneMode::kOff) return;
-  report_->PruneAsked();
-  files_.AtLine(prune_line_);
+  events_.PruneAsked(prune_line_);
   std::string refused;
   for (const std::string& dest : used_destinations_) {
     const std::string reason = PruneRefusal(files_, dest, used_sources_, script_path_);
     if (reason.empty()) continue;
-    report_->FailAt(prune_line_, dest, "prune refuses the Destination " + dest, reason);
+    events_.FailAt(prune_line_, dest, "prune refuses the Destination " + dest, reason);
     if (refused.empty()) refused = dest;
   }
-  if (report_->Failures() > 0) {
-    const size_t failures = report_->Failures();
-    report_->Warn(prune_line_, {}, "prune removed nothing",
+  if (events_.Failures() > 0) {
+    const size_t failures = events_.Failures();
+    events_.Warn(prune_line_, {}, "prune removed nothing",
                   !refused.empty() ? "the Destination " + refused + " is refused"
                                    : "the run had " + std::to_string(failures) +
                                          (failures == 1 ? " failure" : " failures") +
@@ -959,7 +937,7 @@ void RunOfScript::Prune() {
       if (unmatched == key || holds(key, unmatched)) blocked = &unmatched_[u];
     }
     if (blocked) {
-      report_->FailAt(prune_line_, dest, "prune removes nothing from " + dest, blocked->reason);
+      events_.FailAt(prune_line_, dest, "prune removes nothing from " + dest, blocked->reason);
       continue;
     }
     // The walk goes below the folder as written; each path it finds is keyed below the folder's final path.
@@ -984,16 +962,16 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
   for (const std::string& value : exclude_values_) excludes.emplace_back(ValueInUtf8(value));
   const PruneList list = ListPrune(files_, dest, kept, excludes, mode);
   if (const std::string passed = PruneLimitPassed(limit, list.files_taken, list.files_held); !passed.empty()) {
-    report_->FailAt(prune_line_, dest, "prune removes nothing from " + dest, passed);
+    events_.FailAt(prune_line_, dest, "prune removes nothing from " + dest, passed);
     return;
   }
   for (const std::string& folder : list.unlisted)
-    report_->Warn(prune_line_, folder, "prune keeps the folder " + folder, "it cannot be listed");
+    events_.Warn(prune_line_, folder, "prune keeps the folder " + folder, "it cannot be listed");
   for (const std::string& link : list.links_kept)
-    report_->Warn(prune_line_, link, "prune keeps the link " + link,
+    events_.Warn(prune_line_, link, "prune keeps the link " + link,
                   "this system cannot remove the link without reaching what it leads to");
   if (!list.no_bin.empty())
-    report_->Warn(prune_line_, list.no_bin.front(),
+    events_.Warn(prune_line_, list.no_bin.front(),
                   "prune keeps " + std::to_string(list.no_bin.size()) +
                       (list.no_bin.size() == 1 ? " file in " : " files in ") + dest + ", first " +
                       list.no_bin.front(),
@@ -1003,7 +981,7 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
   std::vector<std::string> failed, not_kept;
   for (const PruneEntry& entry : list.entries) {
     // A stop is taken between two removals: what has gone is counted, and everything still there stays.
-    if (host_.StopWanted()) throw UserStop(StoppedDuringPrune(report_->RemovedTotal()));
+    if (host_.StopWanted()) throw UserStop(StoppedDuringPrune(events_.RemovedTotal()));
     // A folder whose contents could not all go stays, without a word more.
     if (entry.removal == FileSystem::Removal::kEmptyFolder) {
       bool holds_failed = false;
@@ -1011,19 +989,20 @@ void RunOfScript::PruneDestination(const std::string& dest, PruneMode mode,
       if (holds_failed) continue;
     }
     // Below the Destination, unless the run pruned more than one: then whole, so that it says which.
-    host_.ShowStatus("remove " + (pruned_destinations_ > 1 ? entry.path : entry.path.substr(dest.size())));
+    events_.RemovalBegins(entry.path, pruned_destinations_ > 1 ? std::string_view(entry.path)
+                                                                : std::string_view(entry.path).substr(dest.size()));
     const uint32_t error = files_.Remove(entry.path, entry.removal);
     if (error == fs_error::kNone || error == fs_error::kDeletedOutright) {
       if (error == fs_error::kDeletedOutright) not_kept.push_back(entry.path);
-      report_->Removed(entry.path,
-                       entry.removal == FileSystem::Removal::kDelete || error == fs_error::kDeletedOutright);
+      events_.Removed(entry.path,
+                      entry.removal == FileSystem::Removal::kDelete || error == fs_error::kDeletedOutright);
       continue;
     }
     failed.push_back(entry.path);
-    report_->Warn(prune_line_, entry.path, "prune cannot remove " + entry.path, files_.ErrorText(error));
+    events_.Warn(prune_line_, entry.path, "prune cannot remove " + entry.path, files_.ErrorText(error));
   }
   if (!not_kept.empty())
-    report_->Warn(prune_line_, not_kept.front(),
+    events_.Warn(prune_line_, not_kept.front(),
                   "prune deleted " + std::to_string(not_kept.size()) +
                       (not_kept.size() == 1 ? " file in " : " files in ") + dest + " outright, first " +
                       not_kept.front(),

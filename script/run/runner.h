@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../fs/file_system.h"
+#include "run_events.h"
 #include "run_progress.h"
 #include "run_report.h"
 #include "../format/script_reading.h"
@@ -51,24 +52,18 @@ std::string StoppedDuringPrune(size_t removed);
 /// The stop message of a run that memory ran short for.
 inline constexpr char kOutOfMemory[] = "Out of memory";
 
-/// How a run ended.
-enum class RunEnd {
-  kDone,              // it reached its end, and every file and folder was made
-  kDoneWithFailures,  // it reached its end, and some file or folder could not be made
-  kStoppedByUser,     // the user asked it to stop (Stop, Esc, Ctrl+C)
-  kStoppedByError,    // an error stopped it: the script cannot be read, a text file cannot be written, ...
-  kOutOfMemory,       // memory ran short
-};
-
 /// What to run. Paths are UTF-8.
 struct RunRequest {
   std::string script;           // the script's path
   std::string fallback_folder;  // the destination folder used when the script names none
   bool keep_files = false;      // keep a record of every file in the report (RunReport::Files)
-  // When set, the run's totals are counted alongside it by a plan of the same script on a second thread
-  // (RunCount, run_count.h), which reads through this file system and no other thread does meanwhile; the
-  // progress then tells them once known. Unset, the progress never has totals.
-  FileSystem* count_files = nullptr;
+  // The run's totals, which the progress tells once they are known: a count the host runs alongside the
+  // run (RunCount, run_count.h). Unset, the progress never has totals.
+  const RunTotals* totals = nullptr;
+  // Listeners of the run's events beside the report and the status line (a dry run's listing).
+  std::vector<RunListener*> listeners = {};
+  // Unset for a plan that only counts what the lines do: the prune is not walked.
+  bool prune = true;
 };
 
 /// What a run came to. The folders, the stop message and the report are UTF-8: the true names of what was

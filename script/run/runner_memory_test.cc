@@ -119,3 +119,102 @@ TEST(RunnerMemory, TheOutcomeSaysHowTheRunEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every event of a run, one short text each.
+class EventLog : public RunListener {
+ public:
+  void ReadingKnown(ScriptEncoding) override { Add("reading"); }
+  void WorkBegins(size_t line, WorkKind kind, std::string_view) override {
+    Add("work " + std::to_string(line) + (kind == WorkKind::kText ? " text" : kind == WorkKind::kTree ? " tree"
+                                          : kind == WorkKind::kPattern ? " pattern" : " copy"));
+  }
+  void FileBegins(const std::string& shown, uint64_t bytes) override { Add("file " + shown + " " + std::to_string(bytes)); }
+  void PassedOver(std::string_view name) override { Add("passed over " + std::string(name)); }
+  void LeftOut(const std::string& source) override { Add("left out " + source); }
+  void FolderMade(std::string_view folder) override { Add("folder " + std::string(folder)); }
+  void Copied(const std::string& source, const std::string& target, uint64_t) override {
+    Add("copied " + source + " " + target);
+  }
+  void LeftUpToDate(const std::string&, const std::string& target, uint64_t) override { Add("up to date " + target); }
+  void TextWritten(const std::string& path, std::string_view bytes) override {
+    Add("written " + path + " " + std::to_string(bytes.size()));
+  }
+  void CopyFailed(size_t line, const std::string& name, const std::string&, const std::string&,
+                  const std::string& reason) override {
+    Add("failed " + std::to_string(line) + " " + name + ": " + reason);
+  }
+  void TargetRefused(size_t line, const std::string& name, const std::string&, const std::string&,
+                     const std::string& reason) override {
+    Add("refused " + std::to_string(line) + " " + name + ": " + reason);
+  }
+  void Failed(size_t line, const std::string&, const std::string& what, const std::string&) override {
+    Add("failure " + std::to_string(line) + " " + what);
+  }
+  void Warned(size_t line, const std::string&, const std::string& what, const std::string&) override {
+    Add("warning " + std::to_string(line) + " " + what);
+  }
+  void PruneAsked(size_t line) override { Add("prune " + std::to_string(line)); }
+  void RemovalBegins(const std::string&, std::string_view shown) override { Add("removing " + std::string(shown)); }
+  void Removed(const std::string& path, bool outright) override { Add("removed " + path + (outright ? " outright" : "")); }
+  void RunEnded(RunEnd end) override { Add("end " + std::to_string(static_cast<int>(end))); }
+  std::string text;
+
+ private:
+  void Add(const std::string& event) { text += event + "\n"; }
+};
+
+TEST(RunnerMemory, ARunTellsEachThingItDecidesAndDoesAsAnEvent) {
+  struct Case {
+    const char* name;
+    const char* script;  // after the Setup lines of Source and Destination
+    bool prune;          // the request lets the prune run
+    const char* events;
+  } cases[] = {
+      {"copies, a pattern, a text block and a prune",
+       "exclude=*.tmp\r\nupdate=yes\r\nprune=delete\r\nprune-limit=all\r\n[Copy]\r\na.htm sub\\a.htm\r\n*.* pics\\\r\n"
+       "same.htm\r\n[TextBegin] t.txt\r\nx\r\n[TextEnd]\r\n",
+       true,
+       "reading\n"
+       "work 9 copy\nfile sub\\a.htm 4\nfolder c:\\dst\\sub\ncopied c:\\src\\a.htm c:\\dst\\sub\\a.htm\n"
+       "work 10 pattern\nfile a.htm 4\nfolder c:\\dst\\pics\ncopied c:\\src\\a.htm c:\\dst\\pics\\a.htm\n"
+       "left out c:\\src\\b.tmp\npassed over h.htm\nfile same.htm 4\n"
+       "copied c:\\src\\same.htm c:\\dst\\pics\\same.htm\n"
+       "work 11 copy\nfile same.htm 4\nup to date c:\\dst\\same.htm\n"
+       "work 12 text\nfile t.txt 3\nwritten c:\\dst\\t.txt 3\n"
+       "prune 6\nremoving stale.htm\nremoved c:\\dst\\stale.htm\nend 0\n"},
+      {"the same, counted: no prune", "prune=delete\r\nprune-limit=all\r\n[Copy]\r\nsame.htm\r\n", false,
+       "reading\nwork 7 copy\nfile same.htm 4\ncopied c:\\src\\same.htm c:\\dst\\same.htm\nend 0\n"},
+      {"a refused target, a missing source, a folder that cannot be made",
+       "[Copy]\r\na.htm con.htm\r\nmissing.htm\r\na.htm same.htm\\a.htm\r\n", true,
+       "reading\nwork 5 copy\nfile con.htm 4\nrefused 5 con.htm: names a device, not a file; nothing is written\n"
+       "work 6 copy\nfailed 6 missing.htm: not found\n"
+       "work 7 copy\nfile same.htm\\a.htm 4\nfailure 7 cannot make folder c:\\dst\\same.htm\n"
+       "failed 7 same.htm\\a.htm: error 3\nend 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem files;
+    files.AddFolder("c:\\src");
+    files.AddFile("c:\\src\\a.htm", "page");
+    files.AddFile("c:\\src\\b.tmp", "temp");
+    files.AddFile("c:\\src\\h.htm", "hide", attribute::kHidden);
+    files.AddFile("c:\\src\\same.htm", "same");
+    files.AddFolder("c:\\dst");
+    files.AddFile("c:\\dst\\same.htm", "same");
+    files.AddFile("c:\\dst\\stale.htm", "old");
+    files.AddFile("c:\\script.lumarix",
+                  std::string("[Setup]\r\nSource=c:\\src\r\nDestination=c:\\dst\r\n") + c.script);
+    StoppingHost host(1 << 30);
+    ScriptRunner runner(host, files);
+    EventLog log;
+    RunRequest request{"c:\\script.lumarix", "c:\\fallback"};
+    request.listeners = {&log};
+    request.prune = c.prune;
+    runner.RunScript(request);
+    EXPECT_EQ(log.text, c.events);
+  }
+}
+
+}  // namespace
