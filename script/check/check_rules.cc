@@ -9,7 +9,7 @@
 #include "../../lib/utf8.h"
 #include "../format/long_safe_name.h"
 #include "../format/script_line.h"
-#include "../fs/exclude.h"
+#include "../fs/name_match.h"
 #include "../fs/file_operation.h"
 #include "check_script.h"
 

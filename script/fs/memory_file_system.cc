@@ -6,6 +6,7 @@
 #include "../../lib/ansi.h"
 #include "../../lib/error.h"
 #include "../../lib/text.h"
+#include "name_match.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ std::string MemoryFileSystem::Listing() const {
 }
 
 bool MemoryFileSystem::CanRecycle(const std::string& path) {
-  return path.size() < 260 && PathKey(path).rfind("n:", 0) != 0;
+  return path.size() < 260 && PathKey(path).rfind(PathKey("n:"), 0) != 0;
 }
 
 uint32_t MemoryFileSystem::Remove(const std::string& path, Removal removal) {

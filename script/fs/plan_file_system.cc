@@ -6,6 +6,7 @@
 #include "../../lib/ansi.h"
 #include "../../lib/error.h"
 #include "../../lib/text.h"
+#include "name_match.h"
 
 uint32_t PlanFileSystem::Stat(const std::string& path, FileInfo& info) {
   if (removed_.count(Key(path))) return fs_error::kFileNotFound;

@@ -3,6 +3,8 @@
 #include "../../lib/text.h"
 #include "../../lib/utf8.h"
 #include "file_operation.h"
+#include "name_match.h"
+#include "scratch_folder.h"
 #include "tree_walk.h"
 
 std::string FoldedPath(std::string_view path) { return PathKey(path); }
@@ -118,7 +120,10 @@ constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
 // a prune never enters it, and leaves it to the run that made it, or to a later run when it is marked as the
 // program's own and its process has ended (scratch_folder.h). A file of such a name is no run's: the program
 // makes none outside a scratch folder.
-bool IsScratch(std::string_view name, bool folder) { return folder && NameMatches(name, "~lmx*.dir"); }
+bool IsScratch(std::string_view name, bool folder) {
+  static const std::string pattern = std::string(kScratchPrefix) + "*.dir";
+  return folder && NameMatches(name, pattern);
+}
 
 class PruneWalk : public TreeVisitor {
  public:

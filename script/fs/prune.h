@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "exclude.h"
+#include "name_match.h"
 #include "file_system.h"
 
 /// How a prune takes files away (the Setup value "prune", read by PruneModeOf in setup_values.h): not at all,
