@@ -18,9 +18,9 @@
 class RunnerHost {
  public:
   virtual ~RunnerHost() = default;
-  /// The reading the script got, told once per run before "Start", so that a host that writes bytes can
-  /// write a script read in the code page as it always has. A script that cannot be read counts as read
-  /// in the code page.
+  /// The reading the script got, told once per run before "Start", so that a host that writes bytes writes
+  /// the texts of a script read in the code page in the code page. A script that cannot be read counts as
+  /// read in the code page.
   virtual void ScriptReading(ScriptEncoding) {}
   /// Shows a status text: "Start", then each file as it is handled. The text is current at once; a window
   /// may paint it up to a frame later (at a later status, repaint point or the run's end).
@@ -31,7 +31,7 @@ class RunnerHost {
   virtual void ShowIdle() = 0;
   /// Called before each line is read: the window repaints what needs it, without taking input.
   virtual void RepaintPoint() = 0;
-  /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
+  /// On for the length of a run (the hourglass; Start becomes Stop), off at its end, whatever the outcome.
   virtual void SetBusy(bool busy) = 0;
   /// Asked before each line, before each file, during a big copy and between two removals of a prune: true
   /// once the user has asked the run to stop (Stop, Esc, Ctrl+C). The run then ends as stopped, with
