@@ -33,6 +33,8 @@
 #include "../lib/wide.h"
 #include "../script/fs/plan_file_system.h"
 #include "../script/run/report_output.h"
+#include "../script/run/run_count.h"
+#include "../script/run/run_listeners.h"
 #include "../script/run/runner.h"
 #include "../script/fs/script_files.h"
 #include "../script/fs/win32_file_system.h"
@@ -190,7 +192,8 @@ int wmain(int argc, wchar_t** argv) {
   SetConsoleCtrlHandler(OnInterrupt, TRUE);
   Win32FileSystem disk;
   Win32FileSystem count_disk;  // the live line's totals are counted through it, on a thread of their own
-  PlanFileSystem plan(disk, [&](const FileOperation& operation) {
+  PlanFileSystem plan(disk);
+  OperationListing listing([&](const FileOperation& operation) {
     out.Line(Located(options.script, operation.line) + OneLine(OperationText(operation)));
   });
   ScriptRunner runner(host, options.dry_run ? static_cast<FileSystem&>(plan) : disk);
@@ -198,7 +201,11 @@ int wmain(int argc, wchar_t** argv) {
   request.script = options.script;
   request.fallback_folder = options.folder;
   request.keep_files = options.report.has_value();
-  if (live) request.count_files = &count_disk;
+  if (options.dry_run) request.listeners.push_back(&listing);
+  // The count starts first and ends last: the run never waits for it, and it never outlives the run.
+  std::optional<RunCount> count;
+  if (live) count.emplace(count_disk, request);
+  request.totals = count ? &*count : nullptr;
   RunOutcome outcome;
   LARGE_INTEGER start;
   QueryPerformanceCounter(&start);
@@ -209,8 +216,9 @@ int wmain(int argc, wchar_t** argv) {
   } catch (...) {
     const CaughtError caught = CurrentError();
     if (caught.internal) EndWithInternalError(caught.text.c_str());
-    outcome.stop = caught.text;
+    outcome.StopWith(caught.text, caught.out_of_memory ? RunEnd::kOutOfMemory : RunEnd::kStoppedByError);
   }
+  count.reset();
   const double seconds = SecondsSince(start);
   if (live) live->Clear();
   out.SetLiveLine(nullptr);
@@ -218,7 +226,7 @@ int wmain(int argc, wchar_t** argv) {
   // the error box would show it, then the summary; all in the reading the run took.
   out.Flush();
   err.Write(ProblemLines(request.script, outcome.report));
-  int exit_code = outcome.stop ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
+  int exit_code = outcome.Stopped() ? 1 : outcome.report.Failures() > 0 ? 3 : 0;
   if (options.report) {
     // Never over a file the run read or made: the report names it and is not written.
     std::string failed;

@@ -15,6 +15,7 @@
 #include "fuzz_check.h"
 #include "fs/memory_file_system.h"
 #include "fs/plan_file_system.h"
+#include "run/run_listeners.h"
 #include "run/report_output.h"
 #include "run/runner.h"
 #include "utf8.h"
@@ -132,31 +133,46 @@ void CheckOutcome(const RunOutcome& outcome, const QuietHost& host, std::string_
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string script(reinterpret_cast<const char*>(data), size);
-  const RunRequest request{kScript, "c:\\dst", true};
+  RunRequest request{kScript, "c:\\dst", true};
 
   MemoryFileSystem real = Tree(script);
   QuietHost real_host;
   ScriptRunner real_runner(real_host, real);
+  std::vector<FileOperation> did;
+  OperationListing did_listing([&](const FileOperation& operation) { did.push_back(operation); });
+  request.listeners = {&did_listing};
   const RunOutcome done = real_runner.RunScript(request);
   CheckOutcome(done, real_host, script);
 
   MemoryFileSystem planned_over = Tree(script);
   const std::string before = planned_over.Listing();
   std::vector<FileOperation> plan;
-  PlanFileSystem planner(planned_over, [&](const FileOperation& operation) { plan.push_back(operation); });
+  PlanFileSystem planner(planned_over);
+  OperationListing plan_listing([&](const FileOperation& operation) { plan.push_back(operation); });
+  request.listeners = {&plan_listing};
   QuietHost plan_host;
   ScriptRunner plan_runner(plan_host, planner);
   const RunOutcome planned = plan_runner.RunScript(request);
   CheckOutcome(planned, plan_host, script);
 
   fuzz::CheckEqual(planned_over.Listing(), before, "the dry run changes nothing", script);
-  fuzz::CheckEqual(Operations(plan), Operations(real.Operations()), "the plan is what the run does", script);
+  fuzz::CheckEqual(Operations(plan), Operations(did), "the plan is what the run does", script);
   fuzz::CheckEqual(Problems(planned.report), Problems(done.report), "the plan meets the run's problems", script);
   fuzz::CheckEqual(planned.stop.value_or("-"), done.stop.value_or("-"), "the plan stops as the run does", script);
   fuzz::Check(planned.encoding == done.encoding, "the plan reads the script as the run does", script);
   size_t copies = 0, writes = 0, left_out = 0, removals = 0;
   std::set<std::string> made;  // by PathKey: what the run copied, wrote or left up to date
-  for (const FileOperation& o : real.Operations()) {
+  // What the file system did, as the run's events list it.
+  std::vector<FileOperation> kinds;
+  for (const FileOperation& o : real.Operations())
+    kinds.push_back({0, o.kind, o.source, o.target, o.lines, o.bytes});
+  std::vector<FileOperation> listed;
+  for (const FileOperation& o : did)
+    if (o.kind != FileOperation::Kind::kUpToDate &&
+        o.kind != FileOperation::Kind::kExclude)
+      listed.push_back({0, o.kind, o.source, o.target, o.lines, o.bytes});
+  fuzz::CheckEqual(Operations(listed), Operations(kinds), "the events tell what the file system did", script);
+  for (const FileOperation& o : did) {
     copies += o.kind == FileOperation::Kind::kCopy;
     writes += o.kind == FileOperation::Kind::kWrite;
     left_out += o.kind == FileOperation::Kind::kExclude;

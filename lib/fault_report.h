@@ -12,6 +12,7 @@ inline constexpr int kInternalErrorExitCode = 70;
 /// "Out of memory" for a shortage), or an internal error with its description. Call only in a catch block.
 struct CaughtError {
   bool internal = false;
+  bool out_of_memory = false;  // an ordinary stop for want of memory
   std::string text;
 };
 CaughtError CurrentError() noexcept;

@@ -104,6 +104,7 @@ CaughtError CurrentError() noexcept {
     } catch (const Error& e) {
       caught.text = e.what();
     } catch (const std::bad_alloc&) {
+      caught.out_of_memory = true;
       caught.text = "Out of memory";
     } catch (const std::exception& e) {
       caught.internal = true;
@@ -115,6 +116,7 @@ CaughtError CurrentError() noexcept {
   } catch (...) {
     // Copying the message needed memory that was not there; this text fits without any.
     caught.internal = false;
+    caught.out_of_memory = true;
     caught.text = "Out of memory";
   }
   return caught;

@@ -64,7 +64,7 @@ TEST(MakeFileName, Utf8NamesKeepTheirCharactersLowerCased) {
   struct Case { const char* what; std::string text, want; } cases[] = {
       {"ASCII", "Notes\\Read Me.TXT", "notes\\read_me.txt"},
       {"Windows-1252 letters", "Caf\xC3\xA9 \xC3\x84 Menu.html", "cafe_a_menu.html"},
-      {"Windows-1252 marks", "\xC5\xBD\xC5\xA0\xC5\xB8\xC3\xB7\xC3\x9F", "___o_"},  // ŽŠŸ÷ß: ÷ is o, as before
+      {"Windows-1252 marks", "\xC5\xBD\xC5\xA0\xC5\xB8\xC3\xB7\xC3\x9F", "___o_"},  // ŽŠŸ÷ß: ÷ is o, by the code page's table
       {"Polish", "\xC5\x81\xC3\x93" "D\xC5\xB9 \xC5\xBB\xC3\xB3\xC5\x82\xC4\x87.TXT",  // ŁÓDŹ Żółć
        "\xC5\x82od\xC5\xBA_\xC5\xBCo\xC5\x82\xC4\x87.txt"},                                   // łodź_żołć
       {"Czech", "\xC5\xBDlu\xC5\xA4ou\xC4\x8Dk\xC3\xBD K\xC5\xAE\xC5\x87",                   // ŽluŤoučký KŮŇ

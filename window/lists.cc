@@ -12,6 +12,7 @@
 #include "running_scope.h"
 #include "run/folders_in_force.h"
 #include "run/report_output.h"
+#include "run/run_listeners.h"
 #include "system_function.h"
 #include "wide.h"
 
@@ -70,13 +71,15 @@ void TF::ShowFolders(bool script_exists) {
 
 bool TF::RunPlan(RunOutcome& outcome, std::vector<PlanRow>& rows) {
   PlanRows plan_rows;
-  PlanFileSystem plan(files_, [&plan_rows](const FileOperation& operation) { plan_rows.Planned(operation); });
+  PlanFileSystem plan(files_);
+  OperationListing listing([&plan_rows](const FileOperation& operation) { plan_rows.Planned(operation); });
   PlanHost host(*this);
   ScriptRunner planner(host, plan);
   RunRequest request;
   request.script = Ecfg.Text();
   request.fallback_folder = Efld.Text();
   request.keep_files = true;
+  request.listeners.push_back(&listing);
   ShowStatus("Preview: reading what the run would do...", kWhite, true);
   {
     RunningScope running(running_, stop_wanted_, close_wanted_);
@@ -86,7 +89,7 @@ bool TF::RunPlan(RunOutcome& outcome, std::vector<PlanRow>& rows) {
     ui::App().Terminate();
     return false;
   }
-  if (outcome.stop && StoppedByUser(*outcome.stop)) {
+  if (outcome.end == RunEnd::kStoppedByUser) {
     ShowStatus("Preview stopped by the user.", kWhite, true);
     return false;
   }

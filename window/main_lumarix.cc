@@ -11,6 +11,7 @@
 #include "paths.h"
 #include "running_scope.h"
 #include "run/report_output.h"
+#include "run/run_count.h"
 #include "system_function.h"
 #include "test_fault.h"
 #include "text.h"
@@ -162,9 +163,12 @@ void TF::BBgoClick() {
   RunRequest request;
   request.script = Ecfg.Text();
   request.fallback_folder = Efld.Text();
-  if (progress_on_) request.count_files = &count_files_;
   RunOutcome outcome;
   {
+    // The count starts first and ends last: the run never waits for it, and it never outlives the run.
+    std::optional<RunCount> count;
+    if (progress_on_) count.emplace(count_files_, request);
+    request.totals = count ? &*count : nullptr;
     RunningScope running(running_, stop_wanted_, close_wanted_);
     outcome = Runner->RunScript(request);
   }
@@ -174,7 +178,7 @@ void TF::BBgoClick() {
     return;
   }
   RaiseTestFault();
-  if (outcome.stop && StoppedByUser(*outcome.stop)) {
+  if (outcome.end == RunEnd::kStoppedByUser) {
     // As after an error, the window stays open; what the run did so far stays on the status line.
     ShowStatus(ErrorBoxText(*outcome.stop) + " " + CountsText(outcome.report), kWhite, true);
     return;

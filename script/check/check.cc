@@ -15,6 +15,7 @@
 #include "../format/long_safe_name.h"
 #include "../format/script_walker.h"
 #include "../format/tree_line.h"
+#include "../fs/name_match.h"
 #include "../fs/file_operation.h"
 #include "../fs/prune.h"
 

@@ -6,7 +6,7 @@
 #include "../../lib/text.h"
 #include "../format/long_safe_name.h"
 #include "../format/script_line.h"
-#include "../fs/exclude.h"
+#include "../fs/name_match.h"
 #include "../fs/file_operation.h"
 #include "../fs/name_rules.h"
 #include "check_rules.h"

@@ -214,7 +214,7 @@ void SetupValues(const CheckedScript&, const CheckedLine& line, Findings& findin
                      shown_name + "=" + std::string(value) +
                          " still opens a file manager: any value that is not empty does",
                      "remove the line (or leave the value empty) to open none");
-  if (meant == "update" && !value.empty() && !(word && (lower == "yes" || lower == "1" || lower == "true")))
+  if (meant == "update" && !value.empty() && !SwitchedOn(value))
     findings.Warning(line.number, shown_name + "=" + Shown(value) + " is ignored: only yes, 1 or true turn it on",
                      "write " + shown_name + "=yes, or remove the line");
   // A run reads prune and prune-limit as written, blanks and all.
@@ -243,7 +243,8 @@ class SetupRepeats : public CheckRule {
   void Look(const CheckedScript&, const CheckedLine& line, Findings& findings) override {
     if (line.resolves) {
       // Copy lines and "[TextEnd]" use the folders and update; explorer is read at the end of the run.
-      for (const char* name : {"Source", "Destination", "update", "exclude"}) unused_.erase(name);
+      for (const SetupName& name : kSetupTable)
+        if (name.read_by_lines) unused_.erase(name.name);
       return;
     }
     if (line.section != Section::kSetup || !line.IsContent()) return;

@@ -2,6 +2,7 @@
 
 #include "../fs/file_operation.h"
 #include "../fs/plan_file_system.h"
+#include "../run/run_listeners.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ class CountingHost : public RunnerHost {
 }  // namespace
 
 RunFacts::RunFacts(FileSystem& files, const std::string& script, const std::string& fallback_folder) {
-  PlanFileSystem plan(files, [this](const FileOperation& operation) {
+  PlanFileSystem plan(files);
+  // What the plan does, line by line, as the dry run lists it.
+  OperationListing listing([this](const FileOperation& operation) {
     switch (operation.kind) {
       case FileOperation::Kind::kCopy:
       case FileOperation::Kind::kUpToDate:
@@ -41,6 +44,7 @@ RunFacts::RunFacts(FileSystem& files, const std::string& script, const std::stri
   RunRequest request;
   request.script = script;
   request.fallback_folder = fallback_folder;
+  request.listeners.push_back(&listing);
   outcome_ = runner.RunScript(request);
   stop_line_ = host.lines_read;
   for (const Problem& problem : outcome_.report.Problems()) lines_[problem.line].problems.push_back(&problem);

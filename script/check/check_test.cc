@@ -5,7 +5,7 @@
 #include <map>
 
 #include "check.h"
-#include "../fs/exclude.h"
+#include "../fs/name_match.h"
 #include "../fs/name_rules.h"
 #include "../fs/prune.h"
 #include "../run/runner_test_support.h"

@@ -94,49 +94,9 @@ CopyLine ParseCopyLine(std::string_view line) {
 
 namespace {
 
-// The components of a source, as they stand between backslashes (the last may be empty).
-std::vector<std::string_view> SplitComponents(std::string_view path) {
-  std::vector<std::string_view> parts;
-  for (size_t start = 0;;) {
-    const size_t end = path.find('\\', start);
-    parts.push_back(path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-
 }  // namespace
 
-bool IsTreeSource(std::string_view source) {
-  for (std::string_view part : SplitComponents(source))
-    if (part == "**") return true;
-  return false;
-}
-
 bool CopyLine::IsTree() const { return IsTreeSource(source); }
-
-TreeSource ParseTreeSource(std::string_view source) {
-  TreeSource tree;
-  const std::vector<std::string_view> parts = SplitComponents(source);
-  size_t at = 0;
-  while (at < parts.size() && parts[at] != "**") {
-    if (parts[at].find_first_of("*?") != std::string_view::npos && tree.error.empty())
-      tree.error = "the folders before \"**\" are taken as named, so \"*\" and \"?\" may stand only after it";
-    tree.base.append(parts[at]).append("\\");
-    ++at;
-  }
-  std::vector<std::string_view> rest(parts.begin() + static_cast<std::ptrdiff_t>(std::min(at + 1, parts.size())),
-                                     parts.end());
-  for (std::string_view part : rest)
-    if (part == "**") tree.error = "a line may hold one \"**\" only";
-  if (!rest.empty()) {
-    if (!rest.back().empty()) tree.name = std::string(rest.back());
-    rest.pop_back();
-  }
-  for (std::string_view part : rest)
-    if (!part.empty()) tree.between.emplace_back(part);
-  return tree;
-}
 
 std::string TreeTargetFolder(const CopyLine& line) {
   if (line.dest_field.empty()) return ParseTreeSource(line.source).base;

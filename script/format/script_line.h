@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../../lib/text.h"
+#include "../fs/name_match.h"
 
 // How one line of a copy script is read: its kind, and the fields of Setup, Copy and "[TextBegin]" lines.
 
@@ -68,19 +69,6 @@ struct CopyLineView {
   std::string_view dest_field;  // empty when the line names no destination
 };
 CopyLineView SplitCopyLine(std::string_view line);
-
-/// True when source (backslashes, as a CopyLine holds it) has "**" as a whole component: "**", "a\**",
-/// "a\**\*.jpg". A "**" inside a component ("a**b", "***") is a pattern's "*" as before.
-bool IsTreeSource(std::string_view source);
-
-/// A tree line's source, cut at its "**".
-struct TreeSource {
-  std::string base;                   // the folders before "**", ending in a backslash, or empty
-  std::vector<std::string> between;   // the folder patterns between "**" and the last component
-  std::string name = "*";             // the file names matched: the last component, "*" when "**" ends it
-  std::string error;                  // why the source is no tree a run takes, or empty
-};
-TreeSource ParseTreeSource(std::string_view source);
 
 /// The folder below the destination that a tree line's files go into, each at its own path below the
 /// source's base: the target field's part before its own "**" when it has one, else (as for any pattern)

@@ -171,3 +171,49 @@ RunFolders FoldersFromSetup(const NameValueList& setup, const std::string& fallb
   const FolderValues values = FolderValuesFromSetup(setup, fallback);
   return {FolderPath(values.source), FolderPath(values.dest)};
 }
+
+bool SwitchedOn(std::string_view value) {
+  for (std::string_view on : {"yes", "1", "true"}) {
+    if (value.size() != on.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < on.size() && same; ++i)
+      same = (value[i] >= 'A' && value[i] <= 'Z' ? value[i] | 0x20 : value[i]) == on[i];
+    if (same) return true;
+  }
+  return false;
+}
+
+PruneMode PruneModeOf(std::string_view value) {
+  if (SwitchedOn(value)) return PruneMode::kRecycle;
+  if (value.size() == 6 && AsciiLower(value) == "delete") return PruneMode::kRecycleOrDelete;
+  return PruneMode::kOff;
+}
+
+std::optional<PruneLimit> PruneLimitOf(std::string_view value) {
+  PruneLimit limit;
+  if (value.empty()) return limit;
+  if (AsciiLower(value) == "all") {
+    limit.kind = PruneLimit::Kind::kAll;
+    return limit;
+  }
+  // Up to 18 digits: any count of files fits, and no value overflows.
+  if (value.size() > 18) return std::nullopt;
+  for (char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    limit.files = limit.files * 10 + static_cast<size_t>(c - '0');
+  }
+  limit.kind = PruneLimit::Kind::kFiles;
+  return limit;
+}
+
+SetupRecord ReadSetup(const NameValueList& list) {
+  SetupRecord record;
+  record.source = list.ValueView("Source");
+  record.destination = list.ValueView("Destination");
+  record.explorer = !list.ValueView("explorer").empty();
+  record.update = SwitchedOn(list.ValueView("update"));
+  record.exclude = list.ValueView("exclude");
+  record.prune = PruneModeOf(list.ValueView("prune"));
+  record.prune_limit = PruneLimitOf(list.ValueView("prune-limit"));
+  return record;
+}

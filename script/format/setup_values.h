@@ -1,9 +1,12 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "../fs/prune.h"
 
 /// An ordered list of name=value texts. A name is looked up ignoring case under the user's locale and the
 /// first match wins; an absent name has the empty value. Setting the empty value removes the entry, so
@@ -51,9 +54,49 @@ class NameValueList {
   unsigned long long stamp_ = 0;  // 0: the empty list as made
 };
 
-/// The Setup names a run reads.
-inline constexpr const char* kSetupNames[] = {"Source",  "Destination", "explorer",   "update",
-                                               "exclude", "prune",       "prune-limit"};
+/// A Setup name a run reads, and when it reads it: at every Copy line and "[TextEnd]" (the folders, and
+/// what decides which files go and how), or once, at the end of the run.
+struct SetupName {
+  const char* name;
+  bool read_by_lines;
+};
+/// The one table of the Setup names a run reads: a new value is added here, and the run's record
+/// (SetupRecord) and the check know it.
+inline constexpr SetupName kSetupTable[] = {
+    {"Source", true},   {"Destination", true}, {"explorer", false},    {"update", true},
+    {"exclude", true},  {"prune", false},      {"prune-limit", false},
+};
+/// The names of kSetupTable alone, in its order.
+inline constexpr auto kSetupNames = [] {
+  std::array<const char*, std::size(kSetupTable)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kSetupTable[i].name;
+  return names;
+}();
+
+/// A Setup value that switches something on: "yes", "1" or "true", in any letter case, with nothing
+/// before or after.
+bool SwitchedOn(std::string_view value);
+
+/// The Setup value "prune": SwitchedOn takes files into the Recycle Bin, "delete" (any letter case) also
+/// deletes those that cannot go there; any other value, or none, takes nothing away.
+PruneMode PruneModeOf(std::string_view value);
+
+/// The limit the Setup value "prune-limit" sets (the empty value: kHalf), or nothing when the value is none
+/// of those PruneLimit names, a blank before or after it included.
+std::optional<PruneLimit> PruneLimitOf(std::string_view value);
+
+/// The Setup values a run reads, each read once from the list in its type. The texts are views into the
+/// list, valid until it changes.
+struct SetupRecord {
+  std::string_view source;
+  std::string_view destination;
+  bool explorer = false;  // any value that is not empty opens a file manager at the end
+  bool update = false;    // targets that are up to date are not copied again
+  std::string_view exclude;
+  PruneMode prune = PruneMode::kOff;
+  std::optional<PruneLimit> prune_limit;  // nothing: the value sets no limit, and the run fails its line
+};
+SetupRecord ReadSetup(const NameValueList& list);
 
 /// Setup names longer than this many bytes are looked at through WeighedName.
 inline constexpr size_t kLongSetupName = 64;

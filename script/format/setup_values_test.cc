@@ -191,3 +191,58 @@ TEST(SetupValues, WeighedNameDropsWhatTheComparisonPassesOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each value as a run reads it, by the one table of names and the one reading of each value.
+TEST(SetupValues, TheRecordReadsEachValueOnceInItsType) {
+  struct Case {
+    std::initializer_list<const char*> lines;
+    bool explorer, update;
+    PruneMode prune;
+    bool limit_set;  // prune-limit names a limit
+  } cases[] = {
+      {{}, false, false, PruneMode::kOff, true},
+      {{"update=yes", "prune=TRUE", "explorer=no"}, true, true, PruneMode::kRecycle, true},
+      {{"UPDATE=1", "Prune=Delete", "prune-limit=all"}, false, true, PruneMode::kRecycleOrDelete, true},
+      {{"update=yes ", "prune= 1", "prune-limit=ten"}, false, false, PruneMode::kOff, false},
+      {{"update=on", "prune=no", "prune-limit=12"}, false, false, PruneMode::kOff, true},
+      // A control byte is no digit, whatever its bits.
+      {{"update=\x11", "prune=\x11"}, false, false, PruneMode::kOff, true},
+      {{"update=tRuE", "prune=yes", "prune=off"}, false, true, PruneMode::kOff, true},
+  };
+  for (const Case& c : cases) {
+    NameValueList list;
+    std::string trace;
+    for (const char* line : c.lines) {
+      SetupLine s = ParseSetupLine(line);
+      list.SetValue(s.name, s.value);
+      trace += std::string(line) + "|";
+    }
+    SCOPED_TRACE(trace);
+    const SetupRecord record = ReadSetup(list);
+    EXPECT_EQ(record.explorer, c.explorer);
+    EXPECT_EQ(record.update, c.update);
+    EXPECT_EQ(record.prune, c.prune);
+    EXPECT_EQ(record.prune_limit.has_value(), c.limit_set);
+  }
+}
+
+TEST(SetupValues, TheNamesAreTheTablesNames) {
+  ASSERT_EQ(std::size(kSetupNames), std::size(kSetupTable));
+  for (size_t i = 0; i < std::size(kSetupTable); ++i) EXPECT_STREQ(kSetupNames[i], kSetupTable[i].name);
+  // Every name the record reads is in the table: a list that holds them all makes every field differ from
+  // an empty list's.
+  NameValueList all;
+  for (const SetupName& name : kSetupTable) all.SetValue(name.name, name.name[0] == 'p' ? "yes" : "1");
+  const SetupRecord record = ReadSetup(all);
+  EXPECT_EQ(record.source, "1");
+  EXPECT_EQ(record.destination, "1");
+  EXPECT_TRUE(record.explorer);
+  EXPECT_TRUE(record.update);
+  EXPECT_EQ(record.exclude, "1");
+  EXPECT_EQ(record.prune, PruneMode::kRecycle);
+  EXPECT_FALSE(record.prune_limit.has_value());  // "yes" is no number of files
+}
+
+}  // namespace

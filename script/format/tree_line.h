@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../fs/exclude.h"
+#include "../fs/name_match.h"
 #include "../fs/file_system.h"
 #include "script_line.h"
 

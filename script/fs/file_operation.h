@@ -58,17 +58,6 @@ bool IsFullPath(std::string_view path);
 /// The key of the folder that holds what key (a PathKey) names: the key up to its last backslash.
 std::string_view KeyFolder(std::string_view key);
 
-/// True when name (no folder part) matches pattern, in which "*" stands for any run of characters and "?"
-/// for any one (a UTF-16 unit, as the system counts), ignoring case as the file system compares names; as
-/// on the system, a final ".*" also matches a name without a full stop, and the pattern is taken as the last
-/// part of a path is (PartAsTaken: "*." is "*").
-bool MatchesPattern(std::string_view name, std::string_view pattern);
-
-/// True when the name (UTF-8, no folder part) matches pattern as a tree line and the Setup value "exclude"
-/// match names: "*" any run of characters, "?" any one character, letter case ignored by the system's rules
-/// (LowerCaseUtf8), and, as for a search, a final ".*" also matching a name without a full stop.
-bool NameMatches(std::string_view name, std::string_view pattern);
-
 /// The rules by which a copy, a new folder or a text file can be made, asked of what files.Stat reports.
 /// Each gives 0, or the error a real run meets: a missing source kFileNotFound (kPathNotFound when its
 /// folder is missing), a folder as source or target or a read-only target kAccessDenied, a missing target

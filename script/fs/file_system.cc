@@ -59,7 +59,7 @@ std::string WithoutDotParts(const std::string& path, size_t root) {
 
 }  // namespace
 
-uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed) {
+uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed, const FolderMade& made) {
   if (path.empty()) return fs_error::kPathNotFound;
   path = WithoutDotParts(path, RootLength(path));
   if (path.empty()) return fs_error::kNone;  // the current folder
@@ -108,6 +108,10 @@ uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed
   std::vector<size_t> chain(levels.rend() - static_cast<std::ptrdiff_t>(missing), levels.rend());
   size_t failed_at = 0;
   const uint32_t error = files.MakeFolderChain(path, chain, failed_at);
+  if (made) {
+    const size_t count = error == fs_error::kNone ? chain.size() : failed_at;
+    for (size_t i = 0; i < count; ++i) made(std::string_view(path).substr(0, chain[i]));
+  }
   if (error != fs_error::kNone && failed) failed->assign(path, 0, chain[failed_at]);
   return error;
 }

@@ -125,18 +125,6 @@ class FileSystem {
     return ErrorText(error);
   }
 
-  /// Told by the runner which script line the file work that follows belongs to (a text file belongs to
-  /// its "[TextBegin]" line). Only a file system that lists what it does (a plan, a log) needs it.
-  virtual void AtLine(size_t /*line*/) {}
-
-  /// Told by the runner that it left target as it is, up to date with source (the Setup value "update"):
-  /// a file system that lists what it does lists that too.
-  virtual void LeftUpToDate(const std::string& /*source*/, const std::string& /*target*/) {}
-
-  /// Told by the runner that it left source out of a pattern or tree line (the Setup value "exclude"; a
-  /// folder's path ends in a backslash): a file system that lists what it does lists that too.
-  virtual void LeftOut(const std::string& /*source*/) {}
-
   /// Told by the runner of each Destination folder a run uses (as spelt, as the paths of the targets below it
   /// begin), before any target below it is made or written. The Win32 file system makes every copy and text
   /// file below it in one scratch folder at its root (scratch_folder.h), and first takes away there the
@@ -210,4 +198,7 @@ class FileSystem {
 /// folder, which exists, and is made there like any other. Works at any depth with constant stack, and N
 /// missing folders cost N makes (MakeFolderChain) and about log2 N + 2 looks (Stat), so that a target
 /// thousands of folders deep is made in time linear in its depth where the file system makes it so.
-uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed = nullptr);
+/// Each folder made is told to made, outermost first.
+using FolderMade = std::function<void(std::string_view folder)>;
+uint32_t MakeFolderPath(FileSystem& files, std::string path, std::string* failed = nullptr,
+                        const FolderMade& made = {});

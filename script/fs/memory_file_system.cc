@@ -6,6 +6,7 @@
 #include "../../lib/ansi.h"
 #include "../../lib/error.h"
 #include "../../lib/text.h"
+#include "name_match.h"
 
 namespace {
 
@@ -88,14 +89,14 @@ uint32_t MemoryFileSystem::Copy(const std::string& source, const std::string& ta
   if (const uint32_t error = CopyError(*this, source, target, info)) return error;
   Entry copy = entries_.at(PathKey(source));
   Put(target, copy.attributes, std::move(copy.content));
-  operations_.push_back({line_, FileOperation::Kind::kCopy, source, target, 0, 0});
+  operations_.push_back({0, FileOperation::Kind::kCopy, source, target, 0, 0});
   return fs_error::kNone;
 }
 
 uint32_t MemoryFileSystem::MakeFolder(const std::string& path) {
   if (const uint32_t error = MakeFolderError(*this, path)) return error;
   AddFolder(path);
-  operations_.push_back({line_, FileOperation::Kind::kMakeFolder, {}, path, 0, 0});
+  operations_.push_back({0, FileOperation::Kind::kMakeFolder, {}, path, 0, 0});
   return fs_error::kNone;
 }
 
@@ -103,7 +104,7 @@ void MemoryFileSystem::WriteTextFile(const std::string& path, std::string_view b
   if (const uint32_t error = TextFileError(*this, path))
     throw Error("Cannot create file " + path + ": " + ErrorText(error));
   Put(path, 0, std::string(bytes));
-  operations_.push_back({line_, FileOperation::Kind::kWrite, {}, path, TextLineCount(bytes), bytes.size()});
+  operations_.push_back({0, FileOperation::Kind::kWrite, {}, path, TextLineCount(bytes), bytes.size()});
 }
 
 std::string MemoryFileSystem::Listing() const {
@@ -117,7 +118,7 @@ std::string MemoryFileSystem::Listing() const {
 }
 
 bool MemoryFileSystem::CanRecycle(const std::string& path) {
-  return path.size() < 260 && PathKey(path).rfind("n:", 0) != 0;
+  return path.size() < 260 && PathKey(path).rfind(PathKey("n:"), 0) != 0;
 }
 
 uint32_t MemoryFileSystem::Remove(const std::string& path, Removal removal) {
@@ -136,6 +137,6 @@ uint32_t MemoryFileSystem::Remove(const std::string& path, Removal removal) {
     return fs_error::kAccessDenied;
   }
   entries_.erase(it);
-  operations_.push_back({line_, FileOperation::Kind::kRemove, {}, path, 0, 0});
+  operations_.push_back({0, FileOperation::Kind::kRemove, {}, path, 0, 0});
   return fs_error::kNone;
 }

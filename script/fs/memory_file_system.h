@@ -1,7 +1,7 @@
 #pragma once
 // A file system held in memory, for running whole scripts where no disk is wanted: folders and files with
 // attributes and contents, the same rules as the disk for what can be made (file_operation.h), and a log
-// of every operation done, by script line. It stands beside the disk's and the plan's faces, not with the
+// of every operation done. It stands beside the disk's and the plan's faces, not with the
 // fuzz targets that run whole scripts over it, because the file system's own tests hold it to the same
 // rules as those two (the folders MakeFolderPath makes, on the disk, in the plan and here).
 #include <map>
@@ -31,13 +31,6 @@ class MemoryFileSystem : public FileSystem {
   std::string ErrorText(uint32_t code) override {
     return code == fs_error::kSameFile ? kSameFileReason : "error " + std::to_string(code);
   }
-  void AtLine(size_t line) override { line_ = line; }
-  void LeftUpToDate(const std::string& source, const std::string& target) override {
-    operations_.push_back({line_, FileOperation::Kind::kUpToDate, source, target, 0, 0});
-  }
-  void LeftOut(const std::string& source) override {
-    operations_.push_back({line_, FileOperation::Kind::kExclude, source, {}, 0, 0});
-  }
 
   /// No folder is guarded; a file can go to the Recycle Bin unless it lies on drive n: (a volume with none)
   /// or its path is 260 bytes or longer; a link is removed alone (what lies below it stays).
@@ -45,7 +38,7 @@ class MemoryFileSystem : public FileSystem {
   bool CanRemoveLinkAlone(const std::string&) override { return true; }
   uint32_t Remove(const std::string& path, Removal removal) override;
 
-  /// What was copied, made and written, in order.
+  /// What was copied, made, written and removed, in order (with no line: a run's events tell the lines).
   const std::vector<FileOperation>& Operations() const { return operations_; }
   /// Every entry as "path [attributes] content", sorted, one a line: two equal texts are equal trees.
   std::string Listing() const;
@@ -60,5 +53,4 @@ class MemoryFileSystem : public FileSystem {
 
   std::map<std::string, Entry> entries_;  // by PathKey
   std::vector<FileOperation> operations_;
-  size_t line_ = 0;
 };

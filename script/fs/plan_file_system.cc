@@ -6,6 +6,7 @@
 #include "../../lib/ansi.h"
 #include "../../lib/error.h"
 #include "../../lib/text.h"
+#include "name_match.h"
 
 uint32_t PlanFileSystem::Stat(const std::string& path, FileInfo& info) {
   if (removed_.count(Key(path))) return fs_error::kFileNotFound;
@@ -52,7 +53,6 @@ void PlanFileSystem::Plan(const std::string& path, const FileInfo& info, FileOpe
   const auto [it, added] = made_.try_emplace(key, Entry{made.substr(Utf8FolderPart(made).size()), info});
   if (added) in_folder_[std::string(KeyFolder(key))].push_back(key);
   else it->second.info = info;
-  operation.line = line_;
   if (planned_) planned_(operation);
 }
 
@@ -133,26 +133,8 @@ void PlanFileSystem::WriteTextFile(const std::string& path, std::string_view byt
   Plan(path, info, std::move(operation));
 }
 
-void PlanFileSystem::LeftUpToDate(const std::string& source, const std::string& target) {
-  FileOperation operation;
-  operation.line = line_;
-  operation.kind = FileOperation::Kind::kUpToDate;
-  operation.source = source;
-  operation.target = target;
-  if (planned_) planned_(operation);
-}
-
-void PlanFileSystem::LeftOut(const std::string& source) {
-  FileOperation operation;
-  operation.line = line_;
-  operation.kind = FileOperation::Kind::kExclude;
-  operation.source = source;
-  if (planned_) planned_(operation);
-}
-
 uint32_t PlanFileSystem::Remove(const std::string& path, Removal) {
   FileOperation operation;
-  operation.line = line_;
   operation.kind = FileOperation::Kind::kRemove;
   operation.target = path;
   removed_[Key(path)] = true;

@@ -1,8 +1,9 @@
 #pragma once
 // The dry run's file system: it reads what exists through another file system (the script, names,
 // searches) and lays its own plan over that. Nothing is created, written or changed; every copy, folder
-// and text file the run would make is handed to `planned` instead, and counts as existing for the lines
-// after it. What a real run would meet without writing anything (a missing source, a folder where a file
+// and text file the run would make is handed to `planned` instead (with no line: the run's events tell
+// the lines, and the dry run's listing is OperationListing, run_listeners.h), and counts as existing for
+// the lines after it. What a real run would meet without writing anything (a missing source, a folder where a file
 // is wanted, a missing or blocked folder, a read-only target) fails here the same way; what only writing
 // shows (a full disk, a file held open) does not.
 #include <functional>
@@ -16,7 +17,7 @@
 class PlanFileSystem : public FileSystem {
  public:
   using Planned = std::function<void(const FileOperation&)>;
-  PlanFileSystem(FileSystem& real, Planned planned) : real_(real), planned_(std::move(planned)) {}
+  explicit PlanFileSystem(FileSystem& real, Planned planned = {}) : real_(real), planned_(std::move(planned)) {}
 
   std::unique_ptr<ByteSource> OpenScript(const std::string& path) override { return real_.OpenScript(path); }
   uint32_t Stat(const std::string& path, FileInfo& info) override;
@@ -42,9 +43,6 @@ class PlanFileSystem : public FileSystem {
   uint32_t MakeFolderChain(const std::string& path, const std::vector<size_t>& lengths, size_t& failed) override;
   void WriteTextFile(const std::string& path, std::string_view bytes) override;
   std::string ErrorText(uint32_t code) override { return real_.ErrorText(code); }
-  void AtLine(size_t line) override { line_ = line; }
-  void LeftUpToDate(const std::string& source, const std::string& target) override;
-  void LeftOut(const std::string& source) override;
   std::string FullPath(const std::string& path) override { return real_.FullPath(path); }
   std::string FinalPath(const std::string& path) override { return real_.FinalPath(path); }
   /// As the disk tells for what stands there; a file only the plan made is known by its path.
@@ -68,7 +66,6 @@ class PlanFileSystem : public FileSystem {
   FileSystem& real_;
   Planned planned_;
   bool trust_copies_ = false;
-  size_t line_ = 0;
   // Hashed, not ordered: the keys of a deep path share long starts, which an ordered map compares again
   // and again.
   std::unordered_map<std::string, Entry> made_;  // by Key: the files and folders the plan made

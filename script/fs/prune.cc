@@ -3,6 +3,8 @@
 #include "../../lib/text.h"
 #include "../../lib/utf8.h"
 #include "file_operation.h"
+#include "name_match.h"
+#include "scratch_folder.h"
 #include "tree_walk.h"
 
 std::string FoldedPath(std::string_view path) { return PathKey(path); }
@@ -17,30 +19,6 @@ bool IsPlainRelative(std::string_view relative) {
     start = end + 1;
   }
   return true;
-}
-
-PruneMode PruneModeOf(std::string_view value) {
-  const std::string lower = AsciiLower(value);
-  if (lower == "yes" || lower == "1" || lower == "true") return PruneMode::kRecycle;
-  if (lower == "delete") return PruneMode::kRecycleOrDelete;
-  return PruneMode::kOff;
-}
-
-std::optional<PruneLimit> PruneLimitOf(std::string_view value) {
-  PruneLimit limit;
-  if (value.empty()) return limit;
-  if (AsciiLower(value) == "all") {
-    limit.kind = PruneLimit::Kind::kAll;
-    return limit;
-  }
-  // Up to 18 digits: any count of files fits, and no value overflows.
-  if (value.size() > 18) return std::nullopt;
-  for (char c : value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    limit.files = limit.files * 10 + static_cast<size_t>(c - '0');
-  }
-  limit.kind = PruneLimit::Kind::kFiles;
-  return limit;
 }
 
 std::string PruneLimitPassed(const PruneLimit& limit, size_t taking, size_t holding) {
@@ -142,7 +120,10 @@ constexpr uint32_t kHiddenOrSystem = attribute::kHidden | attribute::kSystem;
 // a prune never enters it, and leaves it to the run that made it, or to a later run when it is marked as the
 // program's own and its process has ended (scratch_folder.h). A file of such a name is no run's: the program
 // makes none outside a scratch folder.
-bool IsScratch(std::string_view name, bool folder) { return folder && NameMatches(name, "~lmx*.dir"); }
+bool IsScratch(std::string_view name, bool folder) {
+  static const std::string pattern = std::string(kScratchPrefix) + "*.dir";
+  return folder && NameMatches(name, pattern);
+}
 
 class PruneWalk : public TreeVisitor {
  public:

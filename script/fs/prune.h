@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "exclude.h"
+#include "name_match.h"
 #include "file_system.h"
 
-/// The Setup value "prune": "yes", "1" or "true" (any letter case) take files into the Recycle Bin, "delete"
-/// also deletes those that cannot go there; any other value, or none, takes nothing away.
+/// How a prune takes files away (the Setup value "prune", read by PruneModeOf in setup_values.h): not at all,
+/// into the Recycle Bin, or into it and outright where it cannot keep them.
 enum class PruneMode { kOff, kRecycle, kRecycleOrDelete };
-PruneMode PruneModeOf(std::string_view value);
 
 /// The Setup value "prune-limit": how many files a prune may take from one Destination folder. Unset, at most
 /// half of the files it holds; a number of files (decimal digits alone); or "all" (any letter case), no limit.
@@ -27,9 +26,6 @@ struct PruneLimit {
 /// The fix a message about a prune-limit value that sets none gives.
 inline constexpr char kPruneLimitFix[] = "write a number of files, such as prune-limit=50, or prune-limit=all";
 
-/// The limit a value sets (the empty value: kHalf), or nothing when the value is none of the above, a blank
-/// before or after it included.
-std::optional<PruneLimit> PruneLimitOf(std::string_view value);
 
 /// Why a prune that would take taking of the holding files of a Destination goes past limit, or empty: "it
 /// would remove 31 of the 40 files it holds, more than half of them; ...".

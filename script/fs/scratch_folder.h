@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+/// How every scratch folder's name begins: kScratchPrefix, the process id in hex, ".dir".
+inline constexpr char kScratchPrefix[] = "~lmx";
+
 /// A hidden folder "~lmx<process id>.dir" (the id in hex) in which a run makes each copy and text file whole
 /// before it takes its target's name in one rename: one at a Destination's root for every target below it on
 /// the same volume, else one in the target's own folder. It holds a mark, the small file "lumarix.scratch"

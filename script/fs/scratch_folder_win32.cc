@@ -19,11 +19,18 @@ constexpr std::string_view kMark =
 // The names tried in one folder: "~lmx<id>.dir", then "~lmx<id>-1.dir" up to this.
 constexpr int kNamesTried = 10;
 
+// kScratchPrefix as the system's wide names spell it (it is ASCII).
+const std::wstring& WidePrefix() {
+  static const std::wstring prefix(kScratchPrefix, kScratchPrefix + sizeof kScratchPrefix - 1);
+  return prefix;
+}
+
 // The process id in a scratch folder's name, "~lmx<hex id>.dir" or "~lmx<hex id>-<n>.dir", or 0.
 DWORD OwnerOf(const wchar_t* name) {
-  if (std::wcsncmp(name, L"~lmx", 4) != 0 || !std::iswxdigit(name[4])) return 0;
+  const std::wstring& prefix = WidePrefix();
+  if (std::wcsncmp(name, prefix.c_str(), prefix.size()) != 0 || !std::iswxdigit(name[prefix.size()])) return 0;
   wchar_t* end = nullptr;
-  const unsigned long id = std::wcstoul(name + 4, &end, 16);
+  const unsigned long id = std::wcstoul(name + prefix.size(), &end, 16);
   if (*end == L'-' && std::iswdigit(end[1])) std::wcstoul(end + 1, &end, 10);
   return std::wcscmp(end, L".dir") == 0 ? id : 0;
 }
@@ -87,9 +94,9 @@ std::unique_ptr<ScratchFolder> ScratchFolder::Make(const std::string& folder, ui
   const std::wstring prefix = FolderPrefix(folder);
   for (int n = 0; n < kNamesTried; ++n) {
     wchar_t name[40];
-    if (n == 0) std::swprintf(name, 40, L"~lmx%lx.dir", GetCurrentProcessId());
-    else std::swprintf(name, 40, L"~lmx%lx-%d.dir", GetCurrentProcessId(), n);
-    const std::wstring path = prefix + name;
+    if (n == 0) std::swprintf(name, 40, L"%lx.dir", GetCurrentProcessId());
+    else std::swprintf(name, 40, L"%lx-%d.dir", GetCurrentProcessId(), n);
+    const std::wstring path = prefix + WidePrefix() + name;
     if (CreateDirectoryW(path.c_str(), nullptr)) {
       SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
       if (WriteMark(path)) return std::unique_ptr<ScratchFolder>(new ScratchFolder(path));
@@ -123,7 +130,7 @@ ScratchFolder::~ScratchFolder() { RemoveScratch(path_); }
 void MendLeftovers(const std::string& folder) {
   const std::wstring prefix = FolderPrefix(folder);
   WIN32_FIND_DATAW found;
-  SearchHandle search(FindFirstFileW((prefix + L"~lmx*.dir").c_str(), &found));
+  SearchHandle search(FindFirstFileW((prefix + WidePrefix() + L"*.dir").c_str(), &found));
   if (!search) return;
   do {
     // Only a real folder (not a link to one elsewhere) of a process that has ended, marked as the program's.

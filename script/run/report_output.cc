@@ -116,7 +116,7 @@ std::string ReportJson(const ReportContext& context, const RunOutcome& outcome) 
   top.Number("format", kReportFormat);
   top.Text("script", context.script);
   top.Raw("dry_run", context.dry_run ? "true" : "false");
-  top.Text("outcome", outcome.stop ? "stopped" : outcome.DoneWithFailures() ? "done with failures" : "done");
+  top.Text("outcome", outcome.Stopped() ? "stopped" : outcome.DoneWithFailures() ? "done with failures" : "done");
   // The stop message as the console's last line and the window's box give it, its full stop included.
   top.Raw("stop", outcome.stop ? JsonString(ErrorBoxText(*outcome.stop)) : "null");
   {
@@ -203,7 +203,7 @@ std::string CountsText(const RunReport& report, bool dry_run) {
                              : Count(report.FilesCopied(), "file copied", "files copied") + ", " +
                                    Count(report.TextFilesWritten(), "text file", "text files");
   // Files left up to date (the Setup value "update") are counted only where there are some, so that the
-  // line of a script without "update" reads as it always has.
+  // line of a script without "update" says nothing of them.
   if (report.UpToDateTotal() > 0) text += ", " + std::to_string(report.UpToDateTotal()) + " up to date";
   // So are the entries left out by "exclude".
   if (report.ExcludedTotal() > 0) text += ", " + std::to_string(report.ExcludedTotal()) + " excluded";

@@ -25,6 +25,14 @@ struct RunProgress {
   int FilePercent() const;
 };
 
+/// The totals of a run, known once something has counted them (RunCount, run_count.h).
+class RunTotals {
+ public:
+  virtual ~RunTotals() = default;
+  /// Puts the totals into progress once they are known (totals_known); before, leaves it.
+  virtual void TakeTotals(RunProgress& progress) const = 0;
+};
+
 /// "3 of 40 files" (once the totals are known) or "3 files, counting..." (before).
 std::string FilesText(const RunProgress& progress);
 /// "1.2 of 210.0 MiB", or "1.2 MiB" before the totals are known (the copy under way included).

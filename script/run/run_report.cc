@@ -14,7 +14,6 @@ void RunReport::BeginLine(size_t line, LineRecord::Kind kind, std::string_view t
 
 void RunReport::AddFile(const std::string& source, const std::string& target, uint64_t bytes,
                         FileRecord::Result result) {
-  if (watch_ && result != FileRecord::Result::kFailed) watch_(target);
   if (!keep_files_) return;
   FileRecord file;
   file.line = Current().line;

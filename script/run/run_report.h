@@ -10,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "run_events.h"
+
 /// A line that did file work, and what it did. Line numbers count from 1, as the script's lines are read:
 /// CR or CR LF ends a line, a lone LF does not.
 struct LineRecord {
-  enum class Kind { kCopy, kPattern, kText, kTree };
+  using Kind = WorkKind;
   size_t line = 0;
   Kind kind = Kind::kCopy;
   size_t copied = 0;       // files copied
@@ -57,15 +59,36 @@ struct FileRecord {
   Result result = Result::kCopied;
 };
 
-class RunReport {
+/// The report by line: a listener of the run's events, kept in the run's outcome.
+class RunReport : public RunListener {
  public:
   explicit RunReport(bool keep_files = false) : keep_files_(keep_files) {}
+
+  // The run's events, each added to the record of the work line it belongs to.
+  void WorkBegins(size_t line, WorkKind kind, std::string_view text) override { BeginLine(line, kind, text); }
+  void PassedOver(std::string_view) override { PassedOver(); }
+  void LeftOut(const std::string&) override { Excluded(); }
+  void LeftUpToDate(const std::string& source, const std::string& target, uint64_t bytes) override {
+    UpToDate(source, target, bytes);
+  }
+  void TextWritten(const std::string& path, std::string_view bytes) override { Written(path, bytes.size()); }
+  void CopyFailed(size_t, const std::string& name, const std::string& source, const std::string& target,
+                  const std::string& reason) override {
+    CopyFailed(name, source, target, reason);
+  }
+  void Failed(size_t line, const std::string& name, const std::string& what, const std::string& reason) override {
+    FailAt(line, name, what, reason);
+  }
+  void Warned(size_t line, const std::string& name, const std::string& what, const std::string& reason) override {
+    Warn(line, name, what, reason);
+  }
+  void PruneAsked(size_t) override { PruneAsked(); }
 
   /// Starts the record of a line that does file work; the calls below add to it. The line's text is kept
   /// (UTF-8) only when the report keeps files.
   void BeginLine(size_t line, LineRecord::Kind kind, std::string_view text = {});
   bool KeepsFiles() const { return keep_files_; }
-  void Copied(const std::string& source, const std::string& target, uint64_t bytes);
+  void Copied(const std::string& source, const std::string& target, uint64_t bytes) override;
   void Written(const std::string& target, uint64_t bytes);
   /// A file not copied because its target already had the source's size and last-write time.
   void UpToDate(const std::string& source, const std::string& target, uint64_t bytes);
@@ -87,14 +110,12 @@ class RunReport {
   void FailAt(size_t line, const std::string& name, const std::string& what, const std::string& reason);
   void Warn(size_t line, const std::string& name, const std::string& what, const std::string& reason = {});
 
-  /// Told of every target the run copied, left up to date or wrote, as it goes (what a prune keeps).
-  void WatchTargets(std::function<void(const std::string& target)> watch) { watch_ = std::move(watch); }
   /// The run was asked to prune (the Setup value "prune"): --summary counts what it removed.
   void PruneAsked() { prune_asked_ = true; }
   bool WasPruneAsked() const { return prune_asked_; }
   /// An entry a prune took away (a folder's path ends in a backslash), and whether it was a file deleted
   /// outright rather than put in the Recycle Bin; listed when the report keeps files.
-  void Removed(const std::string& path, bool deleted_outright = false) {
+  void Removed(const std::string& path, bool deleted_outright = false) override {
     ++removed_;
     if (deleted_outright) ++deleted_outright_;
     if (!keep_files_) return;
@@ -146,7 +167,6 @@ class RunReport {
   std::vector<std::string> removed_paths_;
   size_t deleted_outright_ = 0;
   std::vector<std::string> deleted_outright_paths_;
-  std::function<void(const std::string&)> watch_;
 };
 
 /// The last line of the warning box: where to learn more, with the console program's command as check_command

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../fs/file_system.h"
+#include "run_events.h"
 #include "run_progress.h"
 #include "run_report.h"
 #include "../format/script_reading.h"
@@ -17,9 +18,9 @@
 class RunnerHost {
  public:
   virtual ~RunnerHost() = default;
-  /// The reading the script got, told once per run before "Start", so that a host that writes bytes can
-  /// write a script read in the code page as it always has. A script that cannot be read counts as read
-  /// in the code page.
+  /// The reading the script got, told once per run before "Start", so that a host that writes bytes writes
+  /// the texts of a script read in the code page in the code page. A script that cannot be read counts as
+  /// read in the code page.
   virtual void ScriptReading(ScriptEncoding) {}
   /// Shows a status text: "Start", then each file as it is handled. The text is current at once; a window
   /// may paint it up to a frame later (at a later status, repaint point or the run's end).
@@ -30,7 +31,7 @@ class RunnerHost {
   virtual void ShowIdle() = 0;
   /// Called before each line is read: the window repaints what needs it, without taking input.
   virtual void RepaintPoint() = 0;
-  /// On for the length of a run (hourglass, window and Start disabled), off at its end, whatever the outcome.
+  /// On for the length of a run (the hourglass; Start becomes Stop), off at its end, whatever the outcome.
   virtual void SetBusy(bool busy) = 0;
   /// Asked before each line, before each file, during a big copy and between two removals of a prune: true
   /// once the user has asked the run to stop (Stop, Esc, Ctrl+C). The run then ends as stopped, with
@@ -48,19 +49,21 @@ inline constexpr char kStoppedByUser[] = "Stopped by the user";
 /// the prune had taken away: "Stopped by the user. 38 removed by the prune before the stop".
 std::string StoppedDuringPrune(size_t removed);
 
-/// True when stop is the message of a run that the user stopped: kStoppedByUser, alone or followed by ". "
-/// and more.
-bool StoppedByUser(std::string_view stop);
+/// The stop message of a run that memory ran short for.
+inline constexpr char kOutOfMemory[] = "Out of memory";
 
 /// What to run. Paths are UTF-8.
 struct RunRequest {
   std::string script;           // the script's path
   std::string fallback_folder;  // the destination folder used when the script names none
   bool keep_files = false;      // keep a record of every file in the report (RunReport::Files)
-  // When set, the run's totals are counted alongside it by a plan of the same script on a second thread
-  // (RunCount, run_count.h), which reads through this file system and no other thread does meanwhile; the
-  // progress then tells them once known. Unset, the progress never has totals.
-  FileSystem* count_files = nullptr;
+  // The run's totals, which the progress tells once they are known: a count the host runs alongside the
+  // run (RunCount, run_count.h). Unset, the progress never has totals.
+  const RunTotals* totals = nullptr;
+  // Listeners of the run's events beside the report and the status line (a dry run's listing).
+  std::vector<RunListener*> listeners = {};
+  // Unset for a plan that only counts what the lines do: the prune is not walked.
+  bool prune = true;
 };
 
 /// What a run came to. The folders, the stop message and the report are UTF-8: the true names of what was
@@ -72,10 +75,20 @@ struct RunOutcome {
   bool file_manager_wanted = false;  // the Setup value "explorer" is not empty at the end
   RunReport report;
   std::optional<std::string> stop;  // the message of the error that stopped the run, if one did
+  RunEnd end = RunEnd::kDone;
   ScriptEncoding encoding = ScriptEncoding::kCodePage;
 
   /// The run reached its end and some file or folder could not be made.
-  bool DoneWithFailures() const { return !stop && report.Failures() > 0; }
+  bool DoneWithFailures() const { return end == RunEnd::kDoneWithFailures; }
+  /// The run did not reach its end: the user, an error or a want of memory stopped it.
+  bool Stopped() const {
+    return end == RunEnd::kStoppedByUser || end == RunEnd::kStoppedByError || end == RunEnd::kOutOfMemory;
+  }
+  /// Ends the run as stopped, with message as its stop message.
+  void StopWith(std::string message, RunEnd how) {
+    stop = std::move(message);
+    end = how;
+  }
 };
 
 /// The lines collected for a text block, kept as the bytes the text file will receive: each line followed by

@@ -2,6 +2,9 @@
 // the totals, which a plan of the same run counts on a second thread; a big copy tells its own percentage.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "run_count.h"
 #include "runner_test_support.h"
 
 namespace {
@@ -38,7 +41,9 @@ struct ProgressRun {
     const std::string script = dir / "test.lumarix";
     WriteFileBytes(script, "[Setup]\r\nSource=" + src + "\r\nDestination=" + dst + "\r\n" + body);
     RunRequest request{script, ""};
-    if (count) request.count_files = &count_files;
+    std::optional<RunCount> counting;
+    if (count) counting.emplace(count_files, request);
+    request.totals = counting ? &*counting : nullptr;
     outcome = runner.RunScript(request);
   }
 };

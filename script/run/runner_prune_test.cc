@@ -3,7 +3,7 @@
 // Recycle Bin is tested by console/prune_test.sh, in a Wine prefix whose Recycle Bin is a scratch folder.)
 #include <gtest/gtest.h>
 
-#include "../fs/exclude.h"
+#include "../fs/name_match.h"
 #include "../fs/plan_file_system.h"
 #include "../fs/prune.h"
 #include "runner_test_support.h"

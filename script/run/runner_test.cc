@@ -169,7 +169,7 @@ TEST(Runner, ScriptErrors) {
     Win32FileSystem files;
     ScriptRunner runner(host, files);
     RunOutcome outcome = runner.RunScript({c.path, ""});
-    // The message first, as it always stood, then the script's path (and the system's reason).
+    // The message first, then the script's path (and the system's reason).
     const std::string stop = outcome.stop.value_or("no error");
     EXPECT_EQ(stop.substr(0, stop.find(':')), c.want);
     if (!c.path.empty()) {

@@ -1,4 +1,4 @@
-#include "exclude.h"
+#include "name_match.h"
 
 #include <gtest/gtest.h>
 
