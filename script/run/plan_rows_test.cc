@@ -1,6 +1,7 @@
 // The rows of a plan as the window lists them, from a dry run over real folders: one row per file in the
 // order the run goes, a failed copy with its reason, the removals of a prune last, and the counts above.
 #include "plan_rows.h"
+#include "run_listeners.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,12 @@ struct Planned {
 Planned Plan(ScriptRun& run, const std::string& script) {
   WriteFileBytes(run.host.script, script);
   PlanRows plan_rows;
-  PlanFileSystem plan(run.files, [&](const FileOperation& operation) { plan_rows.Planned(operation); });
+  PlanFileSystem plan(run.files);
+  OperationListing listing([&](const FileOperation& operation) { plan_rows.Planned(operation); });
   ScriptRunner runner(run.host, plan);
-  const RunOutcome outcome = runner.RunScript({run.host.script, "", true});
+  RunRequest request{run.host.script, "", true};
+  request.listeners.push_back(&listing);
+  const RunOutcome outcome = runner.RunScript(request);
   EXPECT_FALSE(outcome.stop) << *outcome.stop;
   Planned planned;
   planned.rows = plan_rows.Rows(outcome.report);
