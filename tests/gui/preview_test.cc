@@ -59,8 +59,9 @@ TEST(Preview, ListsEveryFileInOrderAndChangesNothing) {
   ASSERT_TRUE(app.Launch(Quoted(site.script)));
   ASSERT_EQ(app.WindowRect().top, 500);
   ASSERT_TRUE(app.Enabled(kBBpreview));
-  // On the screen where the pointer will press it.
-  ASSERT_TRUE(WaitUntil([&] { return BackgroundOnScreen(app.control(kBBpreview)) == GetSysColor(COLOR_BTNFACE); }, 10000))
+  // On the screen where the pointer will press it. The first window in a new Wine prefix waits for Wine to
+  // gather its fonts, which can take longer than a run.
+  ASSERT_TRUE(WaitUntil([&] { return BackgroundOnScreen(app.control(kBBpreview)) == GetSysColor(COLOR_BTNFACE); }, 60000))
       << "the window is not drawn on the screen";
   ASSERT_TRUE(PressWithPointer(app.control(kBBpreview))) << "xdotool cannot be started";
   HWND list = app.control(kLVlist);
