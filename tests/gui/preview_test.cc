@@ -59,14 +59,15 @@ TEST(Preview, ListsEveryFileInOrderAndChangesNothing) {
   ASSERT_TRUE(app.Launch(Quoted(site.script)));
   ASSERT_EQ(app.WindowRect().top, 500);
   ASSERT_TRUE(app.Enabled(kBBpreview));
-  // On the screen where the pointer will press it. The first window in a new Wine prefix waits for Wine to
-  // gather its fonts, which can take longer than a run.
-  ASSERT_TRUE(WaitUntil([&] { return BackgroundOnScreen(app.control(kBBpreview)) == GetSysColor(COLOR_BTNFACE); }, 60000))
-      << "the window is not drawn on the screen";
-  ASSERT_TRUE(PressWithPointer(app.control(kBBpreview))) << "xdotool cannot be started";
+  ASSERT_TRUE(app.Sync());
+  // A press that comes before the window is on the screen is lost: pressed again until the list shows.
   HWND list = app.control(kLVlist);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(list) && ListRowCount(list) == 5; }, 20000))
-      << ListRowCount(list) << " rows";
+  bool shown = false;
+  for (int press = 0; press < 4 && !shown; ++press) {
+    ASSERT_TRUE(PressWithPointer(app.control(kBBpreview))) << "xdotool cannot be started";
+    shown = WaitUntil([&] { return IsWindowVisible(list) && ListRowCount(list) == 5; }, 10000);
+  }
+  ASSERT_TRUE(shown) << ListRowCount(list) << " rows";
   const std::vector<std::string> rows = ListRows(list, kPlanColumns);
   EXPECT_EQ(rows[0], "7 | copy | " + site.src + "a.htm | " + site.out + "a.htm | 4 | ");
   EXPECT_EQ(rows[1], "8 | copy | " + site.src + "b.htm | " + site.out + "b.htm | 2 | ");
