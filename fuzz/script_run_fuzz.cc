@@ -189,7 +189,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(copies == done.report.FilesCopied() && writes == done.report.TextFilesWritten() &&
                   left_out == done.report.ExcludedTotal() && removals == done.report.RemovedTotal(),
               "the report counts the operations done", script);
-  fuzz::Check(removals == 0 || (!done.stop && done.report.Failures() == 0),
+  // A prune's own refusal of one Destination (a line that matched nothing, more than its limit) keeps that
+  // Destination as it is and leaves the others to their own guards; any other failure keeps them all.
+  size_t failures_before_prune = 0;
+  for (const Problem& p : done.report.Problems())
+    failures_before_prune += p.IsError() && p.what.rfind("prune removes nothing from ", 0) != 0;
+  fuzz::Check(removals == 0 || (!done.stop && failures_before_prune == 0),
               "a run that stopped or had a failure takes nothing away", script);
   return 0;
 }
