@@ -136,10 +136,8 @@ std::wstring NtPathOf(const std::wstring& path) {
   return L"\\??\\" + full;
 }
 
-// Gives the file open as file the name target (a system path), replacing a file of that name only when
-// replace says so. Returns 0 or the system's error code (ERROR_ALREADY_EXISTS when target exists and may
-// not be replaced).
-DWORD RenameOpenFile(HANDLE file, const std::wstring& target, bool replace) {
+// A FILE_RENAME_INFO naming target (a system path), replacing a file of that name when replace says so.
+std::vector<char> NameInfo(const std::wstring& target, bool replace) {
   const std::wstring name = NtPathOf(target);
   std::vector<char> bytes(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(bytes.data());
@@ -147,6 +145,15 @@ DWORD RenameOpenFile(HANDLE file, const std::wstring& target, bool replace) {
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
   std::copy(name.begin(), name.end(), info->FileName);
+  return bytes;
+}
+
+// Gives the file open as file the name target (a system path), replacing a file of that name only when
+// replace says so. Returns 0 or the system's error code (ERROR_ALREADY_EXISTS when target exists and may
+// not be replaced).
+DWORD RenameOpenFile(HANDLE file, const std::wstring& target, bool replace) {
+  std::vector<char> bytes = NameInfo(target, replace);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(bytes.data());
   if (SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes.size()))) return 0;
   const DWORD error = GetLastError();
   return error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error;
@@ -163,13 +170,7 @@ DWORD LinkOpenFile(HANDLE file, const std::wstring& target, bool replace) {
   if (!set_information || !status_to_error) return ERROR_NOT_SUPPORTED;
   constexpr int kFileLinkInformation = 11;
   // The same layout as FILE_RENAME_INFO.
-  const std::wstring name = NtPathOf(target);
-  std::vector<char> bytes(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
-  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(bytes.data());
-  info->ReplaceIfExists = replace ? TRUE : FALSE;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
-  std::copy(name.begin(), name.end(), info->FileName);
+  std::vector<char> bytes = NameInfo(target, replace);
   IO_STATUS_BLOCK status{};
   const LONG result = set_information(file, &status, bytes.data(), static_cast<ULONG>(bytes.size()), kFileLinkInformation);
   if (result >= 0) return 0;
